@@ -1,0 +1,47 @@
+# One static library per subsystem folder under src/. Every library sees
+# src/ as its include root, so headers are included as "gfx/Dib.h".
+set_property(GLOBAL PROPERTY VELTRANE_GAME_LIBS "")
+
+# Text inside the game is Shift-JIS, as on the system the game was made for:
+# the narrow string literals of game code and tests are compiled to code page
+# 932. The platform layer talks to the desktop in UTF-8 and keeps the default.
+function(veltrane_sjis_literals target)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fexec-charset=CP932>)
+endfunction()
+
+# veltrane_add_subsystem(<name> [LIBS <libraries>...])
+# Builds src/<name>/*.cpp into the static library v2_<name>.
+function(veltrane_add_subsystem name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(v2_${name} STATIC ${sources})
+  target_include_directories(v2_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_link_libraries(v2_${name} PUBLIC ${ARG_LIBS})
+  if(NOT name STREQUAL "platform")
+    veltrane_sjis_literals(v2_${name})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VELTRANE_GAME_LIBS v2_${name})
+endfunction()
+
+# The subsystems call one another both ways (the main game object brings
+# every service up, and every service reads the main game object), so the
+# program and the tests link them all as one group.
+function(veltrane_finish_game_libs)
+  get_property(libs GLOBAL PROPERTY VELTRANE_GAME_LIBS)
+  add_library(game_all INTERFACE)
+  list(JOIN libs "," joined)
+  target_link_libraries(game_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+endfunction()
+
+# veltrane_add_tests(<name> [LIBS <libraries>...])
+# Builds tests/<name>/*.cpp into test_<name>, one CTest test per case.
+function(veltrane_add_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
+  veltrane_sjis_literals(test_${name})
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT 120)
+endfunction()

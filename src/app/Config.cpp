@@ -1,0 +1,50 @@
+#include "app/Config.h"
+
+#include <vector>
+
+#include "app/GameSystem.h"
+#include "platform/Files.h"
+
+namespace {
+
+struct ConfigRow {
+    int32_t defaultValue;
+    int32_t maxValue;
+};
+
+constexpr ConfigRow kRows[CFG_COUNT] = {
+    {1, 1},   {0, 1},   {0, 1},   {0, 1},   {1, 1},   {1, 1},   {1, 1},
+    {1, 1},   {1, 1},   {1, 1},   {14, 20}, {20, 20}, {20, 20}, {20, 20},
+};
+
+}  // namespace
+
+CConfig::CConfig() {
+    for (int i = 0; i < CFG_COUNT; ++i) values_[i] = kRows[i].defaultValue;
+}
+
+int32_t CConfig::DefaultValue(int index) { return kRows[index].defaultValue; }
+int32_t CConfig::MaxValue(int index) { return kRows[index].maxValue; }
+
+std::string CConfig::FilePath() { return platform::JoinGamePath(g_game.programFolder, "save\\config.dat"); }
+
+void CConfig::Load() {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(FilePath(), &bytes)) return;
+    if (bytes.size() != kFileSize) return;  // not a file this program wrote
+    for (int i = 0; i < CFG_COUNT; ++i) {
+        const uint8_t* p = &bytes[static_cast<size_t>(i) * 4];
+        int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        values_[i] = (v < 0 || v > kRows[i].maxValue) ? kRows[i].defaultValue : v;
+    }
+}
+
+BOOL CConfig::Save() const {
+    uint8_t bytes[kFileSize];
+    for (int i = 0; i < CFG_COUNT; ++i) {
+        uint32_t v = static_cast<uint32_t>(values_[i]);
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    return platform::WriteFileAtomic(FilePath(), bytes, sizeof(bytes)) ? TRUE : FALSE;
+}

@@ -1,0 +1,131 @@
+#include "app/GameApp.h"
+
+#include <cstring>
+
+#include "app/DisplayManager.h"
+#include "app/GameSystem.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+#include "res/Resources.h"
+#include "stage/StageManager.h"
+
+#ifndef VELTRANE_KEY_DATA00
+#define VELTRANE_KEY_DATA00 "q8Lm3ZtR"
+#endif
+#ifndef VELTRANE_KEY_DATA01
+#define VELTRANE_KEY_DATA01 "w5Hc9NxE"
+#endif
+
+namespace {
+
+// The keys the two archives were made with (build settings).
+constexpr char kFirstArchiveKey[9] = VELTRANE_KEY_DATA00;
+constexpr char kSecondArchiveKey[9] = VELTRANE_KEY_DATA01;
+static_assert(sizeof(VELTRANE_KEY_DATA00) == 9 && sizeof(VELTRANE_KEY_DATA01) == 9,
+              "archive keys are 8 characters");
+
+}  // namespace
+
+BOOL CGameApp::CheckSingleInstance() {
+    switch (platform::CreateNamedMutex(kInstanceMutexName)) {
+    case platform::MutexResult::Created:
+        return TRUE;
+    case platform::MutexResult::Failed:
+        return FALSE;
+    case platform::MutexResult::AlreadyExists:
+        // The first copy restores and raises its window if it answers.
+        platform::RaiseInstanceWithProperty(kInstancePropertyName);
+        return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL CGameApp::CopyArchiveKeys() {
+    std::memcpy(g_game.firstArchiveKey, kFirstArchiveKey, sizeof(kFirstArchiveKey));
+    std::memcpy(g_game.secondArchiveKey, kSecondArchiveKey, sizeof(kSecondArchiveKey));
+    return TRUE;
+}
+
+BOOL CGameApp::CheckDisplay(HWND window) {
+    platform::DisplayMode mode = platform::GetDesktopDisplayMode();
+    const char* title = nullptr;
+    if (mode.width < 800 || mode.height < 600) {
+        platform::MessageBox(window,
+                             "このアプリケーションは800×600以上のスクリーンサイズを必要としています。\n\n"
+                             "スクリーンサイズを変更してからアプリケーションを起動してください。",
+                             "スクリーンサイズエラー", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (mode.bitsPerPixel < 16) {
+        platform::MessageBox(window,
+                             "お客様がご使用になられている環境では、このアプリケーションを起動することができません。\n"
+                             "解像度が800×600[TrueColor(32Bit)]または[HighColor(16Bit)]が表示できる環境が必要です。\n\n"
+                             "アプリケーションを終了します。",
+                             "システムエラー", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (mode.bitsPerPixel == 16) {
+        title = "警告";
+        int answer = platform::MessageBox(
+            window,
+            "このアプリケーションはTrueColor(32Bit)の表示色を使用します。\n"
+            "HighColor(16Bit)でも動作可能ですが、希に色彩が正常に表示されない場合があります。\n"
+            "アプリケーションを終了しますか？\n\n"
+            "[いいえ]を選択した場合はHighColorで起動します。",
+            title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        if (answer == IDYES) return FALSE;
+    }
+    if (mode.width == 800 || mode.height == 600) {
+        g_displayManager.SetWindowed(FALSE);
+        g_displayManager.locked = 1;
+    }
+    return TRUE;
+}
+
+BOOL CGameApp::InitInstance() {
+    if (!CheckSingleInstance()) return FALSE;
+    CopyArchiveKeys();
+    g_displayManager.Configure(800, 600, 32, platform::WS_CAPTION | platform::WS_SYSMENU, 0);
+
+    frame_ = std::make_unique<CMainFrame>();
+    mainWindow = frame_.get();
+    if (!frame_->Create(LoadResString(IDS_APP_TITLE), platform::WS_OVERLAPPEDWINDOW)) {
+        // No window can be opened (no display): nothing was started.
+        frame_.reset();
+        mainWindow = nullptr;
+        return FALSE;
+    }
+    HWND window = frame_->GetSafeHwnd();
+
+    g_game.Init(window, 800, 600);
+    gameInitialised_ = true;
+    if (!CheckDisplay(window)) return FALSE;
+
+    MoveWindowTo(window, -1, -1);
+    ResIcon icon = LoadResIcon(IDI_APP);
+    platform::SetWindowIcon(window, icon.argb, icon.width, icon.height);
+    platform::ShowWindow(window, platform::SW_SHOW);
+
+    g_stageManager.SetStage(1, STAGE_REPLACE, 0, nullptr);
+    platform::SeedRand(platform::ClockMs());
+    return TRUE;
+}
+
+BOOL CGameApp::OnIdle(LONG) {
+    g_game.Frame();
+    return TRUE;
+}
+
+int CGameApp::ExitInstance() {
+    if (gameInitialised_) {
+        g_game.Shutdown();
+        gameInitialised_ = false;
+    }
+    if (frame_ && platform::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
+    frame_.reset();
+    mainWindow = nullptr;
+    platform::ReleaseNamedMutex();
+    return exitCode;
+}

@@ -1,0 +1,18 @@
+// The program's entry: the application object on the real window.
+#include <cstdlib>
+
+#include "app/GameApp.h"
+#include "platform/Backend.h"
+#include "platform/DebugOutput.h"
+
+static CGameApp theApp;
+
+int main() {
+    // Diagnostics are for developers only: they reach stderr when asked for.
+    if (const char* trace = std::getenv("VELTRANE2_TRACE"); trace && *trace && *trace != '0')
+        platform::EnableDebugOutput(true);
+    platform::SetBackend(platform::CreateSdlBackend());
+    int code = theApp.Run();
+    platform::SetBackend(nullptr);
+    return code;
+}

@@ -1,0 +1,104 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/Backend.h"
+
+namespace platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct ClockState {
+    std::mutex mutex;
+    SteadyClock::time_point start = SteadyClock::now();
+    bool manual = false;
+    uint32_t manualNow = 0;
+    int nextListenerId = 1;
+    std::map<int, std::function<void(uint32_t)>> listeners;
+};
+
+ClockState& State() {
+    static ClockState state;
+    return state;
+}
+
+}  // namespace
+
+uint32_t ClockMs() {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.manual) return s.manualNow;
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - s.start);
+    return static_cast<uint32_t>(elapsed.count());
+}
+
+uint64_t RealTimeMs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count());
+}
+
+void ResetClock() {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.start = SteadyClock::now();
+    s.manualNow = 0;
+}
+
+void UseManualClock(bool manual, uint32_t start) {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.manual = manual;
+    s.manualNow = start;
+    if (!manual) s.start = SteadyClock::now();
+}
+
+bool IsManualClock() {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.manual;
+}
+
+void AdvanceManualClock(uint32_t ms) {
+    ClockState& s = State();
+    std::map<int, std::function<void(uint32_t)>> listeners;
+    uint32_t now;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.manual) return;
+        s.manualNow += ms;
+        now = s.manualNow;
+        listeners = s.listeners;
+    }
+    for (auto& [id, fn] : listeners) fn(now);
+}
+
+int AddClockListener(std::function<void(uint32_t)> listener) {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int id = s.nextListenerId++;
+    s.listeners[id] = std::move(listener);
+    return id;
+}
+
+void RemoveClockListener(int id) {
+    ClockState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.listeners.erase(id);
+}
+
+void SleepMs(uint32_t ms) {
+    if (IsManualClock()) {
+        AdvanceManualClock(ms);
+    } else if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else {
+        std::this_thread::yield();
+    }
+    PumpBackendEvents();
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/DebugOutput.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+bool g_enabled = false;
+std::function<void(std::string_view)> g_sink;
+}  // namespace
+
+void WriteDebugOutput(std::string_view text) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_sink) {
+        g_sink(text);
+    } else if (g_enabled) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+}
+
+void EnableDebugOutput(bool enabled) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_enabled = enabled;
+}
+
+void SetDebugOutputSink(std::function<void(std::string_view)> sink) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_sink = std::move(sink);
+}
+
+}  // namespace platform

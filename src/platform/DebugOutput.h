@@ -1,0 +1,18 @@
+// Where diagnostics go: the stand-in for the debugger output. Nothing here
+// ever reaches the player.
+//
+// By default the text is dropped; EnableDebugOutput(true) sends it to stderr.
+// Tests install a sink to read what was traced.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+void WriteDebugOutput(std::string_view text);
+void EnableDebugOutput(bool enabled);
+// Replaces the stderr output while set; an empty function removes the sink.
+void SetDebugOutputSink(std::function<void(std::string_view)> sink);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The program folder and the small file-system calls the game makes.
+//
+// Game paths are written as in the Windows program, with backslashes
+// ("save\\config.dat"); NativePath turns them into this system's form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The folder that holds the executable, without a trailing separator.
+// Tests may point it elsewhere with SetProgramFolder.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+
+// Backslashes become slashes.
+std::string NativePath(std::string_view gamePath);
+// `folder` (a native path) joined with a game path ("save\\config.dat").
+std::string JoinGamePath(const std::string& folder, std::string_view gamePath);
+
+// Creates one folder; an existing folder counts as success.
+bool MakeDirectory(const std::string& path);
+bool SetCurrentDirectory(const std::string& path);
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+
+// Reads a whole file. False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
+
+// Writes a file so that a crash mid-write never leaves a damaged one: the
+// bytes go to a temporary file beside it, are flushed, and the temporary file
+// is renamed over the old one. False when any step fails (the old file, if
+// any, is then unchanged).
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+// Finds `name` in `folder` ignoring the case of letters; returns the name as
+// stored, or an empty string.
+std::string FindFileNoCase(const std::string& folder, std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,304 @@
+// The SDL2 backend: the real window, its input and message boxes.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+
+namespace platform {
+namespace {
+
+struct KeyMapping {
+    SDL_Keycode key;
+    int vk;
+};
+
+constexpr KeyMapping kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN},   {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT},   {SDLK_DELETE, VK_DELETE},
+    {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL},   {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},     {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_EQUALS, VK_OEM_PLUS}, {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2}, {SDLK_BACKQUOTE, VK_OEM_3}, {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5}, {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
+};
+
+int ToVirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    if (key == SDLK_KP_0) return VK_NUMPAD0;
+    for (const KeyMapping& m : kKeys) {
+        if (m.key == key) return m.vk;
+    }
+    return 0;
+}
+
+// The character a key types on a US layout, as the key-down's WM_CHAR.
+int ToCharCode(SDL_Keycode key, Uint16 mod) {
+    if (mod & (KMOD_CTRL | KMOD_ALT)) return 0;
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return 13;
+    if (key >= SDLK_a && key <= SDLK_z) {
+        bool upper = shift != ((mod & KMOD_CAPS) != 0);
+        return (upper ? 'A' : 'a') + (key - SDLK_a);
+    }
+    if (key < 0x20 || key > 0x7E) return 0;
+    if (!shift) return static_cast<int>(key);
+    static const char kFrom[] = "1234567890-=[]\\;',./`";
+    static const char kTo[] = "!@#$%^&*()_+{}|:\"<>?~";
+    const char* p = std::strchr(kFrom, static_cast<int>(key));
+    return p ? kTo[p - kFrom] : static_cast<int>(key);
+}
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override {
+        CloseWindow();
+        if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool IsHeadless() const override { return false; }
+
+    bool OpenWindow(const std::string& titleUtf8, int width, int height) override {
+        if (!initialised_) {
+            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+            initialised_ = true;
+        }
+        width_ = width;
+        height_ = height;
+        window_ = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_HIDDEN);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            CloseWindow();
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer_, width, height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture_) {
+            CloseWindow();
+            return false;
+        }
+        SDL_StopTextInput();
+        return true;
+    }
+
+    void CloseWindow() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        store_ = nullptr;
+    }
+
+    void ShowWindow() override {
+        if (window_) SDL_ShowWindow(window_);
+    }
+
+    void SetTitle(const std::string& titleUtf8) override {
+        if (window_) SDL_SetWindowTitle(window_, titleUtf8.c_str());
+    }
+
+    void SetIcon(const uint32_t* argb, int width, int height) override {
+        if (!window_) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+
+    void Present(const uint32_t* backingStore, const RECT& rect) override {
+        if (!texture_) return;
+        store_ = backingStore;
+        SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+        SDL_UpdateTexture(texture_, &r, backingStore + static_cast<size_t>(rect.top) * width_ + rect.left,
+                          width_ * 4);
+        Redraw();
+    }
+
+    bool SetFullscreen(bool fullscreen) override {
+        if (!window_) return false;
+        if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        if (!fullscreen) SDL_SetWindowSize(window_, width_, height_);
+        Redraw();
+        return true;
+    }
+
+    void Minimize() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+    void Restore() override {
+        if (window_) SDL_RestoreWindow(window_);
+    }
+    void Raise() override {
+        if (window_) SDL_RaiseWindow(window_);
+    }
+
+    void PumpEvents() override {
+        if (!initialised_) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    void WaitForEvents(uint32_t ms) override {
+        SDL_Event e;
+        if (initialised_ && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Handle(e);
+    }
+
+    DisplayMode DesktopMode() override {
+        if (!initialised_ && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) initialised_ = true;
+        DisplayMode mode;
+        SDL_DisplayMode m;
+        int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) != 0) return mode;
+        mode.width = m.w;
+        mode.height = m.h;
+        // Windows reports the bytes of a pixel (32 for an 8-8-8 desktop).
+        int bytes = SDL_BYTESPERPIXEL(m.format);
+        mode.bitsPerPixel = bytes >= 3 ? 32 : SDL_BITSPERPIXEL(m.format);
+        if (bytes == 2) mode.bitsPerPixel = 16;
+        mode.refreshRate = m.refresh_rate;
+        return mode;
+    }
+
+    int ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) override {
+        SDL_MessageBoxData data{};
+        SDL_MessageBoxButtonData buttons[2]{};
+        const bool yesNo = (flags & 0xF) == MB_YESNO;
+        const bool secondDefault = (flags & MB_DEFBUTTON2) != 0;
+        int count = 0;
+        if (yesNo) {
+            buttons[count++] = {secondDefault ? 0u : (Uint32)SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"};
+            buttons[count++] = {secondDefault ? (Uint32)SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, IDNO, "いいえ"};
+        } else {
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+                                "OK"};
+        }
+        UINT icon = flags & 0xF0;
+        data.flags = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                     : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                              : SDL_MESSAGEBOX_INFORMATION;
+        data.window = window_;
+        data.title = captionUtf8.c_str();
+        data.message = textUtf8.c_str();
+        data.numbuttons = count;
+        data.buttons = buttons;
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+            // No box could be shown (or it was closed): the default answer.
+            return yesNo ? (secondDefault ? IDNO : IDYES) : IDOK;
+        }
+        return pressed;
+    }
+
+private:
+    void Redraw() {
+        if (!renderer_) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            ReportCloseRequest();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                ReportCloseRequest();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                ReportFocus(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ReportFocus(false);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                ReportMinimized(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                ReportMinimized(false);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // Repaint from the backing store (the texture holds it).
+                Redraw();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            ReportMouseMove(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MouseButton b;
+            if (e.button.button == SDL_BUTTON_LEFT) b = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) b = MouseButton::Middle;
+            else break;
+            ReportMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            if (renderer_) {
+                float lx = 0, ly = 0;
+                SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+                x = static_cast<int>(lx);
+                y = static_cast<int>(ly);
+            }
+            int delta = e.wheel.y * WHEEL_DELTA;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+            if (delta != 0) ReportMouseWheel(delta, x, y);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = ToVirtualKey(e.key.keysym.sym);
+            if (vk == 0) break;
+            bool down = e.type == SDL_KEYDOWN;
+            ReportKey(vk, down, e.key.repeat != 0, down ? ToCharCode(e.key.keysym.sym, e.key.keysym.mod) : 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    bool initialised_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    const uint32_t* store_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform

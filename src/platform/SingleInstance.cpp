@@ -1,0 +1,121 @@
+#include "platform/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Input.h"
+
+namespace platform {
+namespace {
+
+std::string g_runtimeFolder;
+int g_lockFd = -1;
+int g_listenFd = -1;
+std::string g_socketPath;
+
+bool MakeSocketAddress(const std::string& path, sockaddr_un* addr) {
+    std::memset(addr, 0, sizeof(*addr));
+    addr->sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr->sun_path)) return false;
+    std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string RuntimeFolder() {
+    if (!g_runtimeFolder.empty()) return g_runtimeFolder;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
+    std::string folder = "/tmp/veltrane2-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+void SetRuntimeFolder(const std::string& folder) { g_runtimeFolder = folder; }
+
+MutexResult CreateNamedMutex(const std::string& name) {
+    ReleaseNamedMutex();
+    std::string path = RuntimeFolder() + "/" + name + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return MutexResult::Failed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        close(fd);
+        return err == EWOULDBLOCK ? MutexResult::AlreadyExists : MutexResult::Failed;
+    }
+    g_lockFd = fd;
+    return MutexResult::Created;
+}
+
+void ReleaseNamedMutex() {
+    if (g_lockFd >= 0) close(g_lockFd);
+    g_lockFd = -1;
+}
+
+bool SetInstanceProperty(const std::string& name) {
+    RemoveInstanceProperty();
+    std::string path = RuntimeFolder() + "/" + name + ".sock";
+    sockaddr_un addr;
+    if (!MakeSocketAddress(path, &addr)) return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Only the holder of the lock gets here, so a socket file left by a copy
+    // that crashed can go.
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 4) != 0) {
+        close(fd);
+        return false;
+    }
+    g_listenFd = fd;
+    g_socketPath = path;
+    return true;
+}
+
+void RemoveInstanceProperty() {
+    if (g_listenFd < 0) return;
+    close(g_listenFd);
+    unlink(g_socketPath.c_str());
+    g_listenFd = -1;
+    g_socketPath.clear();
+}
+
+bool RaiseInstanceWithProperty(const std::string& name) {
+    std::string path = RuntimeFolder() + "/" + name + ".sock";
+    sockaddr_un addr;
+    if (!MakeSocketAddress(path, &addr)) return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (ok) {
+        const char request[] = "raise\n";
+        ok = write(fd, request, sizeof(request) - 1) == static_cast<ssize_t>(sizeof(request) - 1);
+    }
+    close(fd);
+    return ok;
+}
+
+void PollInstanceRequests() {
+    if (g_listenFd < 0) return;
+    for (;;) {
+        int client = accept4(g_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        // The request is one short line; anything else is ignored.
+        char buffer[16] = {};
+        struct timeval tv{0, 200000};
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+        ssize_t n = read(client, buffer, sizeof(buffer) - 1);
+        close(client);
+        if (n >= 5 && std::memcmp(buffer, "raise", 5) == 0) ReportRaiseRequest();
+    }
+}
+
+}  // namespace platform

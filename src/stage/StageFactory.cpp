@@ -1,0 +1,33 @@
+// The game's stage classes by stage id. Each screen's subsystem adds its rows
+// here as it is built; an id without a row builds nothing.
+#include <iterator>
+
+#include "app/DebugTrace.h"
+#include "stage/StageManager.h"
+
+namespace {
+
+struct StageClassRow {
+    int firstId;
+    int lastId;
+    CStage* (*create)(int id);
+};
+
+template <class T>
+CStage* Make(int) {
+    return new T();
+}
+
+constexpr StageClassRow kStageClasses[] = {
+    {0, -1, nullptr},  // (no stage classes yet)
+};
+
+}  // namespace
+
+CStage* CreateGameStage(int id) {
+    for (const StageClassRow& row : kStageClasses) {
+        if (row.create && id >= row.firstId && id <= row.lastId) return row.create(id);
+    }
+    DebugTrace("CStageManager // stage %d is not built yet\n", id);
+    return nullptr;
+}

@@ -1,0 +1,202 @@
+#include "stage/StageManager.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DebugTrace.h"
+#include "app/GameSystem.h"
+#include "platform/Window.h"
+
+CStageManager g_stageManager;
+
+namespace {
+
+StageCreateFn g_factory = nullptr;
+
+// After every request: queued clicks and keys were meant for the screen that
+// was on top before, so they go. Mouse moves, the wheel and posted control
+// messages stay.
+void FlushQueuedInput() {
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    while (platform::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+void* AllocStageData(const void* source, size_t size) {
+    if (size == 0) return nullptr;
+    void* block = std::malloc(size);
+    if (block && source) std::memcpy(block, source, size);
+    return block;
+}
+
+void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
+
+CStage* CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : CreateGameStage(id); }
+
+void CStageManager::SetStage(const StageRequest* request) {
+    if (pending_.id != 0) {
+        if (pending_.id != request->id) DebugTrace("◆Overwrite CStageManager::SetStage (%d)\n", pending_.id);
+        if (pending_.args.data != request->args.data) std::free(pending_.args.data);
+    }
+    pending_ = *request;
+}
+
+void CStageManager::SetStage(int id, int mode, int32_t arg, void* data) {
+    StageRequest r = MakeStageRequest(id, mode, arg, data);
+    SetStage(&r);
+}
+
+void CStageManager::Update() {
+    if (pending_.id != 0) {
+        StageRequest request = pending_;
+        pending_ = StageRequest{};
+        if (request.id == STAGE_RETURN) {
+            if (request.mode == STAGE_OVERLAY) ApplyReturn(request);
+        } else if (request.id >= 1 && request.id <= kMaxStageId && request.id != 31) {
+            ApplyNewStage(request);
+        }
+        std::free(request.args.data);
+        FlushQueuedInput();
+    }
+
+    if (!g_game.loadReplay) {
+        UpdatePass();
+        return;
+    }
+    // A loaded save replays silently within this frame until the scene
+    // reaches its checkpoint and clears the flag; then one more pass.
+    int passes = 0;
+    while (g_game.loadReplay) {
+        UpdatePass();
+        if (++passes >= kMaxReplayPasses) {
+            DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n",
+                       passes);
+            g_game.loadReplay = 0;
+            break;
+        }
+    }
+    UpdatePass();
+}
+
+void CStageManager::ApplyReturn(const StageRequest& request) {
+    if (stack_.Empty()) return;
+    const int16_t target = static_cast<int16_t>(request.args.arg);
+    // A return for a stage that is not on the stack would close everything
+    // and leave a frozen picture: refuse it.
+    bool found = false;
+    for (LinkNode* n = stack_.Head(); n; n = n->next) {
+        if (static_cast<int16_t>(StageOf(n)->stageId) == target) found = true;
+    }
+    if (!found) {
+        DebugTrace("CStageManager::Update // return to stage %d, which is not on the stack; ignored\n", target);
+        return;
+    }
+    for (;;) {
+        CStage* top = StageOf(stack_.Tail());
+        int16_t id = static_cast<int16_t>(top->stageId);
+        top->Leave();
+        stack_.Unlink(&top->node);
+        delete top;
+        if (id == target) break;
+    }
+    if (stack_.Empty()) return;
+    ResumeChain(StageOf(stack_.Tail()), request.args.arg, &request.args);
+    // Controls refresh their hover state from a move at the cursor.
+    HWND window = g_game.window;
+    POINT p = platform::GetCursorClientPos(window);
+    platform::SendMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
+void CStageManager::ApplyNewStage(const StageRequest& request) {
+    CStage* stage = CreateStage(request.id);
+    if (!stage) return;
+    stage->stageId = request.id;
+    if (!stack_.Empty()) {
+        CStage* top = StageOf(stack_.Tail());
+        switch (request.mode) {
+        case STAGE_REPLACE:
+            top->Leave();
+            stack_.Unlink(&top->node);
+            delete top;
+            break;
+        case STAGE_PUSH:
+            SuspendChain(top, request.id);
+            break;
+        case STAGE_RESET:
+            RemoveAllStages();
+            break;
+        default:
+            break;
+        }
+    }
+    stack_.InsertBefore(&stage->node, nullptr);
+    stage->Enter(&request.args);
+}
+
+void CStageManager::UpdatePass() {
+    for (CStage* s = GetTopStage(); s; s = Below(s)) {
+        s->Update();
+        if (!s->passThrough) break;
+    }
+}
+
+int CStageManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (pending_.id != 0 || stack_.Empty()) return 0;
+    int result = 0;
+    for (CStage* s = GetTopStage(); s; s = Below(s)) {
+        result = s->OnMessage(msg, wParam, lParam);
+        if (!s->passThrough) break;
+    }
+    return result;
+}
+
+void CStageManager::BroadcastActivate(BOOL active) { ActivateChain(GetTopStage(), active); }
+
+void CStageManager::ActivateChain(CStage* from, BOOL active) {
+    for (CStage* s = from; s; s = Below(s)) s->Activate(active);
+}
+
+void CStageManager::SuspendChain(CStage* from, int coveringStageId) {
+    for (CStage* s = from; s; s = Below(s)) {
+        s->Suspend(coveringStageId);
+        if (!s->passThrough) break;
+    }
+}
+
+void CStageManager::ResumeChain(CStage* from, int closedStageId, const StageArgs* args) {
+    for (CStage* s = from; s; s = Below(s)) {
+        s->Resume(closedStageId, args);
+        if (!s->passThrough) break;
+    }
+}
+
+int CStageManager::GetTopStageId() const {
+    CStage* top = GetTopStage();
+    return top ? top->stageId : 0;
+}
+
+CStage* CStageManager::GetTopStage() const { return StageOf(stack_.Tail()); }
+
+CStage* CStageManager::StageAt(int index) const {
+    LinkNode* n = stack_.Head();
+    for (int i = 0; n && i < index; ++i) n = n->next;
+    return StageOf(n);
+}
+
+void CStageManager::Reset() {
+    RemoveAllStages();
+    std::free(pending_.args.data);
+    pending_ = StageRequest{};
+}
+
+void CStageManager::RemoveAllStages() {
+    while (!stack_.Empty()) {
+        CStage* bottom = StageOf(stack_.Head());
+        stack_.Unlink(&bottom->node);
+        delete bottom;
+    }
+}

@@ -1,0 +1,61 @@
+// The stage stack. Stages never change it directly: they record a request
+// with SetStage, and the next frame's Update builds the stage by id, applies
+// the mode, and then runs the stages' per-frame updates.
+#pragma once
+
+#include "app/LinkList.h"
+#include "stage/Stage.h"
+#include "stage/StageRequest.h"
+
+// Builds the stage class of an id, or none.
+using StageCreateFn = CStage* (*)(int id);
+
+class CStageManager {
+public:
+    // Records the request; a later request replaces one still pending (and
+    // frees its data block).
+    void SetStage(const StageRequest* request);
+    void SetStage(int id, int mode, int32_t arg = 0, void* data = nullptr);
+    // Applies the pending request, then runs the update passes.
+    void Update();
+    // The message pass; 0 while a request is pending or the stack is empty.
+    int OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void BroadcastActivate(BOOL active);
+    int GetTopStageId() const;
+    CStage* GetTopStage() const;
+    bool HasPendingRequest() const { return pending_.id != 0; }
+    const StageRequest& PendingRequest() const { return pending_; }
+    // Deletes every stage from the bottom up without Leave and drops the
+    // pending request.
+    void Reset();
+    void RemoveAllStages();
+    void SuspendChain(CStage* from, int coveringStageId);
+    void ResumeChain(CStage* from, int closedStageId, const StageArgs* args);
+    void ActivateChain(CStage* from, BOOL active);
+
+    int StageCount() const { return stack_.Count(); }
+    // The stage n places from the bottom (0), or none.
+    CStage* StageAt(int index) const;
+
+    // The factory; tests install their own. Null restores the game's table.
+    static void SetFactory(StageCreateFn factory);
+    static CStage* CreateStage(int id);
+
+    // Passes of one frame's silent replay before it is given up as stuck.
+    static constexpr int kMaxReplayPasses = 1 << 20;
+
+private:
+    void ApplyReturn(const StageRequest& request);
+    void ApplyNewStage(const StageRequest& request);
+    void UpdatePass();
+    static CStage* StageOf(LinkNode* node) { return node ? node->Owner<CStage>() : nullptr; }
+    static CStage* Below(CStage* stage) { return StageOf(stage->node.prev); }
+
+    CLinkList stack_;  // head = bottom, tail = top
+    StageRequest pending_;
+};
+
+extern CStageManager g_stageManager;
+
+// The game's table of stage classes by id (StageFactory.cpp).
+CStage* CreateGameStage(int id);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "app/Config.h"
+#include "app/GameSystem.h"
+#include "platform/Files.h"
+#include "support/HeadlessEnv.h"
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_game.programFolder = env.programFolder();
+        platform::MakeDirectory(env.folder.File("save"));
+    }
+    std::string Path() const { return env.folder.File("save/config.dat"); }
+    static std::vector<uint8_t> Encode(const std::vector<int32_t>& values) {
+        std::vector<uint8_t> bytes;
+        for (int32_t v : values)
+            for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b)));
+        return bytes;
+    }
+    testing_support::HeadlessEnv env;
+};
+
+const std::vector<int32_t> kDefaults = {1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 14, 20, 20, 20};
+
+std::vector<int32_t> Values(const CConfig& c) {
+    std::vector<int32_t> v;
+    for (int i = 0; i < CFG_COUNT; ++i) v.push_back(c[i]);
+    return v;
+}
+
+TEST_F(ConfigTest, MissingFileKeepsTheDefaultsAndSaveWritesThem) {
+    CConfig c;
+    c.Load();
+    EXPECT_EQ(Values(c), kDefaults);
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFile(Path()), Encode(kDefaults));
+}
+
+TEST_F(ConfigTest, RoundTrip) {
+    CConfig c;
+    const std::vector<int32_t> values = {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 3, 0, 7, 20};
+    for (int i = 0; i < CFG_COUNT; ++i) c[i] = values[i];
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFile(Path()).size(), 56u);
+    CConfig d;
+    d.Load();
+    EXPECT_EQ(Values(d), values);
+}
+
+TEST_F(ConfigTest, OutOfRangeValuesFallBackToTheirDefaults) {
+    WriteFile(Path(), Encode({2, -1, 0, 1, 1, 1, 1, 1, 1, 1, 21, 5, 20, 99}));
+    CConfig c;
+    c.Load();
+    EXPECT_EQ(Values(c), (std::vector<int32_t>{1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20}));
+}
+
+TEST_F(ConfigTest, ShortOrLongFilesAreIgnoredWhole) {
+    for (size_t size : {0u, 4u, 55u, 57u, 100u}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size, 0);
+        WriteFile(Path(), bytes);
+        CConfig c;
+        c.Load();
+        EXPECT_EQ(Values(c), kDefaults);
+    }
+}
+
+TEST_F(ConfigTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
+    WriteFile(Path(), std::vector<uint8_t>(56, 0));
+    CConfig c;
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFile(Path()), Encode(kDefaults));
+    EXPECT_FALSE(platform::FileExists(Path() + ".tmp"));
+}
+
+TEST_F(ConfigTest, SaveFailsCleanlyWithoutTheFolder) {
+    g_game.programFolder = env.folder.File("missing");
+    CConfig c;
+    EXPECT_FALSE(c.Save());
+}
+
+}  // namespace

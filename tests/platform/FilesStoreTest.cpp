@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Sjis.h"
+#include "support/HeadlessEnv.h"
+
+using testing_support::Utf8;
+
+TEST(Files, JoinAndNativePaths) {
+    EXPECT_EQ(platform::NativePath("data\\adv\\a.bmp"), "data/adv/a.bmp");
+    EXPECT_EQ(platform::JoinGamePath("/opt/game", "save\\config.dat"), "/opt/game/save/config.dat");
+    EXPECT_EQ(platform::JoinGamePath("/opt/game/", "\\save"), "/opt/game/save");
+}
+
+TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
+    testing_support::TempFolder dir;
+    std::string path = dir.File("f.dat");
+    ASSERT_TRUE(platform::WriteFileAtomic(path, "old", 3));
+    ASSERT_TRUE(platform::WriteFileAtomic(path, "newer", 5));
+    EXPECT_EQ(testing_support::ReadFile(path), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
+    EXPECT_FALSE(platform::FileExists(path + ".tmp"));
+    EXPECT_FALSE(platform::WriteFileAtomic(dir.File("missing/f.dat"), "x", 1));
+}
+
+TEST(Files, FindIgnoringCase) {
+    testing_support::TempFolder dir;
+    testing_support::WriteFile(dir.File("Data00.PAK"), {1});
+    EXPECT_EQ(platform::FindFileNoCase(dir.path(), "data00.pak"), "Data00.PAK");
+    EXPECT_EQ(platform::FindFileNoCase(dir.path(), "data01.pak"), "");
+}
+
+TEST(KeyValueStore, SetGetDelete) {
+    testing_support::HeadlessEnv env;
+    platform::SetKeyValueStorePath(env.folder.File("cfg/sub/registry"));
+    std::string v;
+    EXPECT_FALSE(platform::GetStoredValue("EUDC\\932\\SystemDefaultEUDCFont", &v));
+    ASSERT_TRUE(platform::SetStoredValue("EUDC\\932\\SystemDefaultEUDCFont", "/opt/game/TOLVE.TTE"));
+    ASSERT_TRUE(platform::SetStoredValue("other", "1"));
+    ASSERT_TRUE(platform::GetStoredValue("EUDC\\932\\SystemDefaultEUDCFont", &v));
+    EXPECT_EQ(v, "/opt/game/TOLVE.TTE");
+    EXPECT_FALSE(platform::SetStoredValue("bad", "two\nlines"));
+    ASSERT_TRUE(platform::DeleteStoredValue("EUDC\\932\\SystemDefaultEUDCFont"));
+    EXPECT_FALSE(platform::GetStoredValue("EUDC\\932\\SystemDefaultEUDCFont", &v));
+    EXPECT_TRUE(platform::GetStoredValue("other", &v));
+    EXPECT_TRUE(platform::DeleteStoredValue("never-there"));
+}
+
+TEST(Sjis, RoundTripAndUserDefinedRange) {
+    const std::string sjis = "ゲーム";  // compiled as Shift-JIS
+    EXPECT_EQ(sjis, "\x83\x51\x81\x5b\x83\x80");
+    EXPECT_EQ(platform::SjisToUtf8(sjis), Utf8(u8"ゲーム"));
+    EXPECT_EQ(platform::Utf8ToSjis(Utf8(u8"ゲーム")), sjis);
+    // A user-defined character (F040) converts to the private-use area and back.
+    std::string eudc = "\xF0\x40";
+    EXPECT_EQ(platform::Utf8ToSjis(platform::SjisToUtf8(eudc)), eudc);
+    // A cut sequence does not stop the conversion.
+    EXPECT_EQ(platform::SjisToUtf8("A\x83"), "A?");
+}

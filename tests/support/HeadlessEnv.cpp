@@ -1,0 +1,114 @@
+#include "support/HeadlessEnv.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CpuProbe.h"
+#include "app/DisplayManager.h"
+#include "app/GameSystem.h"
+#include "app/MainFrame.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+#include "stage/StageManager.h"
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/v2test.XXXXXX";
+    char* made = mkdtemp(pattern);
+    path_ = made ? made : "/tmp";
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+}
+
+HeadlessEnv::HeadlessEnv() {
+    backend = platform::InstallHeadlessBackend();
+    platform::UseManualClock(true, 0);
+    platform::ClearMessageQueue();
+    platform::SetProgramFolder(folder.path());
+    platform::SetRuntimeFolder(folder.path());
+    platform::SetKeyValueStorePath(folder.File("registry"));
+    platform::SetDebugOutputSink([this](std::string_view text) { traces.emplace_back(text); });
+    // A processor probe that does not spend half a second measuring.
+    CpuProbeSource& cpu = CpuProbeSourceForTests();
+    cpu.realTimeMs = [t = uint64_t{0}]() mutable { return t += 250; };
+    // Fresh global services.
+    g_stageManager.Reset();
+    CStageManager::SetFactory(nullptr);
+    g_game = CGameSystem();
+    g_displayManager = CDisplayManager();
+}
+
+HeadlessEnv::~HeadlessEnv() {
+    if (frame) {
+        if (platform::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+        delete frame;
+    }
+    platform::ClearMessageQueue();
+    g_stageManager.Reset();
+    CStageManager::SetFactory(nullptr);
+    g_game = CGameSystem();
+    g_displayManager = CDisplayManager();
+    platform::SetDebugOutputSink(nullptr);
+    platform::RemoveInstanceProperty();
+    platform::ReleaseNamedMutex();
+    platform::SetBackend(nullptr);
+    platform::UseManualClock(false);
+    platform::SetProgramFolder("");
+    platform::SetRuntimeFolder("");
+    platform::SetKeyValueStorePath("");
+    ResetCpuProbeSource();
+}
+
+HWND HeadlessEnv::OpenWindow(bool show) {
+    frame = new CMainFrame();
+    if (!frame->Create("test", platform::WS_OVERLAPPEDWINDOW)) return nullptr;
+    HWND hwnd = frame->GetSafeHwnd();
+    g_game.window = hwnd;
+    if (show) platform::ShowWindow(hwnd, platform::SW_SHOW);
+    return hwnd;
+}
+
+void HeadlessEnv::DispatchWaiting() {
+    platform::PumpBackendEvents();
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        if (platform::Application::IsSwallowedAccelerator(msg)) continue;
+        platform::TranslateMessage(&msg);
+        platform::DispatchMessage(&msg);
+    }
+}
+
+bool HeadlessEnv::Traced(const std::string& fragment) const {
+    for (const std::string& t : traces) {
+        if (t.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    platform::ReadWholeFile(path, &bytes);
+    return bytes;
+}
+
+}  // namespace testing_support
