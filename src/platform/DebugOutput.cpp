@@ -1,5 +1,7 @@
 #include "platform/DebugOutput.h"
 
+#include "platform/Sjis.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -15,7 +17,9 @@ void WriteDebugOutput(std::string_view text) {
     if (g_sink) {
         g_sink(text);
     } else if (g_enabled) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        // The game traces Shift-JIS; the terminal reads UTF-8.
+        std::string utf8 = SjisToUtf8(text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     }
 }
 

@@ -1,7 +1,8 @@
 // Where diagnostics go: the stand-in for the debugger output. Nothing here
 // ever reaches the player.
 //
-// By default the text is dropped; EnableDebugOutput(true) sends it to stderr.
+// By default the text is dropped; EnableDebugOutput(true) sends it to stderr
+// (converted from Shift-JIS to UTF-8).
 // Tests install a sink to read what was traced.
 #pragma once
 
