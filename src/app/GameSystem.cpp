@@ -4,6 +4,7 @@
 
 #include "app/CpuProbe.h"
 #include "app/DisplayManager.h"
+#include "gfx/EudcFont.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -22,6 +23,11 @@ CGameSystem g_game;
 // order; the notices of OnWindowMessage reach the ADV scene, the battle, its
 // pool, the sound channels and the player lists as those exist.
 
+CGameSystem::CGameSystem() = default;
+CGameSystem::~CGameSystem() = default;
+CGameSystem::CGameSystem(CGameSystem&&) noexcept = default;
+CGameSystem& CGameSystem::operator=(CGameSystem&&) noexcept = default;
+
 void StripFileName(char* path) {
     char* slash = std::strrchr(path, '\\');
     if (slash) *slash = '\0';
@@ -39,12 +45,20 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
     DetectCpu();
     config.Load();
+
+    fontRegistrar = std::make_unique<CEudcFont>();
+    fontRegistrar->Load();
+    fontRegistrar->Register(platform::JoinGamePath(programFolder, "TOLVE.TTE").c_str());
     initialised = true;
 }
 
 void CGameSystem::Shutdown() {
     if (!initialised) return;
     g_stageManager.Reset();
+    if (fontRegistrar) {
+        fontRegistrar->Unload();
+        fontRegistrar.reset();
+    }
     config.Save();
     initialised = false;
 }

@@ -5,13 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/Config.h"
 #include "platform/Types.h"
 
+class CEudcFont;
+
 class CGameSystem {
 public:
+    CGameSystem();
+    ~CGameSystem();
+    CGameSystem(CGameSystem&&) noexcept;
+    CGameSystem& operator=(CGameSystem&&) noexcept;
+
     void Init(HWND window, int width, int height);
     void Shutdown();
     int Frame();
@@ -30,6 +38,7 @@ public:
     std::string programFolder;
     char firstArchiveKey[9] = {};
     char secondArchiveKey[9] = {};
+    std::unique_ptr<CEudcFont> fontRegistrar;
     CConfig config;
 
     int skipWorldCompose = 0;

@@ -7,7 +7,9 @@
 #include "app/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/KeyValueStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/TextRasterizer.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
@@ -80,13 +82,18 @@ TEST_F(GameAppTest, StartsShowsTheWindowAndRequestsTheLogo) {
     EXPECT_EQ(g_game.programFolder, env.programFolder());
     EXPECT_STREQ(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00);
     EXPECT_EQ(g_stageManager.PendingRequest().id, 1);
-    EXPECT_TRUE(platform::FileExists(env.folder.File("save/config.dat")) == false);
+    EXPECT_FALSE(platform::FileExists(env.folder.File("save/config.dat")));
+    // The game's font is registered for the run.
+    std::string eudc;
+    ASSERT_TRUE(platform::GetStoredValue(platform::kUserDefinedFontKey, &eudc));
+    EXPECT_EQ(eudc, env.folder.File("TOLVE.TTE"));
     // Closing with Yes ends the loop; the exit writes the settings.
     env.backend->QueueMessageBoxAnswer(IDYES);
     platform::ReportCloseRequest();
     EXPECT_FALSE(app.DispatchWaiting());
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_TRUE(platform::FileExists(env.folder.File("save/config.dat")));
+    EXPECT_FALSE(platform::GetStoredValue(platform::kUserDefinedFontKey, &eudc));
 }
 
 TEST_F(GameAppTest, RefusedDisplayShutsDownAfterInit) {
