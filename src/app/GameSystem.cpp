@@ -19,7 +19,7 @@ CGameSystem g_game;
 // save data and latest-slot file, the sprite layers and overlays, the sound
 // device, the script host, the persistent record, the battle graphics, the
 // sound channels, the font registration, the viewport and world surface, the
-// cursor and the digit strips. Shutdown takes them down in the reverse
+// cursor and the digit strips; the save data follows the data tables. Shutdown takes them down in the reverse
 // order; the notices of OnWindowMessage reach the ADV scene, the battle, its
 // pool, the sound channels and the player lists as those exist.
 
@@ -45,6 +45,7 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
     DetectCpu();
     config.Load();
+    saveData.Init();
 
     fontRegistrar = std::make_unique<CEudcFont>();
     fontRegistrar->Load();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Config.h"
+#include "save/SaveData.h"
 #include "platform/Types.h"
 
 class CEudcFont;
@@ -40,6 +41,7 @@ public:
     char secondArchiveKey[9] = {};
     std::unique_ptr<CEudcFont> fontRegistrar;
     CConfig config;
+    CSaveData saveData;
 
     int skipWorldCompose = 0;
     int inactiveCounter = 0;
