@@ -7,6 +7,7 @@
 #include "gfx/EudcFont.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Ime.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 #include "stage/StageManager.h"
@@ -37,6 +38,8 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     programFolder = platform::ProgramFolder();
     platform::MakeDirectory(platform::JoinGamePath(programFolder, "save"));
     platform::SetCurrentDirectory(programFolder);
+    // Input-method editing stays off except in the text field that asks.
+    platform::EnableIme(nullptr, false);
 
     window = windowHandle;
     width = frameWidth;
@@ -55,6 +58,7 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
 void CGameSystem::Shutdown() {
     if (!initialised) return;
+    platform::EnableIme(window, true);
     g_stageManager.Reset();
     if (fontRegistrar) {
         fontRegistrar->Unload();

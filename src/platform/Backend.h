@@ -52,6 +52,11 @@ public:
     virtual void Restore() = 0;
     virtual void Raise() = 0;
 
+    // Starts or stops the desktop's text input (the input method). While it
+    // runs, typed text is reported through ReportImeComposition and
+    // ReportImeResult, and key-downs report no characters but Enter (13).
+    virtual void SetTextInput(bool on) = 0;
+
     // Reads the desktop's pending events and reports them. Never blocks and
     // never dispatches a window message.
     virtual void PumpEvents() = 0;

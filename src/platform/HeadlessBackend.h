@@ -30,6 +30,7 @@ public:
     void Raise() override;
     void PumpEvents() override;
     void WaitForEvents(uint32_t) override {}
+    void SetTextInput(bool on) override { textInput = on; }
     DisplayMode DesktopMode() override { return desktop; }
     int ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) override;
 
@@ -53,6 +54,7 @@ public:
     bool windowOpen = false;
     bool shown = false;
     bool fullscreen = false;
+    bool textInput = false;
     int raiseCount = 0;
     int iconWidth = 0;
     // The screen as presented (a copy of what reached it), width x height.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 
@@ -161,6 +162,13 @@ public:
         if (initialised_ && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Handle(e);
     }
 
+    void SetTextInput(bool on) override {
+        textInput_ = on;
+        if (!initialised_) return;
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+
     DisplayMode DesktopMode() override {
         if (!initialised_ && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) initialised_ = true;
         DisplayMode mode;
@@ -280,15 +288,25 @@ private:
             int vk = ToVirtualKey(e.key.keysym.sym);
             if (vk == 0) break;
             bool down = e.type == SDL_KEYDOWN;
-            ReportKey(vk, down, e.key.repeat != 0, down ? ToCharCode(e.key.keysym.sym, e.key.keysym.mod) : 0);
+            int ch = down ? ToCharCode(e.key.keysym.sym, e.key.keysym.mod) : 0;
+            // With text input on, typed text comes from the input method.
+            if (textInput_ && ch != 13) ch = 0;
+            ReportKey(vk, down, e.key.repeat != 0, ch);
             break;
         }
+        case SDL_TEXTEDITING:
+            ReportImeComposition(e.edit.text, e.edit.start, e.edit.length);
+            break;
+        case SDL_TEXTINPUT:
+            ReportImeResult(e.text.text);
+            break;
         default:
             break;
         }
     }
 
     bool initialised_ = false;
+    bool textInput_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -323,9 +323,36 @@ void TranslateMessage(const MSG* msg) {
     }
 }
 
+namespace {
+thread_local const MSG* g_dispatching = nullptr;
+}
+
 LRESULT DispatchMessage(const MSG* msg) {
     if (!IsWindow(msg->hwnd)) return 0;
-    return msg->hwnd->owner->WindowProc(msg->message, msg->wParam, msg->lParam);
+    const MSG* outer = g_dispatching;
+    g_dispatching = msg;
+    LRESULT r = msg->hwnd->owner->WindowProc(msg->message, msg->wParam, msg->lParam);
+    g_dispatching = outer;
+    return r;
+}
+
+const MSG* CurrentDispatchedMessage() { return g_dispatching; }
+
+void EnqueueImeMessage(UINT message, LPARAM flags, const std::string& result, const std::string& composition,
+                       const std::string& attributes) {
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    if (!c.window) return;
+    MSG m;
+    m.hwnd = c.window.get();
+    m.message = message;
+    m.lParam = flags;
+    m.time = ClockMs();
+    m.pt = c.cursor;
+    m.imeResult = result;
+    m.imeComposition = composition;
+    m.imeAttributes = attributes;
+    c.input.push_back(m);
 }
 
 short GetKeyState(int vk) {

@@ -35,6 +35,11 @@ struct MSG {
     DWORD time = 0;
     POINT pt{0, 0};
     int charCode = 0;  // the typed character of a key-down, for TranslateMessage
+    // The strings of a WM_IME_COMPOSITION (Shift-JIS), read back through
+    // ImmGetCompositionString while it is dispatched.
+    std::string imeResult;
+    std::string imeComposition;
+    std::string imeAttributes;
 };
 
 struct CREATESTRUCT {
@@ -118,6 +123,12 @@ void KillTimer(HWND hwnd, uintptr_t id);
 void InvalidateRect(HWND hwnd, const RECT* rect);
 // The invalid area for WM_PAINT, which becomes valid.
 void BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+// The message being dispatched, or null.
+const MSG* CurrentDispatchedMessage();
+// Queues an IME message from the input method (see Ime.h).
+void EnqueueImeMessage(UINT message, LPARAM flags, const std::string& result, const std::string& composition,
+                       const std::string& attributes);
+
 // Discards every queued message (a test's fresh start).
 void ClearMessageQueue();
 
