@@ -2,9 +2,22 @@
 
 #include <cstring>
 
+#include "adv/AdvScene.h"
+#include "app/DebugTrace.h"
+#include "script/ScriptHost.h"
+#include "archive/ArchiveManager.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SePlayer.h"
+#include "sound/SoundAssets.h"
+#include "sound/SoundChannels.h"
+#include "sound/SoundDevice.h"
+#include "sound/VoicePlayer.h"
 #include "app/CpuProbe.h"
 #include "app/DisplayManager.h"
+#include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
+#include "gfx/ScreenOverlay.h"
+#include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Ime.h"
@@ -26,8 +39,28 @@ CGameSystem g_game;
 
 CGameSystem::CGameSystem() = default;
 CGameSystem::~CGameSystem() = default;
-CGameSystem::CGameSystem(CGameSystem&&) noexcept = default;
-CGameSystem& CGameSystem::operator=(CGameSystem&&) noexcept = default;
+
+namespace {
+constexpr RECT kFullScreen{0, 0, 800, 600};
+}  // namespace
+
+// The three digit strips: rows of "data\num.bmp" and its plane, ten 12x15
+// cells each.
+void CGameSystem::LoadDigitStrips() {
+    CCellImage picture;
+    CNamedAlphaPlane plane;
+    picture.LoadBmp("data\\num.bmp");
+    plane.Load("data\\num.wm2");
+    for (int i = 0; i < 3; ++i) {
+        digitStrips[i].Destroy();
+        digitStrips[i].Create(120, 15);
+        digitStrips[i].SetCellSize(12, 15);
+        digitPlanes[i].Create(120, 15);
+        const RECT src{0, 15 * i, 120, 15 * i + 15};
+        CopyImageAndPlane(picture.HasPixels() ? &digitStrips[i] : nullptr, &picture,
+                          plane.Bytes() ? &digitPlanes[i] : nullptr, &plane, &src, 0);
+    }
+}
 
 void StripFileName(char* path) {
     char* slash = std::strrchr(path, '\\');
@@ -46,13 +79,58 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     height = frameHeight;
     if (inactiveCounter > 0) --inactiveCounter;
 
+    g_archiveManager.Init(4);
+    g_archiveManager.OpenArchive("data\\data00.pak", firstArchiveKey, TRUE);
+
     DetectCpu();
     config.Load();
+
+    composeBuffer = std::make_unique<CCellImage>();
+    oldFrame = std::make_unique<CCellImage>();
+    newFrame = std::make_unique<CCellImage>();
+    for (CCellImage* frame : {composeBuffer.get(), oldFrame.get(), newFrame.get()}) {
+        frame->Create(width, height);
+        frame->GetMemDC();
+    }
+    composeBuffer->Fill(RGB(0, 0, 0), nullptr);
+
+    tables.Load();
+    DebugTrace("CGameSystem::Init // tables: %zu recipes, %zu items, %zu animations, %zu magic, %zu training, %zu attributes\n",
+               tables.compose.size(), tables.items.size(), tables.animations.size(), tables.magic.size(),
+               tables.training.size(), tables.attributes.size());
+
     saveData.Init();
+
+    g_worldLayer.Create(1200, 800);
+    g_screenLayer.Create(800, 600);
+    g_screenLayer.ClearBackground(RGB(0, 0, 0));
+    g_overlays.CreateAll();
+    g_soundDevice.Create(window, nullptr);
+    g_scriptHost.Init();  // failures are traced: the story cannot run without it
+
+    g_advScene.LoadGameDat();
+    // Every music track loaded counts as heard for the music room.
+    SetBgmHeardHandler([](int track) { g_advScene.record.SetBgmHeard(track); });
+
+    // Loading the battle graphics leaves the world layer out of the compose
+    // until a battle opens.
+    skipWorldCompose = 1;
+    g_soundChannels.ResetFlags();
 
     fontRegistrar = std::make_unique<CEudcFont>();
     fontRegistrar->Load();
     fontRegistrar->Register(platform::JoinGamePath(programFolder, "TOLVE.TTE").c_str());
+
+    viewport.Init(800, 600, 1200, 800);
+    worldSurface = std::make_unique<CCellImage>();
+    worldSurface->Create(1200, 800);
+    worldSprite = std::make_unique<CSpriteImageSV>();
+    worldSprite->SetImageRect(worldSurface.get(), &viewport.view);
+    worldSprite->SetDestRect(&kFullScreen);
+    worldSprite->PlaceAboveSV(2);
+    worldSprite->Show(FALSE);
+
+    LoadDigitStrips();
     initialised = true;
 }
 
@@ -64,7 +142,27 @@ void CGameSystem::Shutdown() {
         fontRegistrar->Unload();
         fontRegistrar.reset();
     }
+    tables.Clear();
     config.Save();
+    g_soundChannels.StopAll();
+    g_advScene.SaveGameDat();
+    g_advScene.ReleaseAll();
+    SetBgmHeardHandler(nullptr);
+    g_scriptHost.Shutdown();
+    g_soundDevice.Release();
+    ClearDecodedSoundCache();
+    g_overlays.ReleaseAll();
+    g_screenLayer.Destroy();
+    g_worldLayer.Destroy();
+    worldSprite.reset();
+    worldSurface.reset();
+    composeBuffer.reset();
+    oldFrame.reset();
+    newFrame.reset();
+    for (int i = 0; i < 3; ++i) {
+        digitStrips[i].Destroy();
+        digitPlanes[i].Destroy();
+    }
     initialised = false;
 }
 
@@ -98,23 +196,20 @@ int CGameSystem::Frame() {
 }
 
 BOOL CGameSystem::IsSkipping(BOOL allowCtrl) {
-    // The ADV scene answers whether the current message was read; until it
-    // exists no message counts as read.
-    BOOL result = FALSE;
+    BOOL result = config[CFG_SKIP] && g_advScene.IsMessageRead();
     if (allowCtrl && platform::GetKeyState(VK_CONTROL) < 0) result = TRUE;
     if (moviePlaying) result = FALSE;
     return result;
 }
 
-BOOL CGameSystem::Present() {
-    // Nothing composes into the frame yet: the sprite layers bring the
-    // changed rectangle once they exist.
-    return FALSE;
-}
-
-void CGameSystem::PaintRect(const RECT& rect) {
-    if (IsRectEmpty(rect)) return;
-    platform::WindowUpdate(window, rect);
+// Minimising, restoring and the application's activation reach the scene
+// and the sound players (the battle and its pool join them once they exist).
+// The inactive counter has changed before, so a resumed sound plays.
+static void NotifyActivation(BOOL active) {
+    g_advScene.OnActivate(active);
+    g_soundChannels.PauseAll(active);
+    CSePlayer::OnActivateAll(active);
+    CVoicePlayer::OnActivateAll(active);
 }
 
 int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -125,9 +220,11 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         if (wParam == SIZE_MINIMIZED) {
             ++inactiveCounter;
             applicationActive = 0;
+            NotifyActivation(FALSE);
         } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             if (inactiveCounter > 0) --inactiveCounter;
             applicationActive = 1;
+            NotifyActivation(TRUE);
         }
         break;
     case WM_ACTIVATEAPP:
@@ -137,6 +234,7 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             --inactiveCounter;
         }
         applicationActive = wParam != 0 ? 1 : 0;
+        NotifyActivation(wParam != 0 ? TRUE : FALSE);
         g_stageManager.BroadcastActivate(wParam != 0 ? TRUE : FALSE);
         break;
     case WM_KEYDOWN:

@@ -2,6 +2,7 @@
 // here as it is built; an id without a row builds nothing.
 #include <iterator>
 
+#include "adv/ScenarioStages.h"
 #include "app/DebugTrace.h"
 #include "stage/StageManager.h"
 
@@ -19,7 +20,9 @@ CStage* Make(int) {
 }
 
 constexpr StageClassRow kStageClasses[] = {
-    {0, -1, nullptr},  // (no stage classes yet)
+    {4, 4, Make<CScenarioStage>},
+    {5, 5, Make<CMessageWaitStage>},
+    {6, 6, Make<CMessageTypeStage>},
 };
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "app/CpuProbe.h"
 #include "app/DisplayManager.h"
 #include "app/GameSystem.h"
 #include "app/MainFrame.h"
+#include "gfx/ScreenOverlay.h"
+#include "gfx/SpriteLayer.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -20,6 +23,16 @@
 #include "stage/StageManager.h"
 
 namespace testing_support {
+
+// The global services as the program starts them: constructed afresh.
+void ResetGlobals() {
+    g_overlays.ReleaseAll();
+    g_screenLayer.Destroy();
+    g_worldLayer.Destroy();
+    g_game.~CGameSystem();
+    new (&g_game) CGameSystem();
+    g_displayManager = CDisplayManager();
+}
 
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/v2test.XXXXXX";
@@ -46,8 +59,7 @@ HeadlessEnv::HeadlessEnv() {
     // Fresh global services.
     g_stageManager.Reset();
     CStageManager::SetFactory(nullptr);
-    g_game = CGameSystem();
-    g_displayManager = CDisplayManager();
+    ResetGlobals();
 }
 
 HeadlessEnv::~HeadlessEnv() {
@@ -58,8 +70,7 @@ HeadlessEnv::~HeadlessEnv() {
     platform::ClearMessageQueue();
     g_stageManager.Reset();
     CStageManager::SetFactory(nullptr);
-    g_game = CGameSystem();
-    g_displayManager = CDisplayManager();
+    ResetGlobals();
     platform::SetDebugOutputSink(nullptr);
     platform::RemoveInstanceProperty();
     platform::ReleaseNamedMutex();

@@ -43,6 +43,10 @@ public:
     const std::string& programFolder() const { return folder.path(); }
 };
 
+// Constructs the main game object and the display manager afresh and takes
+// the sprite layers and overlays down.
+void ResetGlobals();
+
 // A UTF-8 literal as a std::string (plain literals are Shift-JIS here).
 inline std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 

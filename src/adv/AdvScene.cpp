@@ -1,0 +1,256 @@
+#include "adv/AdvScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "adv/TransitionTable.h"
+#include "app/GameSystem.h"
+#include "gfx/ScreenOverlay.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "stage/StageManager.h"
+
+CAdvScene g_advScene;
+
+namespace {
+
+constexpr int kAutoSteps[21] = {135, 130, 126, 121, 117, 112, 108, 103, 99, 94, 90,
+                                85,  81,  76,  72,  67,  63,  58,  54, 49, 45};
+constexpr RECT kMessageRect{117, 480, 665, 560};
+constexpr int kMessageAnchor = 7;
+
+// A copy of at most size - 1 bytes that never ends on half a character.
+void CopyText(char* out, size_t size, const char* in) {
+    size_t n = 0;
+    if (in) {
+        while (in[n] && n + 1 < size) {
+            const bool lead = IsLeadByte(static_cast<unsigned char>(in[n]));
+            if (lead && (n + 2 >= size || in[n + 1] == '\0')) break;
+            n += lead ? 2 : 1;
+        }
+        std::memcpy(out, in, n);
+    }
+    out[n] = '\0';
+}
+
+}  // namespace
+
+void ConvertSlashes(const char* in, char* out, size_t size) {
+    static const char kSlash[] = "／";
+    size_t o = 0;
+    for (size_t i = 0; in && in[i] && o + 1 < size;) {
+        if (std::strncmp(in + i, kSlash, 2) == 0) {
+            out[o++] = '\n';
+            i += 2;
+            continue;
+        }
+        const bool lead = IsLeadByte(static_cast<unsigned char>(in[i])) && in[i + 1];
+        if (lead && o + 2 >= size) break;
+        out[o++] = in[i++];
+        if (lead) out[o++] = in[i++];
+    }
+    out[o] = '\0';
+}
+
+namespace {
+
+// The text without its markup tags.
+void PlainText(const char* in, char* out, size_t size) {
+    size_t o = 0;
+    for (size_t i = 0; in[i] && o + 1 < size;) {
+        if (in[i] == '<') {
+            const char* close = std::strchr(in + i, '>');
+            if (!close) break;
+            i = static_cast<size_t>(close - in) + 1;
+            continue;
+        }
+        const bool lead = IsLeadByte(static_cast<unsigned char>(in[i])) && in[i + 1];
+        if (lead && o + 2 >= size) break;
+        out[o++] = in[i++];
+        if (lead) out[o++] = in[i++];
+    }
+    out[o] = '\0';
+}
+
+}  // namespace
+
+int AutoDelayStep(int textSpeed) { return kAutoSteps[std::clamp(textSpeed, 0, 20)]; }
+
+CAdvScene::CAdvScene() {
+    // The scene's own players stay out of the global player lists.
+    se.useList = 0;
+    voice.useList = 0;
+}
+
+CAdvScene::~CAdvScene() = default;
+
+std::string CAdvScene::GameDatPath() { return platform::JoinGamePath(g_game.programFolder, "save\\game.dat"); }
+
+int CAdvScene::LoadGameDat() {
+    record.Load(GameDatPath());
+    messageId = 0;
+    Reset();
+    return 1;
+}
+
+void CAdvScene::SaveGameDat() { record.Save(GameDatPath()); }
+
+void CAdvScene::Reset() {
+    ReleaseAll();
+    messageLabel.Setup(&kMessageRect, kMessageAnchor);
+    char face[64];
+    CGameSystem::GetDefaultFaceName(face);
+    messageLabel.SetFont(face, 22, 0);
+    window.Build();
+    window.Show(false);
+    window.ShowButtons(false);
+    watermarkId = -1;
+    LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
+    spare0 = 0;
+    spare1 = 1;
+    checkpointCount = 0;
+    translucent = 0;
+}
+
+void CAdvScene::ReleaseAll() {
+    charLayers.ClearAll();
+    cgLayer.Clear();
+    titleLabel.Release();
+    messageLabel.Release();
+    window.Release();
+    openPlane.Destroy();
+    closePlane.Destroy();
+    bgm.Stop();
+    bgm.Unload();
+    se.Stop();
+    se.Unload();
+    voice.Stop();
+    voice.Unload();
+    // The battle is closed and its pool cleared here once they exist.
+}
+
+void CAdvScene::SetSpeaker(int plate, int m) {
+    window.Show(true);
+    g_overlays.flash.Hide(TRUE);
+    namePlate = plate;
+    mark = m;
+    window.SetSpeaker(plate, m);
+}
+
+void CAdvScene::ShowMessage(int id, const char* text) {
+    messageId = id;
+    char converted[kMessageBytes];
+    ConvertSlashes(text, converted, sizeof(converted));
+    messageLabel.SetText(converted, TRUE);
+    CopyText(rawMessage, sizeof(rawMessage), text);
+    autoDelayMs = messageLabel.GlyphCount() * AutoDelayStep(g_game.config[CFG_TEXT_SPEED]);
+    messageStartMs = platform::ClockMs();
+    LogMessage(converted);
+    PlainText(converted, saveTitle, sizeof(saveTitle));
+    if (g_game.IsSkipping(TRUE) || g_game.config[CFG_MESSAGE_AT_ONCE]) {
+        messageLabel.ShowGlyphs(-1);
+        g_game.Present();
+    } else {
+        g_stageManager.SetStage(6, STAGE_PUSH);
+    }
+}
+
+void CAdvScene::HideMessage() {
+    window.Show(false);
+    rawMessage[0] = '\0';
+}
+
+void CAdvScene::AwaitClick() {
+    if (g_game.loadReplay || g_game.IsSkipping(FALSE)) return;
+    g_stageManager.SetStage(5, STAGE_PUSH);
+}
+
+void CAdvScene::LogMessage(const char* text) {
+    LogEntry e{};
+    e.namePlateCell = namePlate;
+    e.markCell = mark;
+    CopyText(e.text, sizeof(e.text), text);
+    g_game.saveData.AddLogEntry(e);
+}
+
+void CAdvScene::ApplyTransition(BOOL flag) {
+    if (!flag) return;
+    g_overlays.flash.sprite.Show(FALSE);
+    g_game.SetPresent(&transitionRow, TRUE);
+    g_game.Present();
+    LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
+}
+
+void CAdvScene::Transition(const char* name) {
+    LookupTransition(name, g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
+}
+
+void CAdvScene::ClearPictures() {
+    charLayers.ClearAll();
+    cgLayer.Clear();
+    titleLabel.SetText("", FALSE);
+    titleText[0] = '\0';
+    messageLabel.SetText("", FALSE);
+    window.Show(false);
+}
+
+void CAdvScene::LoadWatermark(int n) {
+    openPlane.Destroy();
+    closePlane.Destroy();
+    char path[64];
+    std::snprintf(path, sizeof(path), "data\\adv\\wmk\\APM%03dO.wm2", n);
+    openPlane.Load(path);
+    std::snprintf(path, sizeof(path), "data\\adv\\wmk\\APM%03dC.wm2", n);
+    closePlane.Load(path);
+    watermarkId = n;
+}
+
+void CAdvScene::LoadCg(const char* name) {
+    cgLayer.Load(name);
+    // Pictures the gallery lists are marked as seen once the gallery exists.
+}
+
+void CAdvScene::PlaceChar(int index, const char* name) {
+    CCharLayer& layer = charLayers.layers[index];
+    if (!layer.Load(name)) return;
+    static constexpr int kCentres[3] = {175, 400, 625};
+    layer.SetPos(kCentres[index] - layer.picture.Width() / 2, 0);
+    ApplyTranslucency(index);
+}
+
+void CAdvScene::ApplyTranslucency(int index) {
+    if (translucent) charLayers.layers[index].SetAlpha(128);
+}
+
+void CAdvScene::ShowColourScreen(COLORREF rgb) {
+    g_overlays.colourScreen.Fill(rgb);
+    g_overlays.colourScreen.Show();
+    colour = rgb;
+}
+
+void CAdvScene::OnActivate(BOOL active) {
+    if (!active) {
+        bgmPaused = bgm.IsPlaying();
+        if (bgmPaused) bgm.Pause();
+        sePaused = se.IsPlaying();
+        if (sePaused) se.Pause();
+        voicePaused = voice.IsPlaying();
+        if (voicePaused) voice.Pause();
+        return;
+    }
+    if (bgmPaused) {
+        bgm.SetVolume(g_game.config[CFG_MUSIC_VOLUME]);
+        bgm.Play();
+    }
+    if (sePaused) {
+        se.SetVolume(g_game.config[CFG_SE_VOLUME]);
+        se.Play();
+    }
+    if (voicePaused) {
+        voice.SetVolume(g_game.config[CFG_VOICE_VOLUME]);
+        voice.Play(FALSE);
+    }
+    bgmPaused = sePaused = voicePaused = false;
+    messageStartMs = platform::ClockMs();
+}

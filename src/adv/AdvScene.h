@@ -1,0 +1,95 @@
+// The scenario scene: the message window and text, the pictures, the title
+// text, the scene's own sounds, the transition of the next scene change and
+// the persistent record of read messages and unlocked extras. One global
+// object; the script's scene commands are its bodies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "adv/GameDatRecord.h"
+#include "adv/MessageWindow.h"
+#include "adv/PictureLayers.h"
+#include "app/PresentRequest.h"
+#include "gfx/AlphaPlane.h"
+#include "gfx/TextLabel.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SePlayer.h"
+#include "sound/VoicePlayer.h"
+
+constexpr int kMessageBytes = 256;  // of a message, a log entry and the saved raw text
+
+class CAdvScene {
+public:
+    CAdvScene();
+    ~CAdvScene();
+
+    void Reset();
+    void ReleaseAll();
+
+    // The persistent record (program folder + "\save\game.dat").
+    int LoadGameDat();
+    void SaveGameDat();
+    BOOL IsMessageRead() const { return record.IsMessageRead(messageId) ? TRUE : FALSE; }
+    void MarkMessageRead() { record.MarkMessageRead(messageId); }
+
+    // The message road.
+    void SetSpeaker(int namePlate, int mark);
+    void ShowMessage(int id, const char* text);
+    void HideMessage();
+    void AwaitClick();
+    void LogMessage(const char* text);
+
+    // Pictures and scene changes.
+    void ApplyTransition(BOOL flag);
+    void Transition(const char* name);
+    void ClearPictures();
+    void LoadWatermark(int n);
+    void LoadCg(const char* name);
+    void PlaceChar(int index, const char* name);
+    void ApplyTranslucency(int index);
+    void ShowColourScreen(COLORREF rgb);
+    void OnActivate(BOOL active);
+
+    static std::string GameDatPath();
+
+    CMessageWindow window;
+    CTextLabel messageLabel;
+    CharLayerSet charLayers;
+    int32_t charLoc[3] = {200, 400, 600};
+    CCgLayer cgLayer;
+    CTextLabel titleLabel;
+    char titleText[kMessageBytes] = {};
+    char titleFace[256] = {};
+    int32_t titleSize = 0, titleX = 0, titleY = 0;
+    CBgmPlayer bgm;
+    CSePlayer se;
+    CVoicePlayer voice;
+    PresentRequest transitionRow;
+    int32_t watermarkId = -1;
+    CNamedAlphaPlane openPlane, closePlane;
+    int32_t checkpointCount = 0, checkpointTarget = 0;
+    int32_t spare0 = 0, spare1 = 1;
+    int32_t namePlate = 0, mark = 0;
+    char rawMessage[kMessageBytes] = {};
+    char saveTitle[kMessageBytes] = {};
+    COLORREF colour = 0;
+    int32_t sceneParam = 0;
+    int32_t messageId = 0;
+    GameDatRecord record;
+    uint32_t messageStartMs = 0;
+    int32_t autoDelayMs = 0;
+    int32_t translucent = 0;
+    int32_t replayCharacter = 0, replayPage = 0;
+    // Paused by the application's deactivation, to be played again.
+    bool bgmPaused = false, sePaused = false, voicePaused = false;
+};
+
+extern CAdvScene g_advScene;
+
+// The text with every "／" turned into a line break, cut to `size` bytes on
+// whole characters.
+void ConvertSlashes(const char* in, char* out, size_t size);
+
+// The auto delay per glyph at text speed 0..20 (clamped).
+int AutoDelayStep(int textSpeed);

@@ -1,0 +1,61 @@
+#include "adv/GameDatRecord.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "app/DebugTrace.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Walks the fields in file order.
+template <class F>
+void EachWord(GameDatRecord& r, F f) {
+    f(reinterpret_cast<uint32_t&>(r.reserved));
+    f(reinterpret_cast<uint32_t&>(r.cleared));
+    for (uint32_t& w : r.read) f(w);
+    for (uint32_t& w : r.replay) f(w);
+    for (uint32_t& w : r.misc) f(w);
+    for (uint32_t& w : r.cg) f(w);
+    for (uint32_t& w : r.bgm) f(w);
+}
+
+}  // namespace
+
+bool GameDatRecord::Load(const std::string& path) {
+    Clear();
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, &bytes)) return false;
+    if (bytes.size() != kFileSize) {
+        DebugTrace("GameDatRecord::Load // %s has %zu bytes, not %zu; ignored\n", path.c_str(), bytes.size(),
+                   kFileSize);
+        return false;
+    }
+    size_t at = 0;
+    EachWord(*this, [&](uint32_t& w) {
+        w = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+            uint32_t(bytes[at + 3]) << 24;
+        at += 4;
+    });
+    return true;
+}
+
+bool GameDatRecord::Save(const std::string& path) const {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kFileSize);
+    EachWord(const_cast<GameDatRecord&>(*this), [&](uint32_t& w) {
+        for (int b = 0; b < 4; ++b) bytes.push_back(uint8_t(w >> (8 * b)));
+    });
+    return platform::WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+bool GameDatRecord::IsOpeningSeen(const char* name) const {
+    return name && strcasecmp(name, "op") == 0 && (misc[0] & 1u);
+}
+
+void GameDatRecord::MarkOpeningSeen(const char* name) {
+    if (!name || strcasecmp(name, "op") != 0) return;
+    misc[0] |= 1u;
+    SetBgmHeard(39);
+}

@@ -1,0 +1,253 @@
+#include "adv/ScenarioStages.h"
+
+#include "adv/AdvScene.h"
+#include "app/GameSystem.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+
+namespace {
+
+void Blend(int steps) {
+    PresentRequest r = MakePresent(14, steps, 30);
+    g_game.SetPresent(&r, TRUE);
+    g_game.Present();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ scenario (4)
+
+bool CScenarioStage::ContinuesAfter(int id) {
+    static constexpr int kSingles[] = {3, 5, 6, 7, 15, 18, 19, 20, 21, 23, 24, 25, 26, 27, 33, 34, 42, 43, 44, 45, 122};
+    for (int s : kSingles) {
+        if (s == id) return true;
+    }
+    return (id >= 46 && id <= 92) || (id >= 97 && id <= 119) || (id >= 127 && id <= 144);
+}
+
+void CScenarioStage::Enter(const StageArgs*) { g_game.fixedStep = 0; }
+
+void CScenarioStage::Leave() {
+    g_scriptHost.Clear();
+    g_game.fixedStep = 1;
+}
+
+void CScenarioStage::Suspend(int) {
+    g_game.fixedStep = 1;
+    g_scriptHost.active = 0;
+}
+
+void CScenarioStage::Resume(int closedStageId, const StageArgs*) {
+    g_game.fixedStep = 0;
+    if (ContinuesAfter(closedStageId)) g_scriptHost.active = 1;
+}
+
+void CScenarioStage::Update() { g_scriptHost.Step(); }
+
+// ----------------------------------------------------------- typewriter (6)
+
+void CMessageTypeStage::Return() {
+    if (returning_) return;
+    returning_ = true;
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
+}
+
+void CMessageTypeStage::Enter(const StageArgs*) {
+    CAdvScene& s = g_advScene;
+    if (s.se.state == PLAYER_LOADED) s.se.Play();  // the sound of a "Quake2"
+    hotspot.SetCommandXYWH(0, 0, 0, 0, 800, 600);
+    revealGlyphs = 1;
+    intervalMs = g_game.config[CFG_MESSAGE_AT_ONCE] ? 0 : 5;
+    lastStepMs = 0;
+    index = 0;
+    total = s.messageLabel.GlyphCount();
+    quakeAmount = g_game.quake;
+    quakeIntervalMs = 50;
+    lastQuakeMs = 0;
+    if (g_game.IsSkipping(TRUE)) Return();
+    controls.Add(&hotspot);
+}
+
+void CMessageTypeStage::Update() {
+    const uint32_t now = platform::ClockMs();
+    CTextLabel& label = g_advScene.messageLabel;
+    if (g_game.IsSkipping(TRUE)) {
+        index = total;
+        if (revealGlyphs) label.ShowGlyphs(-1);
+    }
+    bool stepped = false;
+    // A step comes strictly after the interval.
+    if (static_cast<int32_t>(now - (lastStepMs + static_cast<uint32_t>(intervalMs))) > 0) {
+        ++index;
+        if (index >= total) Return();
+        else if (revealGlyphs) label.ShowGlyphs(index);
+        lastStepMs = now;
+        stepped = true;
+    }
+    if (quakeAmount && static_cast<int32_t>(now - (lastQuakeMs + static_cast<uint32_t>(quakeIntervalMs))) > 0) {
+        lastQuakeMs = now;
+        g_screenLayer.Invalidate(nullptr);
+        g_game.Present();
+    } else if (stepped) {
+        g_game.Present();
+    }
+}
+
+int CMessageTypeStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    controls.Dispatch(msg, wParam, lParam);
+    if (msg == UIM_HOTSPOT_LCLICK || msg == UIM_HOTSPOT_RCLICK) Return();
+    return 0;
+}
+
+void CMessageTypeStage::Leave() {
+    if (g_game.quake) {
+        g_game.quake = 0;
+        g_screenLayer.Invalidate(nullptr);
+    }
+    if (revealGlyphs) g_advScene.messageLabel.ShowGlyphs(-1);
+    g_game.quake = 0;
+    g_game.Present();
+}
+
+// ----------------------------------------------------------- click wait (5)
+
+void CMessageWaitStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
+
+void CMessageWaitStage::Push(int id) { g_stageManager.SetStage(id, STAGE_PUSH); }
+
+void CMessageWaitStage::StepCursor() {
+    CMessageWindow& w = g_advScene.window;
+    w.cursorCounter = (w.cursorCounter + 1) % 8;
+    w.SetCursorCell(wasRead ? w.cursorCounter : w.cursorCounter + 8);
+}
+
+void CMessageWaitStage::Enter(const StageArgs*) {
+    CMessageWindow& w = g_advScene.window;
+    w.ShowButtons(true);
+    for (int i = 0; i < kButtons; ++i) {
+        CSprite& sprite = w.buttons[i].sprite;
+        buttons[i].SetCommand(1, i, &sprite.dest);
+        buttons[i].SetSprite(&sprite, static_cast<COLORREF>(-1));
+        controls.Add(&buttons[i]);
+    }
+    hotspot.SetCommandXYWH(0, 0, 0, 0, 800, 600);
+    controls.Add(&hotspot);
+    UpdateButtons();
+    lastCursorMs = platform::ClockMs();
+    wasRead = g_advScene.IsMessageRead();
+    StepCursor();
+    if (w.cursor.image.HasPixels()) w.cursor.sprite.Show(TRUE);
+}
+
+void CMessageWaitStage::UpdateButtons() {
+    const bool autoMode = g_game.config[CFG_AUTO] != 0;
+    for (int i = 0; i < kButtons; ++i) {
+        buttons[i].enabled = autoMode ? 0 : 1;
+        if (i == QUICK_LOAD || i == QUICK_SAVE) {
+            if (g_game.replayMode) {
+                buttons[i].enabled = 0;
+                buttons[i].SetState(CUIButton::DISABLED);
+            } else {
+                buttons[i].SetState(CUIButton::NORMAL);
+            }
+        }
+    }
+    if (g_game.saveData.clearKind != 0) {
+        for (int i = 0; i < kButtons; ++i) {
+            buttons[i].enabled = 0;
+            g_advScene.window.buttons[i].sprite.Show(FALSE);
+        }
+    }
+}
+
+void CMessageWaitStage::Update() {
+    const uint32_t now = platform::ClockMs();
+    CAdvScene& s = g_advScene;
+    if (g_game.IsSkipping(TRUE)) {
+        Return();
+    } else if (g_game.config[CFG_AUTO] &&
+               static_cast<int32_t>(now - (s.messageStartMs + static_cast<uint32_t>(s.autoDelayMs))) > 0) {
+        Return();
+    } else {
+        if (static_cast<int32_t>(now - (lastCursorMs + 70)) > 0) {
+            lastCursorMs = now;
+            StepCursor();
+        }
+        // The battle's units keep moving under the window once battles exist.
+    }
+}
+
+int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    controls.Dispatch(msg, wParam, lParam);
+    const bool autoMode = g_game.config[CFG_AUTO] != 0;
+    switch (msg) {
+    case WM_KEYUP:
+        if (wParam == VK_SPACE) Push(9);
+        break;
+    case WM_MOUSEWHEEL:
+        if (GET_WHEEL_DELTA_WPARAM(wParam) < 0) Return();
+        else if (!autoMode) Push(8);
+        break;
+    case UIM_HOTSPOT_LCLICK:
+        if (wParam == 0 && lParam == 0) Return();
+        break;
+    case UIM_HOTSPOT_RCLICK:
+        if (wParam != 0) break;
+        if (autoMode) {
+            g_game.config[CFG_AUTO] = 0;
+            g_advScene.window.Show(true);
+            g_advScene.window.ShowButtons(true);
+            UpdateButtons();
+        } else if (lParam == 0) {
+            Push(g_game.replayMode ? 29 : 28);
+        }
+        break;
+    case UIM_BUTTON_CLICK:
+        if (wParam != 1) break;
+        switch (lParam) {
+        case HIDE: Push(9); break;
+        case QUICK_LOAD:
+            // Quick load and quick save arrive with the save files.
+            break;
+        case QUICK_SAVE: break;
+        case SETTINGS: Push(17); break;
+        case BACKLOG: Push(8); break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CMessageWaitStage::Leave() {
+    g_advScene.window.ShowButtons(false);
+    g_advScene.voice.Stop();
+    g_advScene.voice.Unload();
+    g_advScene.MarkMessageRead();
+}
+
+void CMessageWaitStage::Suspend(int covering) {
+    if (covering != 9) g_advScene.voice.Stop();
+    if (covering == 8 || covering == 9) {
+        g_advScene.window.ShowButtons(false);
+        g_advScene.window.Show(false);
+        for (CUIButton& b : buttons) b.SetState(CUIButton::NORMAL);
+        Blend(3);
+    }
+}
+
+void CMessageWaitStage::Resume(int closed, const StageArgs*) {
+    if (closed == 8 || closed == 9 || closed == 15 || closed == 16 || closed == 17) {
+        g_advScene.window.ShowButtons(true);
+        g_advScene.window.Show(true);
+        UpdateButtons();
+        g_advScene.messageStartMs = platform::ClockMs();
+    }
+    if ((closed == 28 || closed == 29) && g_game.IsSkipping(TRUE)) Return();
+    Blend(4);
+}

@@ -1,0 +1,135 @@
+// The presents, input helpers and waits of the main game object.
+#include <cstring>
+
+#include "app/DebugTrace.h"
+#include "app/GameSystem.h"
+#include "gfx/DrawHelpers.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+void CGameSystem::SetPresent(const PresentRequest* request, BOOL honourSettings) {
+    presentRequest = *request;
+    if (!honourSettings) return;
+    if (config[CFG_SCREEN_EFFECTS] == 0) presentRequest.mode = 0;
+    if (IsSkipping(TRUE)) presentRequest.mode = 0;
+}
+
+namespace {
+
+bool NeedsFrameCopies(int mode) { return mode == 4 || mode > 7; }
+
+}  // namespace
+
+void CGameSystem::Compose(RECT* changed) {
+    *changed = RECT{0, 0, 0, 0};
+    if (!composeBuffer) return;
+    const bool copies = NeedsFrameCopies(presentRequest.mode) && oldFrame && newFrame;
+    if (copies) composeBuffer->Draw(oldFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
+    if (!skipWorldCompose && worldSurface && worldSprite) {
+        RECT drawn;
+        g_worldLayer.Render(worldSurface.get(), &drawn);
+        worldSprite->SetSrcRect(&viewport.view);
+        g_screenLayer.Invalidate(nullptr);
+    }
+    g_screenLayer.Render(composeBuffer.get(), changed);
+    if (copies) composeBuffer->Draw(newFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
+}
+
+BOOL CGameSystem::Present() {
+    // While a movie plays, the movie screen's latest frame is what is shown;
+    // the movie player draws it once it exists.
+    RECT changed;
+    Compose(&changed);
+    if (quake) changed = RECT{0, 0, width, height};
+    if (IsRectEmpty(changed)) {
+        presentRequest.mode = 0;
+        return FALSE;
+    }
+    PresentTransition(changed);
+    presentRequest.mode = 0;
+    return TRUE;
+}
+
+void CGameSystem::PresentRect(const RECT& rect) {
+    uint32_t* screen = platform::WindowPixels(window);
+    if (!screen || !composeBuffer) return;
+    RECT r;
+    if (!IntersectRects(rect, RECT{0, 0, platform::kScreenWidth, platform::kScreenHeight}, &r)) return;
+    if (!IntersectRects(r, RECT{0, 0, composeBuffer->Width(), composeBuffer->Height()}, &r)) return;
+    const uint32_t* src = composeBuffer->Pixels();
+    const int pitch = composeBuffer->Width();
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::memcpy(screen + static_cast<size_t>(y) * platform::kScreenWidth + r.left,
+                    src + static_cast<size_t>(y) * pitch + r.left, static_cast<size_t>(r.right - r.left) * 4);
+    }
+    platform::WindowUpdate(window, r);
+}
+
+void CGameSystem::PaintRect(const RECT& rect) {
+    if (IsRectEmpty(rect)) return;
+    if (composeBuffer) PresentRect(rect);
+    else platform::WindowUpdate(window, rect);
+}
+
+BOOL CGameSystem::PollClick() {
+    platform::MSG m;
+    BOOL click = FALSE;
+    if (platform::PeekMessage(&m, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+        if (m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP) click = TRUE;
+    }
+    if (platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (m.message == WM_KEYDOWN && m.wParam == static_cast<WPARAM>(VK_CONTROL)) click = TRUE;
+        if (m.message == WM_KEYUP) click = TRUE;
+    }
+    return click;
+}
+
+void CGameSystem::FlushInput() {
+    platform::MSG m;
+    while (platform::PeekMessage(&m, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    while (platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+}
+
+void CGameSystem::WaitMs(unsigned ms) {
+    const uint32_t start = platform::ClockMs();
+    do {
+        platform::SleepMs(1);
+    } while (!platform::ClockReached(platform::ClockMs(), start + ms));
+    FlushInput();
+}
+
+BOOL CGameSystem::WaitClick(unsigned ms) {
+    const uint32_t start = platform::ClockMs();
+    for (;;) {
+        if (PollClick()) {
+            FlushInput();
+            return TRUE;
+        }
+        platform::SleepMs(1);
+        if (platform::ClockReached(platform::ClockMs(), start + ms)) {
+            FlushInput();
+            return FALSE;
+        }
+    }
+}
+
+void CGameSystem::RefreshHover() {
+    POINT p = platform::GetCursorClientPos(window);
+    platform::PostMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
+void CGameSystem::DrawNumber(CCellImage* target, int x, int y, int value, int digits, int strip) {
+    if (strip < 0 || strip > 2) return;
+    ::DrawNumber(target, x, y, value, digits, 11, &digitStrips[strip], &digitPlanes[strip]);
+}
+
+void CGameSystem::DrawNumberWithPlane(CCellImage* target, CAlphaPlane* targetPlane, int x, int y, int value,
+                                      int digits, int strip) {
+    if (strip < 0 || strip > 2) return;
+    DrawNumberToImage(target, targetPlane, &digitStrips[strip], &digitPlanes[strip], x, y, value, digits, 11);
+}
+
+void CGameSystem::GetDefaultFaceName(char* faceName) { std::strcpy(faceName, "ＭＳ ゴシック"); }

@@ -1,0 +1,89 @@
+// The single service through which every asset is read: up to a fixed
+// number of open PACK archives and one index of all their entries, sorted by
+// lower-cased file name and extension. A request is served from the archive
+// entry of the same base name, whatever directory either side names; only
+// when no archive has one is the loose file under the program folder read.
+#pragma once
+
+#include "app/LinkList.h"
+#include "platform/Types.h"
+
+#include <string>
+#include <string_view>
+
+class CDataFile;
+class CPackArchive;
+
+struct ArchiveEntry {
+    static constexpr int kNameSize = 260;
+
+    ArchiveEntry() : node(this) {}
+    // Byte-wise unsigned comparison of the NUL-terminated names.
+    static int CompareName(const char* a, const char* b);
+
+    LinkNode node;
+    char name[kNameSize] = {};
+    int archiveIndex = 0;
+    int entryIndex = 0;
+};
+
+class ArchiveSlot {
+public:
+    ArchiveSlot() = default;
+    ArchiveSlot(const ArchiveSlot&) = delete;
+    ArchiveSlot& operator=(const ArchiveSlot&) = delete;
+    virtual ~ArchiveSlot();
+
+    // `path` is a native path. The key is set only when it has exactly 8
+    // characters.
+    BOOL Open(const char* path, const char* key, BOOL scrambled);
+
+    CPackArchive* archive = nullptr;
+};
+
+class CArchiveManager {
+public:
+    CArchiveManager() = default;
+    CArchiveManager(const CArchiveManager&) = delete;
+    CArchiveManager& operator=(const CArchiveManager&) = delete;
+    virtual ~CArchiveManager();
+    virtual void Init(int slotCount);
+    virtual void Clear();
+
+    // `path` relative to the program folder ("data\\data00.pak"), or an
+    // absolute native path.
+    void OpenArchive(const char* path, const char* key, BOOL scrambled);
+    BOOL ReadFile(CDataFile* file);
+    ArchiveEntry* FindEntry(const char* path);
+    CPackArchive* GetArchive(int index);
+
+    int GetSlotCount() const { return slotCount_; }
+    int GetOpenedCount() const { return openedCount_; }
+    const CLinkList& Index() const { return index_; }
+
+private:
+    void AppendIfLast(ArchiveEntry* entry);
+    // FALSE when an entry of the same name is indexed already (the entry
+    // indexed first wins); the caller then deletes `entry`.
+    BOOL InsertSorted(ArchiveEntry* entry, int lo, int hi);
+    ArchiveEntry* SearchRange(const char* key, int lo, int hi);
+    LinkNode* NodeAt(int position) const;
+    int EntryCount() const { return entryCount_; }
+
+    CLinkList index_;
+    ArchiveSlot* slots_ = nullptr;
+    int slotCount_ = 0;
+    int openedCount_ = 0;
+    int entryCount_ = 0;
+};
+
+extern CArchiveManager g_archiveManager;
+
+// The lookup key of a path: its file name and extension, ASCII lower-cased.
+// FALSE when it would not fit in `size` bytes.
+BOOL ArchiveKeyOf(const char* path, char* out, size_t size);
+
+// The native path of a game path relative to the program folder: backslashes
+// become slashes and every component is matched without regard to case.
+// Empty for a path that would leave the folder (absolute, a drive, "..").
+std::string ResolveGamePath(const std::string& folder, std::string_view relativePath);

@@ -1,0 +1,420 @@
+// Cells of an image and the blit family: the shared clipping and 16.16
+// stepping, one pixel operation per style in a plain and an SSE2 form, and
+// one row walker that runs any of them 1:1 or stretched.
+#include "gfx/CellImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/ArchiveManager.h"
+#include "archive/FileBuffer.h"
+#include "gfx/AlphaPlane.h"
+#include "gfx/PixelOps.h"
+
+using namespace gfx_detail;
+
+CCellImage::CCellImage() = default;
+
+BOOL CCellImage::OnCreate() {
+    cellWidth_ = width_;
+    cellHeight_ = height_;
+    columns_ = 1;
+    rows_ = 1;
+    return TRUE;
+}
+
+void CCellImage::SetCellSize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    cellWidth_ = w;
+    cellHeight_ = h;
+    columns_ = width_ / w;
+    rows_ = height_ / h;
+}
+
+void CCellImage::GetCellSize(int out[2]) const {
+    out[0] = cellWidth_;
+    out[1] = cellHeight_;
+}
+
+BOOL CCellImage::GetCellRect(int n, RECT* out) const {
+    if (n >= 0 && n < columns_ * rows_) {
+        int cx = n % columns_, cy = n / columns_;
+        *out = RECT{cx * cellWidth_, cy * cellHeight_, (cx + 1) * cellWidth_, (cy + 1) * cellHeight_};
+        return TRUE;
+    }
+    *out = RECT{0, 0, cellWidth_, cellHeight_};
+    return FALSE;
+}
+
+BOOL CCellImage::LoadBmp(const char* relPath) {
+    if (!relPath) return FALSE;
+    CDataFile file(relPath);
+    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+    return LoadBmpMemory(file.data, file.size);
+}
+
+namespace {
+
+struct Rect64 {
+    int64_t left, top, right, bottom;
+};
+
+// One axis of a blit: the k-th drawn destination position is dst0 + k and
+// reads source position start + ((acc0 + k x step) >> 16).
+struct Axis {
+    int64_t dst0 = 0, count = 0, start = 0, step = 0, acc0 = 0;
+};
+
+int64_t CeilDiv(int64_t a, int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+
+// Maps destination [dLo, dHi) (clipped to [cLo, cHi)) onto source
+// [sLo, sHi) and then drops the destination positions whose source lies
+// outside [0, valid). False when nothing is left.
+bool MapAxis(int64_t dLo, int64_t dHi, int64_t cLo, int64_t cHi, int64_t sLo, int64_t sHi, int64_t valid,
+             Axis* a) {
+    int64_t step = ((sHi - sLo) << 16) / (dHi - dLo);
+    int64_t start = sLo + (((cLo - dLo) * step) >> 16);
+    int64_t n = cHi - cLo, first, last;
+    if (step == 0) {
+        bool inside = start >= 0 && start < valid;
+        first = 0;
+        last = inside ? n : 0;
+    } else {
+        first = start >= 0 ? 0 : CeilDiv((-start) << 16, step);
+        last = std::min(n, CeilDiv((valid - start) << 16, step));
+    }
+    if (first >= last) return false;
+    a->dst0 = cLo + first;
+    a->count = last - first;
+    a->start = start;
+    a->step = step;
+    a->acc0 = first * step;
+    return true;
+}
+
+// Everything a pixel loop needs for one call.
+struct Blit {
+    uint32_t* dst = nullptr;
+    int64_t dstStride = 0;
+    const uint32_t* src = nullptr;
+    int64_t srcStride = 0;
+    const BYTE* plane = nullptr;
+    int64_t planeStride = 0;
+    Axis h, v;
+    bool oneToOne = false;
+};
+
+// Shared clipping: false when nothing is to be drawn. validW/validH bound the
+// source positions (the source image, cut to the plane or map of the call).
+bool SetUp(const CCellImage* source, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,
+           int64_t validW, int64_t validH, Blit* b) {
+    if (!source->HasPixels() || !target || !target->HasPixels()) return false;
+    Rect64 s = srcRect ? Rect64{srcRect->left, srcRect->top, srcRect->right, srcRect->bottom}
+                       : Rect64{0, 0, source->Width(), source->Height()};
+    if (s.right <= s.left || s.bottom <= s.top) return false;
+    Rect64 c{0, 0, target->Width(), target->Height()};
+    if (clip) {
+        c.left = std::max<int64_t>(c.left, clip->left);
+        c.top = std::max<int64_t>(c.top, clip->top);
+        c.right = std::min<int64_t>(c.right, clip->right);
+        c.bottom = std::min<int64_t>(c.bottom, clip->bottom);
+    }
+    c.left = std::max(c.left, dst.left);
+    c.top = std::max(c.top, dst.top);
+    c.right = std::min(c.right, dst.right);
+    c.bottom = std::min(c.bottom, dst.bottom);
+    if (c.left >= c.right || c.top >= c.bottom) return false;
+    validW = std::min<int64_t>(validW, source->Width());
+    validH = std::min<int64_t>(validH, source->Height());
+    if (!MapAxis(dst.left, dst.right, c.left, c.right, s.left, s.right, validW, &b->h)) return false;
+    if (!MapAxis(dst.top, dst.bottom, c.top, c.bottom, s.top, s.bottom, validH, &b->v)) return false;
+    b->oneToOne = dst.right - dst.left == s.right - s.left && dst.bottom - dst.top == s.bottom - s.top;
+    b->dst = target->Pixels();
+    b->dstStride = target->Width();
+    b->src = source->Pixels();
+    b->srcStride = source->Width();
+    return true;
+}
+
+Rect64 FromRect(const RECT* r) { return r ? Rect64{r->left, r->top, r->right, r->bottom} : Rect64{0, 0, 0, 0}; }
+
+Rect64 PointRect(const CCellImage* source, int x, int y, const RECT* srcRect) {
+    RECT s = srcRect ? *srcRect : RECT{0, 0, source->Width(), source->Height()};
+    return Rect64{x, y, int64_t(x) + s.right - s.left, int64_t(y) + s.bottom - s.top};
+}
+
+// The colour key of a call: a source word equal to it leaves the destination.
+struct Key {
+    explicit Key(COLORREF k) : on(k != 0xFFFFFFFFu), key(ColorToPixel(k)), key4(_mm_set1_epi32(int(key))) {}
+    bool Skip(uint32_t s) const { return on && s == key; }
+    __m128i Apply(__m128i s, __m128i d, __m128i r) const {
+        return on ? Select(_mm_cmpeq_epi32(s, key4), d, r) : r;
+    }
+    bool on;
+    uint32_t key;
+    __m128i key4;
+};
+
+// The row walker. Op gives Plain(s, d, m) and Fast(s4, d4, m4) (m: plane
+// byte, one per 32-bit lane in m4) and kPlane (whether m is read).
+template <class Op>
+void Run(const Blit& b, const Op& op) {
+    const bool fast = UseFastPaths();
+    const int64_t n = b.h.count;
+    const __m128i zero = _mm_setzero_si128();
+    for (int64_t r = 0; r < b.v.count; ++r) {
+        int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+        uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
+        const uint32_t* srow = b.src + sy * b.srcStride;
+        const BYTE* prow = Op::kPlane ? b.plane + sy * b.planeStride : nullptr;
+        int64_t j = 0;
+        if (b.oneToOne) {
+            int64_t sx = b.h.start + (b.h.acc0 >> 16);
+            const uint32_t* s = srow + sx;
+            const BYTE* m = Op::kPlane ? prow + sx : nullptr;
+            if (fast)
+                for (; j + 4 <= n; j += 4)
+                    Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Op::kPlane ? Bytes4(LoadU32(m + j)) : zero));
+            for (; j < n; ++j) d[j] = op.Plain(s[j], d[j], Op::kPlane ? m[j] : 0);
+        } else {
+            int64_t acc = b.h.acc0;
+            const int64_t step = b.h.step, x0 = b.h.start;
+            if (fast) {
+                for (; j + 4 <= n; j += 4) {
+                    int64_t c0 = x0 + (acc >> 16), c1 = x0 + ((acc + step) >> 16);
+                    int64_t c2 = x0 + ((acc + 2 * step) >> 16), c3 = x0 + ((acc + 3 * step) >> 16);
+                    acc += 4 * step;
+                    __m128i s4 = _mm_setr_epi32(int(srow[c0]), int(srow[c1]), int(srow[c2]), int(srow[c3]));
+                    __m128i m4 = zero;
+                    if (Op::kPlane)
+                        m4 = _mm_setr_epi32(prow[c0], prow[c1], prow[c2], prow[c3]);
+                    Store4(d + j, op.Fast(s4, Load4(d + j), m4));
+                }
+            }
+            for (; j < n; ++j, acc += step) {
+                int64_t c = x0 + (acc >> 16);
+                d[j] = op.Plain(srow[c], d[j], Op::kPlane ? prow[c] : 0);
+            }
+        }
+    }
+}
+
+struct CopyOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : s; }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, s); }
+};
+
+struct AlphaOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t a;
+    __m128i ws, wd;
+    AlphaOp(COLORREF k, int alpha) : key(k), a(uint32_t(alpha)), ws(Rgb16(alpha)), wd(Rgb16(255 - alpha)) {}
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : Blend(s, d, a); }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, BlendConst4(s, d, ws, wd)); }
+};
+
+// (s x (255 - w) + c x w) >> 8 is a blend of the source over the colour.
+struct MixOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t c, ws;
+    __m128i c4, wsv, wcv;
+    MixOp(COLORREF k, COLORREF colour, int w)
+        : key(k), c(ColorToPixel(colour) & 0x00FFFFFF), ws(uint32_t(255 - w)), c4(_mm_set1_epi32(int(c))),
+          wsv(Rgb16(255 - w)), wcv(Rgb16(w)) {}
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : Blend(s, c, ws); }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, BlendConst4(s, c4, wsv, wcv)); }
+};
+
+struct AddOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : AddSat(s, d); }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, AddSat4(s, d)); }
+};
+
+struct SubOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : SubSat(s, d); }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, SubSat4(s, d)); }
+};
+
+struct XorOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    uint32_t x;
+    __m128i x4;
+    XorOp(COLORREF k, COLORREF colour) : key(k), x(ColorToPixel(colour)), x4(_mm_set1_epi32(int(x))) {}
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : (s ^ x) & 0x00FFFFFF; }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const {
+        return key.Apply(s, d, _mm_and_si128(_mm_xor_si128(s, x4), ColourMask()));
+    }
+};
+
+// Styles 6 and 8: the plane byte, capped by a level (255 for style 6).
+struct MaskedOp {
+    static constexpr bool kPlane = true;
+    uint32_t level;
+    __m128i level4;
+    explicit MaskedOp(int lv) : level(uint32_t(lv)), level4(_mm_set1_epi32(lv)) {}
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t m) const {
+        if (m > level) m = level;
+        return m == 0 ? d : (m == 255 ? s : Blend(s, d, m));
+    }
+    __m128i Fast(__m128i s, __m128i d, __m128i m) const {
+        m = _mm_min_epi16(m, level4);
+        // Planes are mostly wholly transparent or wholly opaque.
+        __m128i none = _mm_cmpeq_epi32(m, _mm_setzero_si128());
+        if (_mm_movemask_epi8(none) == 0xFFFF) return d;
+        __m128i full = _mm_cmpeq_epi32(m, _mm_set1_epi32(255));
+        if (_mm_movemask_epi8(full) == 0xFFFF) return s;
+        return Select(none, d, Select(full, s, BlendPerPixel4(s, d, m)));
+    }
+};
+
+struct AddShiftOp {
+    static constexpr bool kPlane = false;
+    Key key;
+    int shift;
+    uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const {
+        return key.Skip(s) ? d : AddSat(ShiftChannels(s, shift), d);
+    }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const {
+        return key.Apply(s, d, AddSat4(ShiftChannels4(s, shift), d));
+    }
+};
+
+// The plain 1:1 copy: whole rows as blocks. Non-temporal stores measured
+// four times slower than the C library's copy on 800x600 frames (which stay
+// in the cache between the compose and the present), and the library already
+// switches to them by itself for copies larger than the cache.
+void CopyRows(const Blit& b) {
+    const size_t bytes = size_t(b.h.count) * 4;
+    const int64_t sx = b.h.start + (b.h.acc0 >> 16);
+    for (int64_t r = 0; r < b.v.count; ++r) {
+        int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+        std::memcpy(b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, b.src + sy * b.srcStride + sx, bytes);
+    }
+}
+
+BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect,
+              const RECT* clip, COLORREF key) {
+    Blit b;
+    if (!SetUp(self, target, dst, srcRect, clip, INT32_MAX, INT32_MAX, &b)) return TRUE;
+    if (b.oneToOne && key == 0xFFFFFFFFu) CopyRows(b);
+    else Run(b, CopyOp{Key(key)});
+    return TRUE;
+}
+
+template <class Op>
+BOOL Simple(const CCellImage* self, CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+            const Op& op) {
+    Blit b;
+    if (dstRect && SetUp(self, target, FromRect(dstRect), srcRect, clip, INT32_MAX, INT32_MAX, &b)) Run(b, op);
+    return TRUE;
+}
+
+BOOL MaskedBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect,
+                const RECT* clip, const CAlphaPlane* plane, int level) {
+    if (!plane || !plane->Bytes()) return TRUE;
+    Blit b;
+    if (!SetUp(self, target, dst, srcRect, clip, plane->Width(), plane->Height(), &b)) return TRUE;
+    b.plane = plane->Bytes();
+    b.planeStride = plane->Width();
+    Run(b, MaskedOp(Clamp255(level)));
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CCellImage::Draw(CCellImage* target, int x, int y, const RECT* srcRect, const RECT* clip, COLORREF key) {
+    return CopyBlit(this, target, PointRect(this, x, y, srcRect), srcRect, clip, key);
+}
+
+BOOL CCellImage::DrawRect(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                          COLORREF key) {
+    return dstRect ? CopyBlit(this, target, FromRect(dstRect), srcRect, clip, key) : TRUE;
+}
+
+BOOL CCellImage::DrawAlpha(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                           COLORREF key, int alpha) {
+    return Simple(this, target, dstRect, srcRect, clip, AlphaOp(key, Clamp255(alpha)));
+}
+
+BOOL CCellImage::DrawMix(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                         COLORREF key, COLORREF colour, int weight) {
+    return Simple(this, target, dstRect, srcRect, clip, MixOp(key, colour, Clamp255(weight)));
+}
+
+BOOL CCellImage::DrawAdd(CCellImage* target, int x, int y, const RECT* srcRect, const RECT* clip, COLORREF key) {
+    Blit b;
+    if (SetUp(this, target, PointRect(this, x, y, srcRect), srcRect, clip, INT32_MAX, INT32_MAX, &b))
+        Run(b, AddOp{Key(key)});
+    return TRUE;
+}
+
+BOOL CCellImage::DrawAdd(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                         COLORREF key) {
+    return Simple(this, target, dstRect, srcRect, clip, AddOp{Key(key)});
+}
+
+BOOL CCellImage::DrawSub(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                         COLORREF key) {
+    return Simple(this, target, dstRect, srcRect, clip, SubOp{Key(key)});
+}
+
+BOOL CCellImage::DrawXor(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                         COLORREF key, COLORREF colour) {
+    return Simple(this, target, dstRect, srcRect, clip, XorOp(key, colour));
+}
+
+BOOL CCellImage::DrawMasked(CCellImage* target, int x, int y, const RECT* srcRect, const RECT* clip, COLORREF,
+                            const CAlphaPlane* plane) {
+    return MaskedBlit(this, target, PointRect(this, x, y, srcRect), srcRect, clip, plane, 255);
+}
+
+BOOL CCellImage::DrawMasked(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                            COLORREF, const CAlphaPlane* plane) {
+    return dstRect ? MaskedBlit(this, target, FromRect(dstRect), srcRect, clip, plane, 255) : TRUE;
+}
+
+BOOL CCellImage::DrawMaskedAlpha(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                                 const CAlphaPlane* plane, int level) {
+    return dstRect ? MaskedBlit(this, target, FromRect(dstRect), srcRect, clip, plane, level) : TRUE;
+}
+
+BOOL CCellImage::DrawAddShift(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                              COLORREF key, int shift) {
+    if (shift <= 0) return DrawAdd(target, dstRect, srcRect, clip, key);
+    return Simple(this, target, dstRect, srcRect, clip, AddShiftOp{Key(key), std::min(shift, 8)});
+}
+
+BOOL CCellImage::DrawDisplaced(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
+                               COLORREF key, const DisplacementMap* map) {
+    if (!dstRect || !map || !map->entries || map->width <= 0 || map->height <= 0) return TRUE;
+    Blit b;
+    if (!SetUp(this, target, FromRect(dstRect), srcRect, clip, map->width, map->height, &b)) return TRUE;
+    const Key k(key);
+    const int64_t w = width_, h = height_;
+    for (int64_t r = 0; r < b.v.count; ++r) {
+        int64_t sy0 = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+        uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
+        int64_t acc = b.h.acc0;
+        for (int64_t j = 0; j < b.h.count; ++j, acc += b.h.step) {
+            int64_t sx0 = b.h.start + (acc >> 16);
+            const int16_t* e = map->entries + (sy0 * map->width + sx0) * 2;
+            int64_t sx = sx0 + e[0], sy = sy0 + e[1];
+            if (sx < 0 || sx >= w || sy < 0 || sy >= h) {
+                d[j] = 0;
+                continue;
+            }
+            uint32_t p = b.src[sy * b.srcStride + sx];
+            if (!k.Skip(p)) d[j] = p;
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,123 @@
+#include "gfx/SpriteLayer.h"
+
+#include "gfx/Sprite.h"
+
+CSpriteLayerQV g_worldLayer;
+CSpriteLayerSV g_screenLayer;
+
+CSpriteLayer::~CSpriteLayer() = default;
+
+void CSpriteLayer::DrawBackground(CCellImage* target, const RECT* rect) { target->Fill(RGB(0, 0, 0), rect); }
+
+BOOL CSpriteLayer::Create(int width, int height) {
+    Destroy();
+    bounds = RECT{0, 0, width, height};
+    dirty = bounds;
+    created_ = true;
+    Init();
+    return TRUE;
+}
+
+void CSpriteLayer::Destroy() {
+    if (!created_) return;
+    // Sprites of screens that are still alive must not point into the list.
+    while (LinkNode* n = list.Head()) {
+        list.Unlink(n);
+        n->Owner<CSprite>()->inList_ = false;
+    }
+    created_ = false;
+    Release();
+    dirty = RECT{0, 0, 0, 0};
+}
+
+BOOL CSpriteLayer::Invalidate(const RECT* rect) {
+    RECT r = rect ? *rect : bounds;
+    dirty = UnionRects(dirty, r);
+    IntersectRects(dirty, bounds, &dirty);
+    return !IsRectEmpty(dirty);
+}
+
+void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
+    const RECT r = dirty;
+    if (IsRectEmpty(r)) {
+        if (drawn) *drawn = RECT{0, 0, 0, 0};
+        return;
+    }
+    DrawBackground(target, &r);
+    for (LinkNode* n = list.Head(); n; n = n->next) {
+        CSprite* s = n->Owner<CSprite>();
+        if (s->visible) s->Render(target, &r);
+    }
+    dirty = RECT{0, 0, 0, 0};
+    if (drawn) *drawn = r;
+}
+
+CSprite* CSpriteLayer::Anchor(int n) const {
+    if (!created_ || n < 0 || n >= anchorCount_) return nullptr;
+    return anchors_[n];
+}
+
+CSpriteLayerQV::CSpriteLayerQV() {
+    anchors_ = anchorTable_;
+    anchorCount_ = 0;
+}
+
+CSpriteLayerQV::~CSpriteLayerQV() { Destroy(); }
+
+void CSpriteLayerQV::Init() {
+    anchorImage_.Create(8, 8);
+    anchorSprites_ = std::make_unique<CSpriteImageQV[]>(CSprite::kWorldAnchors);
+    for (int i = 0; i < CSprite::kWorldAnchors; ++i) {
+        anchorTable_[i] = &anchorSprites_[i];
+        anchorSprites_[i].SetImage(&anchorImage_, 0);
+        anchorSprites_[i].Show(FALSE);
+    }
+    anchorCount_ = CSprite::kWorldAnchors;
+}
+
+void CSpriteLayerQV::Release() {
+    anchorCount_ = 0;
+    anchorSprites_.reset();
+    anchorImage_.Destroy();
+}
+
+void CSpriteLayerQV::DrawBackground(CCellImage* target, const RECT* rect) { target->Fill(RGB(0, 0, 0), rect); }
+
+CSpriteLayerSV::CSpriteLayerSV() {
+    anchors_ = anchorTable_;
+    anchorCount_ = 0;
+}
+
+CSpriteLayerSV::~CSpriteLayerSV() { Destroy(); }
+
+void CSpriteLayerSV::Init() {
+    anchorImage_.Create(8, 8);
+    anchorSprites_ = std::make_unique<CSpriteImageSV[]>(CSprite::kScreenAnchors);
+    for (int i = 0; i < CSprite::kScreenAnchors; ++i) {
+        anchorTable_[i] = &anchorSprites_[i];
+        anchorSprites_[i].SetImage(&anchorImage_, 0);
+        anchorSprites_[i].Show(FALSE);
+    }
+    anchorCount_ = CSprite::kScreenAnchors;
+    background_ = std::make_unique<CCellImage>();
+    background_->Create(bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+void CSpriteLayerSV::Release() {
+    anchorCount_ = 0;
+    anchorSprites_.reset();
+    anchorImage_.Destroy();
+    background_.reset();
+}
+
+void CSpriteLayerSV::DrawBackground(CCellImage* target, const RECT* rect) {
+    if (!background_) {
+        target->Fill(RGB(0, 0, 0), rect);
+        return;
+    }
+    background_->Draw(target, 0, 0, nullptr, rect, static_cast<COLORREF>(-1));
+}
+
+void CSpriteLayerSV::ClearBackground(COLORREF colour) {
+    if (background_) background_->Fill(colour, nullptr);
+}

@@ -1,0 +1,75 @@
+// The two sprite layers: a draw list (head = bottom), a dirty rectangle and
+// fixed hidden anchor sprites that split the list into depth groups. A
+// render redraws only the dirty rectangle: background, then every visible
+// sprite from the bottom up, each clipped to it.
+#pragma once
+
+#include <memory>
+
+#include "app/LinkList.h"
+#include "gfx/CellImage.h"
+#include "gfx/Sprite.h"
+
+class CSpriteLayer {
+public:
+    virtual ~CSpriteLayer();
+    virtual void Init() {}
+    virtual void Release() {}
+    virtual void DrawBackground(CCellImage* target, const RECT* rect);
+
+    BOOL Create(int width, int height);
+    // Unlinks every sprite (they may outlive the layer) and releases what the
+    // layer owns. Harmless when repeated or before Create.
+    void Destroy();
+    // Null: the whole layer. Returns whether something is dirty.
+    BOOL Invalidate(const RECT* rect);
+    void Render(CCellImage* target, RECT* drawn);
+
+    bool Created() const { return created_; }
+    CSprite* Anchor(int n) const;
+    int AnchorCount() const { return anchorCount_; }
+
+    CLinkList list;
+    RECT bounds{0, 0, 0, 0};
+    RECT dirty{0, 0, 0, 0};
+
+protected:
+    CSprite** anchors_ = nullptr;
+    int anchorCount_ = 0;
+    bool created_ = false;
+};
+
+class CSpriteLayerQV : public CSpriteLayer {
+public:
+    CSpriteLayerQV();
+    ~CSpriteLayerQV() override;
+    void Init() override;
+    void Release() override;
+    void DrawBackground(CCellImage* target, const RECT* rect) override;
+
+private:
+    std::unique_ptr<CSpriteImageQV[]> anchorSprites_;
+    CSprite* anchorTable_[CSprite::kWorldAnchors] = {};
+    CCellImage anchorImage_;
+};
+
+class CSpriteLayerSV : public CSpriteLayer {
+public:
+    CSpriteLayerSV();
+    ~CSpriteLayerSV() override;
+    void Init() override;
+    void Release() override;
+    void DrawBackground(CCellImage* target, const RECT* rect) override;
+    // Fills the background; does not invalidate.
+    void ClearBackground(COLORREF colour);
+    CCellImage* Background() { return background_.get(); }
+
+private:
+    std::unique_ptr<CSpriteImageSV[]> anchorSprites_;
+    CSprite* anchorTable_[CSprite::kScreenAnchors] = {};
+    CCellImage anchorImage_;
+    std::unique_ptr<CCellImage> background_;
+};
+
+extern CSpriteLayerQV g_worldLayer;
+extern CSpriteLayerSV g_screenLayer;

@@ -1,0 +1,33 @@
+#include "script/CommandGate.h"
+
+#include "app/GameSystem.h"
+#include "script/CommandBodies.h"
+
+namespace script {
+
+namespace {
+bool g_suppressed = false;
+}  // namespace
+
+void SuppressBodies(bool suppressed) { g_suppressed = suppressed; }
+
+GateCounts& Counts() {
+    static GateCounts counts;
+    return counts;
+}
+
+bool BodyRuns(BodyKind kind) {
+    if (kind == kSilentInReplay && g_game.loadReplay) {
+        ++Counts().silenced;
+        return false;
+    }
+    ++Counts().run;
+    return !g_suppressed;
+}
+
+bool CountCheckpoint() {
+    ++Counts().checkpoints;
+    return !g_suppressed && SceneCheckpoint() != 0;
+}
+
+}  // namespace script

@@ -1,0 +1,116 @@
+#include "sound/BgmPlayer.h"
+
+#include <cstring>
+
+#include "app/GameSystem.h"
+#include "sound/OggSource.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundVolume.h"
+#include "sound/StreamSoundBuffer.h"
+
+namespace {
+
+BgmHeardHandler g_heardHandler = nullptr;
+
+bool SameNameNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb) return false;
+        if (ca == 0) return true;
+    }
+}
+
+// "B01" is track 1: the two characters after the first. A shorter name or
+// one without two digits there marks nothing.
+void MarkHeard(const char* name) {
+    if (!g_heardHandler || !name) return;
+    if (name[0] == '\0' || name[1] < '0' || name[1] > '9' || name[2] < '0' || name[2] > '9') return;
+    const int track = (name[1] - '0') * 10 + (name[2] - '0');
+    if (track < 64) g_heardHandler(track);
+}
+
+}  // namespace
+
+void SetBgmHeardHandler(BgmHeardHandler handler) { g_heardHandler = handler; }
+
+CBgmPlayer::~CBgmPlayer() { Unload(); }
+
+int CBgmPlayer::Load(const char* trackName) {
+    if (!trackName) return 0;
+    MarkHeard(trackName);
+    if (!(loaded && SameNameNoCase(trackName, name))) {
+        Unload();
+        char path[kSoundPathSize];
+        std::vector<uint8_t> bytes;
+        if (MakeSoundPath(path, "data\\audio\\bgm\\%s.ogg", trackName) && ReadSoundFile(path, &bytes)) {
+            auto* source = new COggSource();
+            if (source->OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+                auto* made = new CStreamSoundBuffer();
+                // Create owns the source from here on, on failure too.
+                if (made->Create(&g_soundDevice, source, kStreamBufferFlags)) {
+                    stream = made;
+                    loaded = 1;
+                    std::strcpy(name, trackName);
+                } else {
+                    delete made;
+                }
+            } else {
+                delete source;
+            }
+        }
+    }
+    if (loaded) state = PLAYER_LOADED;
+    return 0;
+}
+
+void CBgmPlayer::Unload() {
+    delete stream;
+    stream = nullptr;
+    name[0] = '\0';
+    loaded = 0;
+    state = PLAYER_EMPTY;
+    deferred = 0;
+}
+
+void CBgmPlayer::SetLoop(BOOL flag) {
+    if (stream) stream->SetLoop(flag);
+}
+
+BOOL CBgmPlayer::GetLoop() { return stream ? stream->GetLoop() : FALSE; }
+
+void CBgmPlayer::SetVolume(int index) {
+    volume = ClampSoundVolumeIndex(index);
+    if (stream) stream->SetVolume(SoundVolumeFromIndex(volume));
+}
+
+void CBgmPlayer::Play() {
+    if (obeySettings && !g_game.config[CFG_MUSIC_ON]) return;
+    SetVolume(g_game.config[CFG_MUSIC_VOLUME]);
+    if (!stream) return;
+    state = PLAYER_PLAYING;
+    if (g_game.inactiveCounter != 0) {
+        deferred = 1;
+        return;
+    }
+    stream->Play();
+}
+
+void CBgmPlayer::Stop() {
+    if (stream) stream->Stop();
+    state = PLAYER_LOADED;
+    // A stopped track is not resumed by the next activation.
+    deferred = 0;
+}
+
+void CBgmPlayer::Pause() {
+    if (stream) stream->Pause();
+    state = PLAYER_PAUSED;
+}
+
+BOOL CBgmPlayer::IsPlaying() {
+    if (!stream) return FALSE;
+    if (state == PLAYER_PAUSED || deferred == 1) return TRUE;
+    return stream->IsPlaying();
+}

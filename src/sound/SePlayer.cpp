@@ -1,0 +1,109 @@
+#include "sound/SePlayer.h"
+
+#include <cstring>
+
+#include "app/GameSystem.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundVolume.h"
+
+CSePlayer::~CSePlayer() { Unload(); }
+
+void CSePlayer::Link() {
+    if (listed_) return;
+    g_sePlayerList.InsertBefore(&node, nullptr);
+    listed_ = true;
+}
+
+void CSePlayer::Unlink() {
+    // Harmless for a player that was never linked.
+    if (!listed_) return;
+    g_sePlayerList.Unlink(&node);
+    listed_ = false;
+}
+
+BOOL CSePlayer::Load(const char* soundName) {
+    Unload();
+    if (obeySettings && !g_game.config[CFG_SE_ON]) return FALSE;
+    char path[kSoundPathSize];
+    if (!MakeSoundPath(path, "data\\audio\\se\\%s.ogg", soundName)) return FALSE;
+    auto sound = LoadDecodedSound(path);
+    if (!sound) return FALSE;
+    CMemoryWaveSource source(sound->format, sound->pcm.data(), static_cast<int32_t>(sound->pcm.size()));
+    auto* made = new CStaticSoundBuffer();
+    if (!made->Create(&g_soundDevice, &source, kStaticBufferFlags)) {
+        delete made;
+        return FALSE;
+    }
+    buffer = made;
+    state = PLAYER_LOADED;
+    std::strcpy(name, soundName);
+    if (useList) Link();
+    return TRUE;
+}
+
+void CSePlayer::Unload() {
+    Stop();
+    Unlink();
+    delete buffer;
+    buffer = nullptr;
+    name[0] = '\0';
+    state = PLAYER_EMPTY;
+    spare = 0;
+    pausedByApp = 0;
+}
+
+void CSePlayer::SetLoop(BOOL flag) {
+    if (buffer) buffer->SetLoop(flag);
+}
+
+BOOL CSePlayer::GetLoop() { return buffer ? buffer->GetLoop() : FALSE; }
+
+void CSePlayer::SetVolume(int index) {
+    volume = ClampSoundVolumeIndex(index);
+    if (buffer) buffer->SetVolume(SoundVolumeFromIndex(volume));
+}
+
+void CSePlayer::Play() {
+    if (obeySettings && !g_game.config[CFG_SE_ON]) return;
+    SetVolume(g_game.config[CFG_SE_VOLUME]);
+    if (!buffer) return;
+    buffer->Play();
+    state = PLAYER_PLAYING;
+}
+
+void CSePlayer::Stop() {
+    if (buffer) buffer->Stop();
+    state = PLAYER_LOADED;
+    // A stopped sound is not resumed by the next activation.
+    pausedByApp = 0;
+}
+
+void CSePlayer::Pause() {
+    if (buffer) buffer->Pause();
+    state = PLAYER_PAUSED;
+}
+
+BOOL CSePlayer::IsPlaying() {
+    if (!buffer) return FALSE;
+    if (state == PLAYER_PAUSED || pausedByApp == 1) return TRUE;
+    return buffer->IsPlaying();
+}
+
+void CSePlayer::OnActivateAll(BOOL active) {
+    for (LinkNode* n = g_sePlayerList.Head(); n;) {
+        LinkNode* next = n->next;  // Play may not change the list, but be safe
+        CSePlayer* p = n->Owner<CSePlayer>();
+        if (!active) {
+            if (p->IsPlaying()) {
+                p->Pause();
+                p->pausedByApp = 1;
+            }
+        } else if (p->pausedByApp) {
+            p->pausedByApp = 0;
+            p->Play();
+            p->SetVolume(g_game.config[CFG_SE_VOLUME]);
+        }
+        n = next;
+    }
+}

@@ -1,0 +1,55 @@
+#include "stage/ScreenWidget.h"
+
+#include <cstring>
+#include <string>
+
+BOOL CScreenAtlas::Load(const char* bmpPath) {
+    if (!sheet.LoadBmp(bmpPath)) return FALSE;
+    std::string base(bmpPath);
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base.resize(dot);
+    hasMask = mask.Load((base + ".wm2").c_str()) || mask.Load((base + "@.wm2").c_str());
+    return TRUE;
+}
+
+BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor) {
+    Release();
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (!atlas || w <= 0 || h <= 0 || cells <= 0 || !image.Create(w, h)) return FALSE;
+    image.SetCellSize(w / cells, h);
+    atlas->sheet.Draw(&image, 0, 0, &rect, nullptr, static_cast<COLORREF>(-1));
+    SpriteStyle style;
+    if (atlas->HasMask()) {
+        plane.Create(w, h);
+        CombinePlanes(0, &plane, 0, 0, &atlas->mask, &rect);
+        style.style = SPRITE_MASKED;
+        style.aux = &plane;
+    } else {
+        style.style = SPRITE_COPY;
+        style.colourKey = static_cast<int32_t>(kWidgetKey);
+    }
+    sprite.SetImage(&image, 0);
+    sprite.SetStyle(&style);
+    sprite.SetPosXY(x, y);
+    sprite.PlaceAboveSV(anchor);
+    return TRUE;
+}
+
+void CScreenWidget::Release() {
+    sprite.Remove();
+    image.Destroy();
+    plane.Destroy();
+}
+
+BOOL CWidgetButton::Build(CScreenAtlas* atlas, const RECT& rect, int x, int y, int id, int value, int anchor) {
+    if (!widget.Cut(atlas, rect, 4, x, y, anchor)) return FALSE;
+    SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
+    SetCommandXYWH(id, value, x, y, (rect.right - rect.left) / 4, rect.bottom - rect.top);
+    SetState(NORMAL);
+    return TRUE;
+}
+
+void CWidgetButton::SetEnabled(bool on) {
+    enabled = on ? 1 : 0;
+    SetState(on ? NORMAL : DISABLED);
+}

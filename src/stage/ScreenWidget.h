@@ -1,0 +1,52 @@
+// The toolkit screens are built from: an atlas (a colour sheet and its 8-bit
+// mask), widgets cut from it by the rectangles of a screen's geometry table,
+// and buttons whose looks are the widget's cells side by side (normal,
+// hover, pressed, disabled).
+#pragma once
+
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
+#include "gfx/Sprite.h"
+#include "stage/UIControl.h"
+
+// Screens place their sprites above this screen anchor.
+constexpr int kScreenWidgetAnchor = 8;
+// The colour key of sheets without a mask.
+constexpr COLORREF kWidgetKey = 0x00FF00;
+
+class CScreenAtlas {
+public:
+    // Loads "name.bmp" and its mask "name.wm2", or "name@.wm2".
+    BOOL Load(const char* bmpPath);
+    bool HasMask() const { return hasMask; }
+
+    CCellImage sheet;
+    CNamedAlphaPlane mask;
+    bool hasMask = false;
+};
+
+class CScreenWidget {
+public:
+    virtual ~CScreenWidget() = default;
+    // Copies `rect` of the atlas into the widget's own image and plane, cut
+    // into `cells` equal cells side by side, and shows cell 0 at (x, y)
+    // above `anchor`: through the plane when the atlas has a mask, else with
+    // the green colour key.
+    BOOL Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor = kScreenWidgetAnchor);
+    void Release();
+
+    CCellImage image;
+    CAlphaPlane plane;
+    CSpriteImageSV sprite;
+};
+
+class CWidgetButton : public CUIButton {
+public:
+    // The widget (four looks) and the control over it, with its command.
+    BOOL Build(CScreenAtlas* atlas, const RECT& rect, int x, int y, int id, int value,
+               int anchor = kScreenWidgetAnchor);
+    // Disabled: the disabled look and no clicks; enabled: the normal look.
+    void SetEnabled(bool on);
+
+    CScreenWidget widget;
+};

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "adv/AdvScene.h"
+#include "adv/ScenarioStages.h"
+#include "app/GameSystem.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "script/CommandBodies.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+// The message road on the real stages, driven frame by frame on the manual
+// clock. The scene bodies are called as the script's commands would.
+class ScenarioFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hwnd = env.OpenWindow();
+        g_game.Init(hwnd, 800, 600);
+        g_stageManager.SetStage(4, STAGE_RESET);
+        Frame();
+    }
+    void TearDown() override { g_game.Shutdown(); }
+    void Frame() {
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    int Top() const { return g_stageManager.GetTopStageId(); }
+    int Visible() {
+        int n = 0;
+        for (int i = 0; i < g_advScene.messageLabel.GlyphCount(); ++i) n += g_advScene.messageLabel.GlyphSprite(i).visible;
+        return n;
+    }
+    void Click() {
+        platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
+    }
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(ScenarioFlowTest, MessageIsTypedOutThenWaitsForAClick) {
+    BodyTalk(0, 0);
+    BodyMess(1, "ABCD");
+    EXPECT_EQ(g_game.saveData.log.size(), 1u);
+    Frame();  // the typewriter takes over
+    EXPECT_EQ(Top(), 6);
+    EXPECT_EQ(g_game.fixedStep, 1);
+    std::vector<int> shown;
+    for (int i = 0; i < 4 && Top() == 6; ++i) {
+        Frame();
+        shown.push_back(Visible());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 4}));  // glyphs 0..k after step k; the return at step 4
+    Frame();
+    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Visible(), 4);
+    EXPECT_EQ(g_game.fixedStep, 0);
+
+    BodyHitret();
+    Frame();
+    EXPECT_EQ(Top(), 5);
+    Frame();
+    EXPECT_EQ(Top(), 5);  // waits
+    EXPECT_FALSE(g_advScene.IsMessageRead());
+    Click();
+    Frame();  // the hotspot posts its click
+    Frame();  // which the stage takes; the return is applied
+    EXPECT_EQ(Top(), 4);
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(1));
+}
+
+TEST_F(ScenarioFlowTest, ClickDuringTypingShowsTheWholeMessage) {
+    BodyMess(2, "ABCDEFGH");
+    Frame();
+    Frame();
+    ASSERT_EQ(Top(), 6);
+    Click();
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Visible(), 8);
+}
+
+TEST_F(ScenarioFlowTest, SkipPassesReadMessagesAndStopsAtUnread) {
+    g_advScene.record.MarkMessageRead(10);
+    g_game.config[CFG_SKIP] = 1;
+    BodyMess(10, "read one");
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());  // shown at once
+    EXPECT_EQ(Visible(), g_advScene.messageLabel.GlyphCount());
+    BodyHitret();
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());  // no click wait
+    BodyMess(11, "new one");
+    EXPECT_EQ(g_stageManager.PendingRequest().id, 6);
+}
+
+TEST_F(ScenarioFlowTest, AutoModeReturnsAfterTheDelay) {
+    g_game.config[CFG_AUTO] = 1;
+    g_game.config[CFG_TEXT_SPEED] = 20;
+    g_game.config[CFG_MESSAGE_AT_ONCE] = 1;
+    BodyMess(20, "ABCD");  // 4 glyphs x 45 ms
+    EXPECT_EQ(g_advScene.autoDelayMs, 180);
+    const uint32_t start = g_advScene.messageStartMs;
+    BodyHitret();
+    Frame();
+    ASSERT_EQ(Top(), 5);
+    while (Top() == 5 && platform::ClockMs() - start < 1000) Frame();
+    EXPECT_EQ(Top(), 4);
+    EXPECT_GT(platform::ClockMs() - start, 180u);
+    EXPECT_LT(platform::ClockMs() - start, 300u);
+}
+
+TEST_F(ScenarioFlowTest, ShowAtOnceSettingSkipsTheTypewriter) {
+    g_game.config[CFG_MESSAGE_AT_ONCE] = 1;
+    BodyMess(30, "A／B");
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    EXPECT_EQ(Visible(), 2);
+    EXPECT_STREQ(g_game.saveData.log.back().text, "A\nB");
+    EXPECT_STREQ(g_advScene.rawMessage, "A／B");
+}
+
+TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {
+    EXPECT_TRUE(CScenarioStage::ContinuesAfter(5));
+    EXPECT_TRUE(CScenarioStage::ContinuesAfter(60));
+    EXPECT_TRUE(CScenarioStage::ContinuesAfter(144));
+    EXPECT_FALSE(CScenarioStage::ContinuesAfter(8));
+    EXPECT_FALSE(CScenarioStage::ContinuesAfter(94));
+    EXPECT_FALSE(CScenarioStage::ContinuesAfter(121));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
+#include "gfx/Sprite.h"
+#include "gfx/SpriteLayer.h"
+#include "gfx/TileSet.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+class SpriteLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_worldLayer.Create(1200, 800);
+        g_screenLayer.Create(800, 600);
+        target.Create(800, 600);
+        RECT drawn;
+        g_screenLayer.Render(&target, &drawn);  // start clean
+    }
+    static void Solid(CCellImage& img, int w, int h, uint32_t pixel) {
+        img.Create(w, h);
+        for (int i = 0; i < w * h; ++i) img.Pixels()[i] = pixel;
+    }
+    uint32_t At(int x, int y) const { return target.Pixels()[y * 800 + x]; }
+    RECT Render() {
+        RECT drawn;
+        g_screenLayer.Render(&target, &drawn);
+        return drawn;
+    }
+    static bool Same(const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    testing_support::HeadlessEnv env;
+    CCellImage target;
+};
+
+TEST_F(SpriteLayerTest, DirtyRectangleIsTheClippedUnion) {
+    EXPECT_TRUE(IsRectEmpty(Render()));
+    RECT a{10, 10, 20, 20}, b{100, 100, 110, 110};
+    g_screenLayer.Invalidate(&a);
+    g_screenLayer.Invalidate(&b);
+    EXPECT_TRUE(Same(Render(), RECT{10, 10, 110, 110}));
+    RECT c{-50, -50, 10, 10};
+    g_screenLayer.Invalidate(&c);
+    EXPECT_TRUE(Same(Render(), RECT{0, 0, 10, 10}));
+}
+
+TEST_F(SpriteLayerTest, OnlyTheDirtyAreaIsRedrawn) {
+    CCellImage red;
+    Solid(red, 10, 10, 0x00FF0000);
+    CSpriteImageSV s;
+    s.SetImage(&red, 0);
+    s.SetPosXY(50, 50);
+    Render();
+    EXPECT_EQ(At(55, 55), 0x00FF0000u);
+    // Paint over the target; a render with nothing dirty leaves it alone.
+    target.Fill(RGB(0, 0, 255), nullptr);
+    EXPECT_TRUE(IsRectEmpty(Render()));
+    EXPECT_EQ(At(55, 55), 0x000000FFu);
+    // Moving redraws the old and the new area only.
+    s.SetPosXY(70, 50);
+    EXPECT_TRUE(Same(Render(), RECT{50, 50, 80, 60}));
+    EXPECT_EQ(At(55, 55), 0u);           // old area: background again
+    EXPECT_EQ(At(75, 55), 0x00FF0000u);  // new area
+    EXPECT_EQ(At(200, 200), 0x000000FFu);  // untouched
+}
+
+TEST_F(SpriteLayerTest, MoveByAndSetCenterInvalidateOnlyTheNewRectangle) {
+    CCellImage img;
+    Solid(img, 31, 31, 0x00FFFFFF);
+    CSpriteImageSV s;
+    s.SetImage(&img, 0);
+    Render();
+    s.MoveBy(100, 0);
+    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{100, 0, 131, 31}));
+    Render();
+    s.SetCenter(100, 100);
+    EXPECT_TRUE(Same(s.dest, RECT{85, 85, 116, 116}));
+    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{85, 85, 116, 116}));
+    Render();
+    s.Show(TRUE);  // showing a visible sprite still invalidates
+    EXPECT_FALSE(IsRectEmpty(g_screenLayer.dirty));
+}
+
+TEST_F(SpriteLayerTest, AnchorsOrderTheDrawList) {
+    CCellImage red, green, blue;
+    Solid(red, 10, 10, 0x00FF0000);
+    Solid(green, 10, 10, 0x0000FF00);
+    Solid(blue, 10, 10, 0x000000FF);
+    CSpriteImageSV low, high, top;
+    top.SetImage(&blue, 0);
+    top.PlaceAboveSV(9);
+    high.SetImage(&green, 0);  // attached on top of everything
+    low.SetImage(&red, 0);
+    low.PlaceAboveSV(1);
+    high.PlaceAboveSV(1);  // placed later into the same group: above low
+    Render();
+    EXPECT_EQ(At(5, 5), 0x000000FFu);
+    // The list: ... anchor 1, low, high, anchor 2 ...
+    EXPECT_EQ(low.node.next, &high.node);
+    EXPECT_EQ(high.node.next, &g_screenLayer.Anchor(2)->node);
+    EXPECT_EQ(low.node.prev, &g_screenLayer.Anchor(1)->node);
+    top.Show(FALSE);
+    Render();
+    EXPECT_EQ(At(5, 5), 0x0000FF00u);
+    // Anchors outside the layer are refused and change nothing.
+    EXPECT_FALSE(low.PlaceAboveSV(16));
+    EXPECT_FALSE(low.PlaceAboveQV(3));  // a screen sprite has no world anchors
+    EXPECT_EQ(low.node.next, &high.node);
+}
+
+TEST_F(SpriteLayerTest, OwnClipConfinesTheSprite) {
+    CCellImage img;
+    Solid(img, 100, 100, 0x00FFFFFF);
+    CSpriteImageSV s;
+    s.SetImage(&img, 0);
+    s.clip = RECT{10, 10, 20, 20};
+    g_screenLayer.Invalidate(nullptr);
+    Render();
+    EXPECT_EQ(At(15, 15), 0x00FFFFFFu);
+    EXPECT_EQ(At(5, 5), 0u);
+    EXPECT_EQ(At(50, 50), 0u);
+}
+
+TEST_F(SpriteLayerTest, BackgroundOfTheScreenLayer) {
+    g_screenLayer.ClearBackground(RGB(255, 0, 0));
+    EXPECT_TRUE(IsRectEmpty(Render()));  // clearing does not invalidate
+    g_screenLayer.Invalidate(nullptr);
+    Render();
+    EXPECT_EQ(At(0, 0), 0x00FF0000u);
+    EXPECT_EQ(At(799, 599), 0x00FF0000u);
+}
+
+TEST_F(SpriteLayerTest, StylesDispatchToTheirBlits) {
+    // One destination pixel per style over a grey background: 0x808080
+    // source over 0x404040.
+    g_screenLayer.ClearBackground(RGB(0x40, 0x40, 0x40));
+    CCellImage src;
+    Solid(src, 1, 1, 0x00808080);
+    CAlphaPlane plane;
+    plane.Create(1, 1);
+    plane.Bytes()[0] = 255;
+    struct Case {
+        SpriteStyle style;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {{SPRITE_COPY, 0, 0, -1, nullptr}, 0x00808080},
+        {{SPRITE_ADD, 0, 0, -1, nullptr}, 0x00C0C0C0},
+        {{SPRITE_SUB, 0, 0, -1, nullptr}, 0x00000000},
+        {{SPRITE_XOR, 0, static_cast<int32_t>(RGB(0xFF, 0, 0)), -1, nullptr}, 0x007F8080},
+        {{SPRITE_MASKED, 0, 0, -1, &plane}, 0x00808080},
+        {{SPRITE_COPY, 0, 0, static_cast<int32_t>(RGB(0x80, 0x80, 0x80)), nullptr}, 0x00404040},  // keyed out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style.style);
+        CSpriteImageSV s;
+        s.SetImage(&src, 0);
+        s.SetPosXY(3, 3);
+        s.SetStyle(&c.style);
+        Render();
+        EXPECT_EQ(At(3, 3), c.expected);
+        s.Remove();
+        Render();
+    }
+}
+
+TEST_F(SpriteLayerTest, BadStylesAndMissingPicturesDrawNothing) {
+    CCellImage src;
+    Solid(src, 4, 4, 0x00FFFFFF);
+    CSpriteImageSV s;
+    s.SetImage(&src, 0);
+    SpriteStyle bad{SPRITE_WIPE, 0, 0, -1, nullptr};
+    s.SetStyle(&bad);
+    Render();
+    EXPECT_TRUE(env.Traced("CSpriteImageSV::Render // BAD STYLE[11]"));
+    EXPECT_EQ(At(1, 1), 0u);
+    SpriteStyle noPlane{SPRITE_MASKED, 0, 0, -1, nullptr};
+    s.SetStyle(&noPlane);
+    EXPECT_FALSE(s.Render(&target, &g_screenLayer.bounds));
+    s.SetImagePtr(nullptr);
+    SpriteStyle copy{};
+    s.SetStyle(&copy);
+    EXPECT_FALSE(s.Render(&target, &g_screenLayer.bounds));
+}
+
+// A tile set of n tiles of 2x1 pixels, every pixel opaque white.
+std::vector<uint8_t> TinyTiles(int n) {
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(0);
+    put(2 * n);
+    put(1);
+    put(2);
+    put(1);
+    for (int t = 0; t < n; ++t) {
+        put(24);
+        put(1);
+        put(0);
+        put(2);
+        put(0xFFFFFFFF);
+        put(0xFFFFFFFF);
+    }
+    return b;
+}
+
+TEST_F(SpriteLayerTest, TileSpritesStepFramesAndRefuseForeignStyles) {
+    CTileSet set;
+    std::vector<uint8_t> bytes = TinyTiles(12);
+    ASSERT_TRUE(set.Parse(bytes.data(), bytes.size()));
+    CSpriteTileQV world;
+    world.SetTile(&set, 11);
+    world.NextFrame();
+    EXPECT_EQ(world.tileIndex, 0);
+    CSpriteTileSV screen;
+    screen.SetTile(&set, 3);
+    SpriteStyle xorStyle{SPRITE_XOR, 0, 0, -1, nullptr};
+    screen.SetStyle(&xorStyle);
+    Render();
+    EXPECT_TRUE(env.Traced("CSpriteTileSV::Render // BAD STYLE[5]"));
+    EXPECT_EQ(At(0, 0), 0u);
+    SpriteStyle plain{};
+    screen.SetStyle(&plain);
+    Render();
+    EXPECT_EQ(At(0, 0), 0x00FFFFFFu);
+}
+
+TEST_F(SpriteLayerTest, HitTests) {
+    CCellImage img;
+    Solid(img, 4, 4, 0x00FFFFFF);
+    img.Pixels()[1 * 4 + 1] = 0x0000FF00;
+    CSpriteImageSV s;
+    s.SetImage(&img, 0);
+    s.SetPosXY(10, 10);
+    SpriteStyle keyed{SPRITE_COPY, 0, 0, static_cast<int32_t>(RGB(0, 255, 0)), nullptr};
+    s.SetStyle(&keyed);
+    EXPECT_TRUE(s.HitTest(POINT{11, 11}, FALSE));
+    EXPECT_FALSE(s.HitTest(POINT{11, 11}, TRUE));  // the key colour
+    EXPECT_TRUE(s.HitTest(POINT{12, 11}, TRUE));
+    EXPECT_FALSE(s.HitTest(POINT{14, 11}, FALSE));  // outside
+    CAlphaPlane plane;
+    plane.Create(4, 4);
+    plane.Bytes()[2 * 4 + 2] = 9;
+    SpriteStyle masked{SPRITE_MASKED, 0, 0, -1, &plane};
+    s.SetStyle(&masked);
+    EXPECT_TRUE(s.HitTest(POINT{12, 12}, TRUE));
+    EXPECT_FALSE(s.HitTest(POINT{11, 11}, TRUE));
+}
+
+TEST_F(SpriteLayerTest, AttachTwiceKeepsOneEntryAndDestroyIsRepeatable) {
+    CCellImage img;
+    Solid(img, 4, 4, 0x00FFFFFF);
+    CSpriteImageSV s;
+    s.SetImage(&img, 0);
+    const int count = g_screenLayer.list.Count();
+    s.Attach();
+    EXPECT_EQ(g_screenLayer.list.Count(), count);
+    g_screenLayer.Destroy();
+    g_screenLayer.Destroy();
+    EXPECT_FALSE(s.InList());
+    s.Show(TRUE);  // a sprite that outlived its layer is inert
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gfx/CellImage.h"
+#include "gfx/SpriteLayer.h"
+#include "gfx/TextHelpers.h"
+#include "gfx/TextLabel.h"
+#include "platform/TextRasterizer.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+// The generated test font: at a cell height of 2 x size every ASCII glyph
+// is a full box size wide (at screen size: size / 2 x size), the Japanese
+// ones twice as wide; ascent 0.8 and descent 0.2 of the cell.
+class TextLabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::AddFontFile(VELTRANE_TEST_FONT));
+        g_screenLayer.Create(800, 600);
+    }
+    void Make(int right, int size = 20) {
+        RECT r{0, 0, right, 600};
+        label.Setup(&r, 8);
+        label.SetFont("V2Test", size, 0);
+    }
+    testing_support::HeadlessEnv env;
+    CTextLabel label;
+};
+
+TEST_F(TextLabelTest, LineFeedStartsASecondLineLower) {
+    Make(400);
+    label.SetText("AB\nCD", FALSE);
+    ASSERT_EQ(label.GlyphCount(), 4);
+    EXPECT_EQ(label.GlyphSprite(0).dest.left, 1);
+    EXPECT_EQ(label.GlyphSprite(1).dest.left, 11);
+    EXPECT_EQ(label.GlyphSprite(2).dest.left, 1);
+    // ascent 16 + descent 4 + 4 pixels further down.
+    EXPECT_EQ(label.GlyphSprite(2).dest.top - label.GlyphSprite(0).dest.top, 24);
+    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 10);
+    EXPECT_EQ(label.GlyphSprite(0).dest.bottom - label.GlyphSprite(0).dest.top, 20);
+    EXPECT_EQ(label.OutlineSprite(0).dest.left, 0);
+    EXPECT_EQ(label.OutlineSprite(0).dest.right, 83);
+}
+
+TEST_F(TextLabelTest, WrapsAfterTheGlyphThatCrossesTheEdgeKeepingAClosingMark) {
+    Make(35);
+    label.SetText("ABCDEF", FALSE);
+    EXPECT_EQ(label.GlyphSprite(3).dest.top, 1);   // D crossed the edge, stays
+    EXPECT_EQ(label.GlyphSprite(4).dest.top, 25);  // E starts the next line
+    EXPECT_EQ(label.GlyphSprite(4).dest.left, 1);
+
+    label.SetText("ABCD。E", FALSE);
+    EXPECT_EQ(label.GlyphSprite(4).dest.top, 1);  // the full stop stays on the line
+    EXPECT_EQ(label.GlyphSprite(4).dest.left, 41);
+    EXPECT_EQ(label.GlyphSprite(5).dest.top, 25);
+}
+
+TEST_F(TextLabelTest, SizeTagMovesToTheCommonBaselineAndStays) {
+    Make(400);
+    label.SetText("A<fs=10>B", TRUE);
+    ASSERT_EQ(label.GlyphCount(), 2);
+    EXPECT_EQ(label.Ascent(0), 16);
+    EXPECT_EQ(label.Ascent(1), 8);
+    EXPECT_EQ(label.GlyphSprite(0).dest.top, 1);
+    EXPECT_EQ(label.GlyphSprite(1).dest.top, 9);
+    EXPECT_EQ(label.GlyphSprite(1).dest.bottom - label.GlyphSprite(1).dest.top, 10);
+    EXPECT_EQ(label.Size(), 10);
+    label.SetText("C", TRUE);
+    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 5);
+}
+
+TEST_F(TextLabelTest, ColourTagsByNameAndTagsLeftAloneWithoutParsing) {
+    Make(400);
+    label.SetText("<fc=red>A<fc=Sky>B<fc=nothing>C", TRUE);
+    ASSERT_EQ(label.GlyphCount(), 3);
+    EXPECT_EQ(label.GlyphColour(0), 0x0000FFu);
+    EXPECT_EQ(label.GlyphColour(1), 0xECF167u);
+    EXPECT_EQ(label.GlyphColour(2), 0xECF167u);
+    label.SetText("<fc=red>A<fs=40>B", FALSE);
+    ASSERT_EQ(label.GlyphCount(), 2);
+    EXPECT_EQ(label.GlyphColour(0), 0xFFFFFFu);
+    EXPECT_EQ(label.Size(), 20);
+}
+
+TEST_F(TextLabelTest, OutlineIsTheDilationOfTheGlyph) {
+    Make(400);
+    label.SetText("A", FALSE);
+    CAlphaPlane& g = label.GlyphPlane(0);
+    CAlphaPlane& o = label.OutlinePlane(0);
+    EXPECT_EQ(g.Get(5, 5), 255);  // a full box: solid coverage
+    for (int y = 0; y < 83; ++y)
+        for (int x = 0; x < 83; ++x) {
+            int sum = g.Get(x - 1, y) + g.Get(x - 1, y - 2) + g.Get(x, y - 1) + g.Get(x - 2, y - 1);
+            ASSERT_EQ(o.Get(x, y), std::min(sum, 255)) << x << "," << y;
+        }
+}
+
+TEST_F(TextLabelTest, GlyphsStayHiddenUntilShownAndMoreThanAHundredAreCut) {
+    Make(5000, 4);
+    std::string text(130, 'x');
+    label.SetText(text.c_str(), FALSE);
+    EXPECT_EQ(label.GlyphCount(), 100);
+    EXPECT_TRUE(env.Traced("more than 100 glyphs"));
+    EXPECT_FALSE(label.GlyphSprite(0).visible);
+    label.ShowGlyphs(2);
+    EXPECT_TRUE(label.GlyphSprite(2).visible);
+    EXPECT_FALSE(label.GlyphSprite(3).visible);
+    label.ShowGlyphs(-1);
+    EXPECT_TRUE(label.OutlineSprite(99).visible);
+    label.SetHidden(TRUE);
+    EXPECT_FALSE(label.GlyphSprite(50).visible);
+}
+
+TEST_F(TextLabelTest, BigGlyphsAreCutTo40x40) {
+    Make(400, 60);
+    label.SetText("あ", FALSE);
+    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 40);
+    EXPECT_EQ(label.GlyphSprite(0).dest.bottom - label.GlyphSprite(0).dest.top, 40);
+}
+
+TEST(ShiftJis, CountAndCharAt) {
+    EXPECT_EQ(MbcsCharCount("あいa"), 3);
+    char out[3];
+    MbcsCharAt("あいa", 1, out);
+    EXPECT_STREQ(out, "い");
+    MbcsCharAt("あいa", 5, out);
+    EXPECT_STREQ(out, "");
+    // A lead byte right before the end counts as one character.
+    EXPECT_EQ(MbcsCharCount("a\x82"), 2);
+    MbcsCharAt("a\x82", 1, out);
+    EXPECT_STREQ(out, "\x82");
+}
+
+TEST(DrawTextAligned, BoxesForEachFlag) {
+    testing_support::HeadlessEnv env;
+    ASSERT_TRUE(platform::AddFontFile(VELTRANE_TEST_FONT));
+    HFONT font = CreateGdiFont("V2Test", 20, 0, 0, FALSE, FALSE, FALSE);
+    CCellImage img;
+    img.Create(200, 100);
+    HDC dc = img.GetMemDC();
+    struct Case {
+        int flags, lineHeight;
+        RECT box;
+    };
+    const Case cases[] = {
+        {0x00, 0, {0, 0, 20, 40}},     {0x02, 0, {90, 0, 110, 40}},  {0x03, 0, {180, 0, 200, 40}},
+        {0x20, 30, {0, 5, 20, 55}},    {0x30, 30, {0, 10, 20, 60}},  {0x22, 0, {90, 0, 110, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        RECT r{0, 0, 200, 100};
+        DrawTextAligned(dc, &r, "AB\nC", font, RGB(255, 255, 255), c.lineHeight, c.flags);
+        EXPECT_EQ(r.left, c.box.left);
+        EXPECT_EQ(r.top, c.box.top);
+        EXPECT_EQ(r.right, c.box.right);
+        EXPECT_EQ(r.bottom, c.box.bottom);
+    }
+    img.Fill(0, nullptr);
+    RECT r{0, 0, 200, 100};
+    DrawTextAligned(dc, &r, "AB\nC", font, RGB(255, 255, 255), 0, 0x10002);
+    EXPECT_EQ(r.left, 90);
+    for (int i = 0; i < 200 * 100; ++i) ASSERT_EQ(img.Pixels()[i], 0u);  // measured only
+    img.ReleaseMemDC();
+    DeleteGdiFont(font);
+}
+
+}  // namespace
