@@ -9,6 +9,7 @@
 #include "gfx/ScreenOverlay.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "script/CommandBodies.h"
 #include "stage/StageManager.h"
 
 CAdvScene g_advScene;
@@ -254,3 +255,18 @@ void CAdvScene::OnActivate(BOOL active) {
     bgmPaused = sePaused = voicePaused = false;
     messageStartMs = platform::ClockMs();
 }
+
+// Checkpoints: one per checkpoint command of the running script job. A load
+// replays silently until the saved count is reached; the restore of the
+// scene at that point comes with the checkpoint block.
+int SceneCheckpoint() {
+    CAdvScene& s = g_advScene;
+    ++s.checkpointCount;
+    if (g_game.loadReplay && s.checkpointCount >= s.checkpointTarget) {
+        g_game.loadReplay = 0;
+        return 1;
+    }
+    return 0;
+}
+
+void SceneResetCheckpointCount() { g_advScene.checkpointCount = 0; }

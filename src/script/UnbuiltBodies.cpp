@@ -11,11 +11,6 @@ void NotBuilt(const char* command) { DebugTrace("script command %s: body not bui
 }  // namespace
 
 // Scene hooks.
-int SceneCheckpoint() {
-    NotBuilt("(checkpoint)");
-    return 0;
-}
-void SceneResetCheckpointCount() { NotBuilt("(checkpoint reset)"); }
 
 // The message window, the speaker and the message text.
 
@@ -43,30 +38,6 @@ void BodyAutoSave() {
 
 // Game state (flags, registers, characters, items, clears, replays), the script
 // function switch and the stage launches of training, battles, cut-ins and the ending.
-void BodyTrainingSet(int) {
-    NotBuilt("TrainingSet");
-}
-void BodyTrainingAction(int) {
-    NotBuilt("TrainingAction");
-}
-void BodyTrainingBattle(int) {
-    NotBuilt("TrainingBattle");
-}
-void BodyTrainingResult() {
-    NotBuilt("TrainingResult");
-}
-void BodyMagicMaster() {
-    NotBuilt("MagicMaster");
-}
-void BodySpecialTrainingSet() {
-    NotBuilt("SpecialTrainingSet");
-}
-void BodyItemSynthesis() {
-    NotBuilt("ItemSynthesis");
-}
-void BodyCharaSelect() {
-    NotBuilt("CharaSelect");
-}
 void BodyBattleOpen() {
     NotBuilt("BattleOpen");
 }
@@ -97,129 +68,8 @@ void BodyBattleEnd() {
 void BodyBattleMVP() {
     NotBuilt("BattleMVP");
 }
-void BodyCE_Luna01(int) {
-    NotBuilt("CE_Luna01");
-}
-void BodyCE_Luna02(int, const char*) {
-    NotBuilt("CE_Luna02");
-}
-void BodyCE_Luna03(const char*) {
-    NotBuilt("CE_Luna03");
-}
-void BodyCE_Luna04(const char*) {
-    NotBuilt("CE_Luna04");
-}
-void BodyCE_PowG01() {
-    NotBuilt("CE_PowG01");
-}
-void BodyCE_PowG02(int, const char*) {
-    NotBuilt("CE_PowG02");
-}
-void BodyCE_PowG03(const char*) {
-    NotBuilt("CE_PowG03");
-}
-void BodyCE_PowG04(int, const char*) {
-    NotBuilt("CE_PowG04");
-}
-void BodyCE_Seal12() {
-    NotBuilt("CE_Seal12");
-}
-void BodyCE_Seal22() {
-    NotBuilt("CE_Seal22");
-}
 void BodyCE_Cleanup(int) {
     NotBuilt("CE_Cleanup");
-}
-void BodyStaffroll(int) {
-    NotBuilt("Staffroll");
-}
-void BodySetClearCount(int) {
-    NotBuilt("SetClearCount");
-}
-void BodyChange(const char*) {
-    NotBuilt("Change");
-}
-void BodySetflag0(int) {
-    NotBuilt("Setflag0");
-}
-void BodySetflag1(int) {
-    NotBuilt("Setflag1");
-}
-int BodyChkflag0(int) {
-    NotBuilt("Chkflag0");
-    return 0;
-}
-int BodyChkflag1(int) {
-    NotBuilt("Chkflag1");
-    return 0;
-}
-void BodySetreg(int, int) {
-    NotBuilt("Setreg");
-}
-int BodyGetreg(int) {
-    NotBuilt("Getreg");
-    return 0;
-}
-void BodyCtrlreg(int, int) {
-    NotBuilt("Ctrlreg");
-}
-int BodyChkregU(int, int) {
-    NotBuilt("ChkregU");
-    return 0;
-}
-int BodyChkregD(int, int) {
-    NotBuilt("ChkregD");
-    return 0;
-}
-int BodyChkregE(int, int) {
-    NotBuilt("ChkregE");
-    return 0;
-}
-int BodyChkregN(int, int) {
-    NotBuilt("ChkregN");
-    return 0;
-}
-void BodyMix(int, int) {
-    NotBuilt("Mix");
-}
-int BodyRandom(int, int) {
-    NotBuilt("Random");
-    return 0;
-}
-void BodySetReplay(int) {
-    NotBuilt("SetReplay");
-}
-void BodyReplayEnd() {
-    NotBuilt("ReplayEnd");
-}
-void BodyGameClear() {
-    NotBuilt("GameClear");
-}
-int BodyGameClearSave() {
-    NotBuilt("GameClearSave");
-    return 0;
-}
-void BodyGameClearEnd() {
-    NotBuilt("GameClearEnd");
-}
-void BodyExtraClear() {
-    NotBuilt("ExtraClear");
-}
-void BodyExtraClearEnd() {
-    NotBuilt("ExtraClearEnd");
-}
-int BodyGetCharaParam(int, int) {
-    NotBuilt("GetCharaParam");
-    return 0;
-}
-void BodySetCharaParam(int, int, int) {
-    NotBuilt("SetCharaParam");
-}
-void BodyRemovePants(int) {
-    NotBuilt("RemovePants");
-}
-void BodyCtrlItem(int, int) {
-    NotBuilt("CtrlItem");
 }
 
 // Battle units and the effect requests of the battle.

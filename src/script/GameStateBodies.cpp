@@ -1,0 +1,211 @@
+// The bodies of the game-state commands (flags, registers, characters,
+// items, clear data, replays), the script-function switch and the commands
+// that launch the screens of the other subsystems. Their handlers decide
+// whether a body runs during a silent replay.
+#include <algorithm>
+#include <cstring>
+
+#include "adv/AdvScene.h"
+#include "adv/TransitionTable.h"
+#include "app/GameSystem.h"
+#include "platform/Random.h"
+#include "script/CommandBodies.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+
+namespace {
+
+CSaveData& Data() { return g_game.saveData; }
+
+void Push(int id, int32_t arg = 0, void* data = nullptr) { g_stageManager.SetStage(id, STAGE_PUSH, arg, data); }
+
+void AutoAndSkipOff() {
+    g_game.config[CFG_AUTO] = 0;
+    g_game.config[CFG_SKIP] = 0;
+}
+
+void UnloadSceneSounds() {
+    g_advScene.bgm.Stop();
+    g_advScene.bgm.Unload();
+    g_advScene.se.Stop();
+    g_advScene.se.Unload();
+    g_advScene.voice.Stop();
+    g_advScene.voice.Unload();
+}
+
+// The voice of a special cut-in handed over in its 1560-byte request block.
+constexpr size_t kSpecialCutInParamsBytes = 1560;
+void PushCutIn(int id, const char* voice) {
+    if (!voice) {
+        Push(id);
+        return;
+    }
+    char block[kSpecialCutInParamsBytes] = {};
+    std::strncpy(block, voice, kSpecialCutInParamsBytes - 1);
+    Push(id, 0, AllocStageData(block, sizeof(block)));
+}
+
+CharacterRecord* Character(int c) {
+    return (c >= 0 && c < kCharacterCount) ? &Data().characters[c] : nullptr;
+}
+
+// A clear ends: back to the title or to the extras menu.
+void ClearEnd(int stage) {
+    g_advScene.ClearPictures();
+    LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &g_advScene.transitionRow);
+    g_game.SetPresent(&g_advScene.transitionRow, TRUE);
+    g_game.Present();
+    g_stageManager.SetStage(stage, STAGE_RESET);
+    g_scriptHost.Clear();
+    g_advScene.Reset();
+    AutoAndSkipOff();
+    g_game.fixedStep = 1;
+}
+
+}  // namespace
+
+void BodyChange(const char* function) {
+    g_scriptHost.Push(1, function, "", "", "");
+    g_scriptHost.EndCall();
+    g_advScene.se.Stop();
+    g_advScene.se.Unload();
+}
+
+void BodySetflag0(int n) { Data().SetFlag(n, FALSE); }
+void BodySetflag1(int n) { Data().SetFlag(n, TRUE); }
+int BodyChkflag0(int n) { return Data().TestFlag(n) ? 0 : 1; }
+int BodyChkflag1(int n) { return Data().TestFlag(n) ? 1 : 0; }
+void BodySetreg(int n, int v) { Data().SetRegister(n, v); }
+int BodyGetreg(int n) { return Data().GetRegister(n); }
+void BodyCtrlreg(int n, int d) {
+    Data().SetRegister(n, static_cast<int32_t>(static_cast<uint32_t>(Data().GetRegister(n)) + static_cast<uint32_t>(d)));
+}
+int BodyChkregE(int n, int v) { return Data().GetRegister(n) == v; }
+int BodyChkregN(int n, int v) { return Data().GetRegister(n) != v; }
+int BodyChkregU(int n, int v) { return Data().GetRegister(n) >= v; }
+int BodyChkregD(int n, int v) { return Data().GetRegister(n) <= v; }
+
+void BodyMix(int n, int m) {
+    // A range of nothing has no draw to make; the register is left alone.
+    if (m <= 0) return;
+    Data().SetRegister(n, platform::Rand() % m + 1);
+}
+
+int BodyRandom(int lo, int hi) {
+    const int r = platform::Rand();  // drawn even for an empty range, as a replay expects
+    if (hi <= lo) return lo;
+    return lo + static_cast<int>(r % (static_cast<int64_t>(hi) - lo));
+}
+
+int BodyGetCharaParam(int character, int kind) {
+    const CharacterRecord* r = Character(character);
+    if (!r) return 0;
+    static constexpr int kStats[7] = {STAT_HP, STAT_MP, STAT_AP, STAT_MG, STAT_SP, STAT_AR, STAT_ST};
+    return (kind >= 0 && kind < 7) ? r->baseStats[kStats[kind]] : 0;
+}
+
+void BodySetCharaParam(int character, int kind, int delta) {
+    CharacterRecord* r = Character(character);
+    if (!r) return;
+    auto add = [&](int stat) {
+        const int64_t v = int64_t(r->baseStats[stat]) + delta;
+        r->baseStats[stat] = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 899));
+    };
+    switch (kind) {
+    case 0: add(STAT_HP_MAX); add(STAT_HP); break;
+    case 1: add(STAT_MP_MAX); add(STAT_MP); break;
+    case 2: add(STAT_AP); break;
+    case 3: add(STAT_MG); break;
+    case 4: add(STAT_SP); break;
+    case 5: add(STAT_AR); break;
+    case 6: add(STAT_ST); break;
+    default: break;
+    }
+}
+
+void BodyRemovePants(int character) {
+    CharacterRecord* r = Character(character);
+    if (!r || r->equippedItem == -1) return;
+    const int e = r->equippedItem;
+    Data().SetRegister(300 + e, Data().GetRegister(300 + e) - 1);
+    r->equippedItem = -1;
+    std::fill(std::begin(r->equipmentBonus), std::end(r->equipmentBonus), 0);
+}
+
+void BodyCtrlItem(int item, int delta) {
+    if (item < 0 || item >= kItemStockCount) return;
+    Data().itemStock[item] = static_cast<int32_t>(std::clamp<int64_t>(int64_t(Data().itemStock[item]) + delta, 0, 99));
+}
+
+void BodySetReplay(int n) { g_advScene.record.UnlockReplay(n); }
+void BodySetClearCount(int n) { Data().clearCount = n; }
+
+void BodyGameClear() {
+    g_advScene.record.cleared = 1;
+    Data().clearKind = 1;
+    Data().clearCount = std::min(Data().clearCount + 1, 999);
+    AutoAndSkipOff();
+    UnloadSceneSounds();
+}
+
+void BodyExtraClear() {
+    g_advScene.record.cleared = 1;
+    Data().clearKind = 2;
+    AutoAndSkipOff();
+    UnloadSceneSounds();
+}
+
+int BodyGameClearSave() {
+    Push(15, 3);
+    return 1;
+}
+
+void BodyGameClearEnd() { ClearEnd(2); }
+void BodyExtraClearEnd() { ClearEnd(10); }
+
+void BodyReplayEnd() {
+    g_game.replayMode = 0;
+    g_advScene.Reset();
+    g_scriptHost.Clear();
+    g_game.fixedStep = 1;
+    AutoAndSkipOff();
+    const int32_t arg = (g_advScene.replayPage << 16) | (g_advScene.replayCharacter & 0xFFFF);
+    g_stageManager.SetStage(13, STAGE_RESET, arg);
+    PresentRequest blend = MakePresent(14, 5, 30);
+    g_game.SetPresent(&blend, TRUE);
+    g_game.Present();
+}
+
+void BodyTrainingSet(int param) {
+    g_advScene.sceneParam = param;
+    Push(20);
+    g_advScene.rawMessage[0] = '\0';
+    std::strcpy(g_advScene.saveTitle, "訓練設定画面");
+}
+void BodyTrainingAction(int param) { Push(21, param); }
+void BodyTrainingBattle(int param) { Push(19, param); }
+void BodyTrainingResult() { Push(23); }
+void BodyMagicMaster() { Push(26); }
+void BodyItemSynthesis() { Push(27); }
+void BodySpecialTrainingSet() {
+    Push(24);
+    std::strcpy(g_advScene.saveTitle, "特訓設定画面");
+}
+void BodyCharaSelect() {
+    Push(25);
+    LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &g_advScene.transitionRow);
+}
+void BodyStaffroll(int param) { Push(18, param); }
+
+void BodyCE_Luna01(int f) { PushCutIn(f == 0 ? 127 : 128, nullptr); }
+void BodyCE_Luna02(int kind, const char* voice) {
+    PushCutIn(kind == 1 ? 130 : kind == 2 ? 131 : kind == 4 ? 132 : 129, voice);
+}
+void BodyCE_Luna03(const char* voice) { PushCutIn(133, voice); }
+void BodyCE_Luna04(const char* voice) { PushCutIn(134, voice); }
+void BodyCE_PowG01() { PushCutIn(135, nullptr); }
+void BodyCE_PowG02(int kind, const char* voice) { PushCutIn(kind == 3 ? 136 : 137, voice); }
+void BodyCE_PowG03(const char* voice) { PushCutIn(138, voice); }
+void BodyCE_PowG04(int f, const char* voice) { PushCutIn(f == 0 ? 139 : 140, voice); }
+void BodyCE_Seal12() { PushCutIn(142, nullptr); }
+void BodyCE_Seal22() { PushCutIn(144, nullptr); }

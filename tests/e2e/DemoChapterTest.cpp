@@ -1,0 +1,99 @@
+// The demo chapter played headless from the built program folder: the real
+// archives, script library and scenario.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "adv/AdvScene.h"
+#include "app/GameSystem.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoChapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A program folder of links to the build's data, library and script.
+        const fs::path build = VELTRANE_BUILD_DIR;
+        for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
+            std::error_code ec;
+            fs::create_symlink(build / name, fs::path(env.programFolder()) / name, ec);
+        }
+        hwnd = env.OpenWindow();
+        g_game.applicationActive = 1;
+        g_game.Init(hwnd, 800, 600);
+    }
+    void TearDown() override { g_game.Shutdown(); }
+    void Frame() {
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    // Runs frames until the click wait is on top (or a limit).
+    bool RunToClickWait() {
+        for (int i = 0; i < 3000; ++i) {
+            Frame();
+            if (g_stageManager.GetTopStageId() == 5) return true;
+        }
+        return false;
+    }
+    void Click() {
+        platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
+        Frame();
+        Frame();
+    }
+    uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
+
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
+    ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
+    g_scriptHost.Push(1, "fS0000010", "", "", "");
+    g_stageManager.SetStage(4, STAGE_RESET);
+    ASSERT_TRUE(RunToClickWait());
+    // The first message, typed out in full.
+    EXPECT_EQ(g_advScene.messageId, 1);
+    EXPECT_GT(g_advScene.messageLabel.GlyphCount(), 20);
+    const CSprite& glyph = g_advScene.messageLabel.GlyphSprite(0);
+    EXPECT_TRUE(glyph.visible);
+    EXPECT_GE(glyph.dest.left, 117);
+    EXPECT_GE(glyph.dest.top, 480);
+    // The centre character, the window frame and the speaker's plate.
+    const CCharLayer& centre = g_advScene.charLayers.layers[1];
+    ASSERT_TRUE(centre.loaded);
+    EXPECT_EQ(centre.sprite.dest.left, 400 - centre.picture.Width() / 2);
+    EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
+    EXPECT_EQ(g_advScene.window.frame.sprite.dest.left, 80);
+    EXPECT_EQ(g_advScene.window.namePlate.tileIndex, 1);
+    // Key pixels on the presented screen: the character's body (its colour,
+    // above the window) and the frame's border.
+    EXPECT_EQ(Screen(400, 300) & 0x00FFFFFF, 0x00C06080u);
+    EXPECT_EQ(Screen(80, 470) & 0x00FFFFFF, 0x00FFFFFFu);
+    EXPECT_NE(Screen(10, 420), 0u);  // the name plate's panel
+
+    // On through the chapter: every line waits for its click.
+    int lines = 1;
+    for (; lines < 10; ++lines) {
+        Click();
+        if (!RunToClickWait()) break;
+    }
+    EXPECT_GE(lines, 8);
+    EXPECT_GE(g_game.saveData.log.size(), 8u);
+    for (const std::string& t : env.traces) {
+        EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
+        EXPECT_EQ(t.find("trap"), std::string::npos) << t;
+    }
+}
+
+}  // namespace
