@@ -4,6 +4,9 @@
 
 #include "adv/ScenarioStages.h"
 #include "app/DebugTrace.h"
+#include "screens/DialogueStage.h"
+#include "screens/LogoStage.h"
+#include "screens/TitleStage.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -20,9 +23,12 @@ CStage* Make(int) {
 }
 
 constexpr StageClassRow kStageClasses[] = {
+    {1, 1, Make<CLogoStage>},
+    {2, 2, Make<CTitleStage>},
     {4, 4, Make<CScenarioStage>},
     {5, 5, Make<CMessageWaitStage>},
     {6, 6, Make<CMessageTypeStage>},
+    {32, 32, Make<CDialogueStage>},
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Sjis.h"
 #include "platform/TextRasterizer.h"
 
 namespace demodata {
@@ -17,8 +16,7 @@ void DrawLabel(Picture& picture, int x, int y, int height, const std::string& te
     // Drawn white on black into a scratch surface, then used as coverage.
     std::vector<uint32_t> scratch(static_cast<size_t>(picture.width) * picture.height, 0);
     platform::TextSurface surface{scratch.data(), picture.width, picture.height, picture.width};
-    const std::string sjis = platform::Utf8ToSjis(text);
-    platform::DrawText(font, surface, x, y, sjis, RGB(255, 255, 255), RECT{0, 0, picture.width, picture.height});
+    platform::DrawText(font, surface, x, y, text, RGB(255, 255, 255), RECT{0, 0, picture.width, picture.height});
     platform::DeleteTextFont(font);
     for (size_t i = 0; i < scratch.size(); ++i) {
         const uint32_t a = scratch[i] & 0xFF;

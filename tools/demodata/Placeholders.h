@@ -8,7 +8,7 @@
 
 namespace demodata {
 
-// Writes `text` (UTF-8) in the installed Japanese face at (x, y), `height`
+// Writes `text` (Shift-JIS, as this tool's literals are) in the installed Japanese face at (x, y), `height`
 // pixels high, into the picture (and, when given, full coverage into the
 // mask under the glyphs).
 void DrawLabel(Picture& picture, int x, int y, int height, const std::string& text, uint32_t colour,

@@ -1,0 +1,74 @@
+#include "screens/DialogueStage.h"
+
+#include <cstring>
+
+#include "app/GameSystem.h"
+#include "gfx/AlphaPlane.h"
+#include "screens/ScreenGeometry.h"
+#include "stage/StageManager.h"
+
+namespace ds = dialogue_screen;
+
+void CDialogueStage::Enter(const StageArgs* args) {
+    const bool single = (args->arg & 0xFFFF) == 1;
+    const int y = static_cast<int>((static_cast<uint32_t>(args->arg) >> 16) & 0xFFFF);
+    CCellImage sheet;
+    CNamedAlphaPlane plane;
+    sheet.LoadBmp(ds::kSheet);
+    plane.Load(ds::kPlane);
+    if (sheet.HasPixels() && panel.Create(463, 120)) {
+        sheet.Draw(&panel, 0, 0, &ds::kPanel, nullptr, static_cast<COLORREF>(-1));
+        panelPlane.Create(463, 120);
+        if (plane.Bytes()) CombinePlanes(0, &panelPlane, 0, 0, &plane, &ds::kPanel);
+        else panelPlane.Fill(255);
+        panelSprite.SetImage(&panel, 0);
+        const SpriteStyle masked{SPRITE_MASKED, 0, 0, -1, &panelPlane};
+        panelSprite.SetStyle(&masked);
+        panelSprite.SetPosXY(ds::kPanelPos.x, ds::kPanelPos.y + y);
+        panelSprite.PlaceAboveSV(ds::kAnchor);
+    }
+    const RECT sources[2] = {ds::kYes, ds::kNo};
+    const POINT positions[2] = {single ? ds::kNoPos : ds::kYesPos, ds::kNoPos};
+    const SpriteStyle keyed{SPRITE_COPY, 0, 0, 0, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        const RECT& src = sources[i];
+        const int w = src.right - src.left, h = src.bottom - src.top;
+        const int px = positions[i].x, py = positions[i].y + (single ? 0 : y);
+        if (sheet.HasPixels() && buttonImages[i].Create(w, h)) {
+            buttonImages[i].SetCellSize(w / 4, h);
+            sheet.Draw(&buttonImages[i], 0, 0, &src, nullptr, static_cast<COLORREF>(-1));
+            buttonSprites[i].SetImage(&buttonImages[i], 0);
+            buttonSprites[i].SetStyle(&keyed);
+            buttonSprites[i].SetPosXY(px, py);
+            buttonSprites[i].PlaceAboveSV(ds::kAnchor);
+            buttons[i].SetSprite(&buttonSprites[i], 0);
+        }
+        buttons[i].SetCommandXYWH(0, i, px, py, w / 4, h);
+        controls.Add(&buttons[i]);
+    }
+    if (single) {
+        buttonSprites[1].Show(FALSE);
+        buttons[1].enabled = 0;
+    }
+    RECT textRect = ds::kText;
+    textRect.top += y;
+    textRect.bottom += y;
+    text.Setup(&textRect, ds::kAnchor);
+    text.SetFont(nullptr, 18, 400);
+    if (args->data) {
+        char question[256];
+        std::strncpy(question, static_cast<const char*>(args->data), sizeof(question) - 1);
+        question[sizeof(question) - 1] = '\0';
+        text.SetText(question, TRUE);
+    }
+    text.ShowGlyphs(-1);
+}
+
+int CDialogueStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    controls.Dispatch(msg, wParam, lParam);
+    if (msg == UIM_BUTTON_CLICK && wParam == 0) {
+        g_game.dialogueAnswer = lParam == 0 ? 1 : 0;
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 32);
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The game's own question box: a panel with a line or two of text and
+// either yes and no or a single OK. The answer is left in the main game
+// object for the asking stage's Resume.
+#pragma once
+
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
+#include "gfx/Sprite.h"
+#include "gfx/TextLabel.h"
+#include "stage/Stage.h"
+#include "stage/UIControl.h"
+
+class CDialogueStage : public CStage {
+public:
+    CDialogueStage() { stageId = 32; }
+    void Enter(const StageArgs* args) override;
+    int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    CUIControlList controls;
+    CCellImage panel;
+    CAlphaPlane panelPlane;
+    CSpriteImageSV panelSprite;
+    CCellImage buttonImages[2];
+    CSpriteImageSV buttonSprites[2];
+    CUIButton buttons[2];
+    CTextLabel text;
+};

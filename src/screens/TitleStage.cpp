@@ -1,0 +1,145 @@
+#include "screens/TitleStage.h"
+
+#include <cstring>
+
+#include "adv/AdvScene.h"
+#include "app/DebugTrace.h"
+#include "app/GameSystem.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Window.h"
+#include "screens/ScreenGeometry.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+
+namespace ts = title_screen;
+
+namespace {
+
+constexpr int kAnchor = 8;
+constexpr COLORREF kKey = 0x00FF00;
+
+void Fade(int steps, bool now = true) {
+    PresentRequest r = MakePresent(14, steps, 30);
+    g_game.SetPresent(&r, TRUE);
+    if (now) g_game.Present();
+}
+
+}  // namespace
+
+void CTitleStage::Enter(const StageArgs* args) {
+    g_game.saveData.clearKind = 0;
+    const bool intro = args->arg == 0;
+    if (intro) Fade(5);
+    for (int i = 0; i < 3; ++i) {
+        if (!backgrounds[i].LoadBmp(ts::kBackgrounds[i])) continue;
+        backgroundSprites[i].SetImage(&backgrounds[i], 0);
+        backgroundSprites[i].PlaceAboveSV(kAnchor);
+        backgroundSprites[i].Show(FALSE);
+    }
+    CCellImage sheet;
+    sheet.LoadBmp(ts::kButtons);
+    const SpriteStyle keyed{SPRITE_COPY, 0, 0, static_cast<int32_t>(kKey), nullptr};
+    for (int k = 0; k < ts::kButtonCount; ++k) {
+        const RECT src = ts::ButtonSource(k);
+        const POINT at = ts::ButtonPosition(k);
+        if (sheet.HasPixels() && buttonImages[k].Create(src.right - src.left, src.bottom - src.top)) {
+            buttonImages[k].SetCellSize(ts::kButtonCellWidth, ts::kButtonHeight);
+            sheet.Draw(&buttonImages[k], 0, 0, &src, nullptr, static_cast<COLORREF>(-1));
+            buttonSprites[k].SetImage(&buttonImages[k], 0);
+            buttonSprites[k].SetStyle(&keyed);
+            buttonSprites[k].SetPosXY(at.x, at.y);
+            buttonSprites[k].PlaceAboveSV(kAnchor);
+            buttonSprites[k].Show(FALSE);
+            buttons[k].SetSprite(&buttonSprites[k], kKey);
+        }
+        buttons[k].SetCommandXYWH(0, k, at.x, at.y, ts::kButtonCellWidth, ts::kButtonHeight);
+        controls.Add(&buttons[k]);
+    }
+    if (intro) {
+        introState = 0;
+    } else {
+        ShowMenu();
+        Fade(5);
+    }
+    g_advScene.bgm.Load(ts::kMusic);
+    g_advScene.bgm.SetLoop(TRUE);
+    g_advScene.bgm.Play();
+}
+
+void CTitleStage::ShowMenu() {
+    backgroundSprites[0].Show(FALSE);
+    backgroundSprites[1].Show(FALSE);
+    if (backgrounds[2].HasPixels()) backgroundSprites[2].Show(TRUE);
+    for (int k = 0; k < ts::kButtonCount; ++k) {
+        if (buttonImages[k].HasPixels()) buttonSprites[k].Show(TRUE);
+    }
+    introState = kMenuActive;
+}
+
+void CTitleStage::Update() {
+    if (introState >= kMenuActive) return;
+    auto only = [&](int shown) {
+        for (int i = 0; i < 3; ++i) backgroundSprites[i].Show(i == shown && backgrounds[i].HasPixels());
+    };
+    switch (introState) {
+    case 0: only(0); Fade(16); break;
+    case 1: only(1); Fade(8); break;
+    case 2: only(2); Fade(16); break;
+    default:
+        if (buttonImages[introState - 3].HasPixels()) buttonSprites[introState - 3].Show(TRUE);
+        Fade(5);
+        break;
+    }
+    ++introState;
+}
+
+int CTitleStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (introState >= kMenuActive) controls.Dispatch(msg, wParam, lParam);
+    if (msg == WM_LBUTTONUP && introState < kMenuActive) ShowMenu();
+    if (msg == UIM_BUTTON_CLICK && wParam == 0 && lParam >= 0 && lParam < ts::kButtonCount) {
+        Choose(static_cast<int>(lParam));
+    }
+    return 0;
+}
+
+void CTitleStage::Choose(int entry) {
+    switch (entry) {
+    case NEW_GAME:
+        g_screenLayer.ClearBackground(RGB(0, 0, 0));
+        for (CSpriteImageSV& s : backgroundSprites) s.Show(FALSE);
+        for (CSpriteImageSV& s : buttonSprites) s.Show(FALSE);
+        g_advScene.bgm.Stop();
+        g_advScene.bgm.Unload();
+        Fade(16);
+        g_stageManager.SetStage(4, STAGE_REPLACE);
+        g_game.saveData.ResetForNewGame(0);
+        g_scriptHost.Push(1, "fS0000010", "", "", "");
+        break;
+    case LOAD:
+        g_stageManager.SetStage(16, STAGE_PUSH, 0x10000);
+        break;
+    case EXTRAS:
+        g_stageManager.SetStage(10, STAGE_REPLACE);
+        g_advScene.bgm.Stop();
+        g_advScene.bgm.Unload();
+        break;
+    case SETTINGS:
+        g_stageManager.SetStage(17, STAGE_PUSH, 1);
+        break;
+    case QUIT: {
+        static const char kQuestion[] = "ゲームを終了しますか？";
+        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kQuestion, sizeof(kQuestion)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CTitleStage::Resume(int closedStageId, const StageArgs*) {
+    if (closedStageId == 32) {
+        if (g_game.dialogueAnswer == 1) platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
+        return;
+    }
+    Fade(5, false);
+}
