@@ -7,6 +7,7 @@
 #include "adv/TransitionTable.h"
 #include "app/GameSystem.h"
 #include "gfx/ScreenOverlay.h"
+#include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "script/CommandBodies.h"
@@ -151,6 +152,13 @@ void CAdvScene::ShowMessage(int id, const char* text) {
     PlainText(converted, saveTitle, sizeof(saveTitle));
     if (g_game.IsSkipping(TRUE) || g_game.config[CFG_MESSAGE_AT_ONCE]) {
         messageLabel.ShowGlyphs(-1);
+        // A shake set for this message (with its sound) ends with it, as the
+        // typewriter would end it.
+        if (g_game.quake) {
+            if (se.state == PLAYER_LOADED) se.Play();
+            g_game.quake = 0;
+            g_screenLayer.Invalidate(nullptr);
+        }
         g_game.Present();
     } else {
         g_stageManager.SetStage(6, STAGE_PUSH);
@@ -175,11 +183,18 @@ void CAdvScene::LogMessage(const char* text) {
     g_game.saveData.AddLogEntry(e);
 }
 
+void CAdvScene::PresentTransitionRow() {
+    PresentRequest r = transitionRow;
+    // A watermark whose rule plane is missing blends instead.
+    if (r.mode == 15 && (!r.rule || !r.rule->Bytes())) r.mode = 14;
+    g_game.SetPresent(&r, TRUE);
+    g_game.Present();
+}
+
 void CAdvScene::ApplyTransition(BOOL flag) {
     if (!flag) return;
     g_overlays.flash.sprite.Show(FALSE);
-    g_game.SetPresent(&transitionRow, TRUE);
-    g_game.Present();
+    PresentTransitionRow();
     LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
 }
 

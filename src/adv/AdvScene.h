@@ -42,6 +42,8 @@ public:
 
     // Pictures and scene changes.
     void ApplyTransition(BOOL flag);
+    // Presents with the transition row (honouring the settings).
+    void PresentTransitionRow();
     void Transition(const char* name);
     void ClearPictures();
     void LoadWatermark(int n);

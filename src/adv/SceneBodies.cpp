@@ -57,10 +57,7 @@ void Close(const char* row) {
     S().Transition(row);
 }
 
-void PresentNow() {
-    g_game.SetPresent(&S().transitionRow, TRUE);
-    g_game.Present();
-}
+void PresentNow() { S().PresentTransitionRow(); }
 
 void QuakeSound(const char* se, bool play) {
     if (!se || !*se) return;

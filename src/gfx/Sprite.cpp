@@ -45,6 +45,7 @@ void CSprite::SetPosXY(int x, int y) {
 }
 
 void CSprite::MoveBy(int dx, int dy) {
+    Invalidate();  // the old place too, or a visible sprite leaves a trail
     dest.left += dx;
     dest.right += dx;
     dest.top += dy;
@@ -54,6 +55,7 @@ void CSprite::MoveBy(int dx, int dy) {
 
 void CSprite::SetCenter(int x, int y) {
     const int w = dest.right - dest.left, h = dest.bottom - dest.top;
+    Invalidate();
     dest = RECT{x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h};
     Invalidate();
 }

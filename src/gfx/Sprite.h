@@ -69,7 +69,7 @@ public:
     void SetDestRect(const RECT* rect);
     void SetPos(const POINT* p) { SetPosXY(p->x, p->y); }
     void SetPosXY(int x, int y);
-    // Moves without redrawing the old area (callers redraw it themselves).
+    // Moving redraws the old and the new area.
     void MoveBy(int dx, int dy);
     void SetCenter(int x, int y);
     void SetCenterFwd(int x, int y) { SetCenter(x, y); }

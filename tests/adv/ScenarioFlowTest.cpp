@@ -131,3 +131,22 @@ TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioFlowTest, QuakeWithTheTextShownAtOnceStillEnds) {
+    g_game.config[CFG_MESSAGE_AT_ONCE] = 1;
+    BodyQuake2(2, "");
+    EXPECT_EQ(g_game.quake, 2);
+    BodyMess(40, "ABC");
+    EXPECT_EQ(g_game.quake, 0);
+}
+
+TEST_F(ScenarioFlowTest, WatermarkWithoutItsPlaneBlends) {
+    const uint32_t waits = g_game.transitionWaits;
+    BodyCgApmask(99, "none");  // no such mask: its 12 steps run as a crossfade
+    EXPECT_EQ(g_game.transitionWaits - waits, 12u);
+    EXPECT_FALSE(env.Traced("mode 15 cannot run"));
+}
+
+}  // namespace

@@ -68,18 +68,18 @@ TEST_F(SpriteLayerTest, OnlyTheDirtyAreaIsRedrawn) {
     EXPECT_EQ(At(200, 200), 0x000000FFu);  // untouched
 }
 
-TEST_F(SpriteLayerTest, MoveByAndSetCenterInvalidateOnlyTheNewRectangle) {
+TEST_F(SpriteLayerTest, MoveByAndSetCenterRedrawTheOldAndTheNewRectangle) {
     CCellImage img;
     Solid(img, 31, 31, 0x00FFFFFF);
     CSpriteImageSV s;
     s.SetImage(&img, 0);
     Render();
     s.MoveBy(100, 0);
-    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{100, 0, 131, 31}));
+    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{0, 0, 131, 31}));  // no trail left behind
     Render();
     s.SetCenter(100, 100);
     EXPECT_TRUE(Same(s.dest, RECT{85, 85, 116, 116}));
-    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{85, 85, 116, 116}));
+    EXPECT_TRUE(Same(g_screenLayer.dirty, RECT{85, 0, 131, 116}));
     Render();
     s.Show(TRUE);  // showing a visible sprite still invalidates
     EXPECT_FALSE(IsRectEmpty(g_screenLayer.dirty));

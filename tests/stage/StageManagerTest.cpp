@@ -153,10 +153,10 @@ TEST_F(StageManagerTest, StageThatCannotBeBuiltLeavesTheStack) {
 
 TEST_F(StageManagerTest, GameFactoryTracesIdsNotBuiltYet) {
     CStageManager::SetFactory(nullptr);
-    g_stageManager.SetStage(1, STAGE_REPLACE);
+    g_stageManager.SetStage(34, STAGE_REPLACE);
     g_stageManager.Update();
     EXPECT_EQ(g_stageManager.StageCount(), 0);
-    EXPECT_TRUE(env.Traced("stage 1 is not built yet"));
+    EXPECT_TRUE(env.Traced("stage 34 is not built yet"));
 }
 
 TEST_F(StageManagerTest, ResetDeletesWithoutLeaveAndDropsThePending) {
