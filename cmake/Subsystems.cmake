@@ -33,11 +33,24 @@ function(veltrane_finish_game_libs)
   target_link_libraries(game_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
 
-# veltrane_add_tests(<name> [LIBS <libraries>...])
-# Builds tests/<name>/*.cpp into test_<name>, one CTest test per case.
+# veltrane_add_tests(<name> [LIBS <libraries>...] [REALTIME <files>...])
+# Builds tests/<name>/*.cpp into test_<name>, one CTest test per case. The
+# REALTIME files measure real time (a device, a display): they go into
+# test_<name>_realtime, whose cases run alone so that a loaded machine
+# does not starve them.
 function(veltrane_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;REALTIME" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_REALTIME)
+    list(TRANSFORM ARG_REALTIME PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_REALTIME})
+    add_executable(test_${name}_realtime ${ARG_REALTIME})
+    target_link_libraries(test_${name}_realtime PRIVATE test_support ${ARG_LIBS})
+    veltrane_sjis_literals(test_${name}_realtime)
+    gtest_discover_tests(test_${name}_realtime DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
   veltrane_sjis_literals(test_${name})

@@ -105,10 +105,16 @@ void CAdvScene::Reset() {
     CGameSystem::GetDefaultFaceName(face);
     messageLabel.SetFont(face, 22, 0);
     window.Build();
+    choiceStrip.Build();
     window.Show(false);
     window.ShowButtons(false);
     watermarkId = -1;
     LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
+    currentList = 0;
+    for (int i = 0; i < 3; ++i) {
+        lists[i].clear();
+        results[i] = -1;
+    }
     spare0 = 0;
     spare1 = 1;
     checkpointCount = 0;
@@ -120,6 +126,7 @@ void CAdvScene::ReleaseAll() {
     cgLayer.Clear();
     titleLabel.Release();
     messageLabel.Release();
+    choiceStrip.Release();
     window.Release();
     openPlane.Destroy();
     closePlane.Destroy();
@@ -277,11 +284,93 @@ void CAdvScene::OnActivate(BOOL active) {
 int SceneCheckpoint() {
     CAdvScene& s = g_advScene;
     ++s.checkpointCount;
+    // A count passed without meeting the saved one (another script) ends
+    // the replay too.
     if (g_game.loadReplay && s.checkpointCount >= s.checkpointTarget) {
         g_game.loadReplay = 0;
+        s.Restore();
+        s.PresentTransitionRow();
         return 1;
     }
     return 0;
+}
+
+void CAdvScene::ReadState(const AdvRestoreArea& block) {
+    LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &transitionRow);
+    bgm.Stop();
+    bgm.Unload();
+    se.Stop();
+    se.Unload();
+    voice.Stop();
+    voice.Unload();
+    restore = block;
+    watermarkId = block.watermarkId;
+    checkpointTarget = block.checkpointTarget;
+    currentList = block.currentList;
+    for (int i = 0; i < 3; ++i) {
+        lists[i] = block.lists[i];
+        results[i] = block.results[i];
+    }
+    spare0 = block.spare0;
+    spare1 = block.spare1;
+    namePlate = block.namePlate;
+    mark = block.mark;
+    translucent = block.translucent;
+    sceneParam = block.sceneParam;
+}
+
+void CAdvScene::Restore() {
+    const AdvRestoreArea& r = restore;
+    ClearPictures();
+    window.ShowButtons(false);
+    g_overlays.colourScreen.Fill(0);
+    PresentTransitionRow();
+    window.SetSpeaker(namePlate, mark);
+    messageLabel.SetFont(nullptr, 22, -1);
+    CopyText(rawMessage, sizeof(rawMessage), r.message);
+    char converted[kMessageBytes];
+    ConvertSlashes(rawMessage, converted, sizeof(converted));
+    messageLabel.SetText(converted, TRUE);
+    messageLabel.ShowGlyphs(-1);
+    PlainText(converted, saveTitle, sizeof(saveTitle));
+    if (r.cg[0]) {
+        LoadCg(r.cg);
+        cgLayer.sprite.SetDestRect(&r.cgRect);
+        cgLayer.scrollMode = r.scrollMode;
+        if (r.cgHue != -1) cgLayer.SetHsb(r.cgHue, r.cgSat);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (r.chars[i][0]) {
+            PlaceChar(i, r.chars[i]);
+            charLayers.current = i;
+        }
+    }
+    if (r.currentChar >= 0 && r.currentChar < 3 && charLayers.layers[r.currentChar].loaded)
+        charLayers.BringToFront(r.currentChar);
+    for (int i = 0; i < 3; ++i) {
+        if (r.charHue[i] != -1) charLayers.layers[i].SetHsb(r.charHue[i], r.charSat[i]);
+    }
+    ShowColourScreen(static_cast<COLORREF>(r.colour));
+    for (int i = 0; i < 3; ++i) {
+        if (r.alpha[i] != 0) charLayers.layers[i].SetAlpha(r.alpha[i]);
+    }
+    if (r.titleText[0]) BodyTextTitle(r.titleX, r.titleY, r.titleFace, r.titleSize, r.titleText);
+    bgm.Stop();
+    bgm.Unload();
+    if (r.music[0]) {
+        bgm.Load(r.music);
+        bgm.SetLoop(TRUE);
+    }
+    se.Stop();
+    se.Unload();
+    if (r.se[0] && r.seLooping && se.Load(r.se)) se.SetLoop(TRUE);
+    voice.Stop();
+    voice.Unload();
+    if (rawMessage[0]) window.Show(true);
+    if (bgm.loaded) bgm.Play();
+    if (se.state == PLAYER_LOADED) se.Play();
+    g_game.config[CFG_AUTO] = 0;
+    g_game.config[CFG_SKIP] = 0;
 }
 
 void SceneResetCheckpointCount() { g_advScene.checkpointCount = 0; }

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "adv/AdvSaveBlock.h"
 #include "adv/GameDatRecord.h"
+#include "adv/ChoiceStrip.h"
 #include "adv/MessageWindow.h"
 #include "adv/PictureLayers.h"
 #include "app/PresentRequest.h"
@@ -55,7 +58,16 @@ public:
 
     static std::string GameDatPath();
 
+    // The save block read by a load: the transition row back to "blend",
+    // the scene's sounds unloaded, the kept members taken, the rest held for
+    // Restore.
+    void ReadState(const AdvRestoreArea& block);
+    // Rebuilds the visible scene from what the load read.
+    void Restore();
+    AdvRestoreArea restore;
+
     CMessageWindow window;
+    CChoiceStrip choiceStrip;
     CTextLabel messageLabel;
     CharLayerSet charLayers;
     int32_t charLoc[3] = {200, 400, 600};
@@ -71,6 +83,11 @@ public:
     int32_t watermarkId = -1;
     CNamedAlphaPlane openPlane, closePlane;
     int32_t checkpointCount = 0, checkpointTarget = 0;
+    // The choice lists: the entries of "Cmd1".."Cmd9" per list (Shift-JIS),
+    // the list "Select" shows, and each list's last pick (-1 none).
+    int32_t currentList = 0;
+    std::vector<std::string> lists[3];
+    int32_t results[3] = {-1, -1, -1};
     int32_t spare0 = 0, spare1 = 1;
     int32_t namePlate = 0, mark = 0;
     char rawMessage[kMessageBytes] = {};

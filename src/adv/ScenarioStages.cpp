@@ -45,7 +45,16 @@ void CScenarioStage::Resume(int closedStageId, const StageArgs*) {
     if (ContinuesAfter(closedStageId)) g_scriptHost.active = 1;
 }
 
-void CScenarioStage::Update() { g_scriptHost.Step(); }
+void CScenarioStage::Update() {
+    g_scriptHost.Step();
+    // A replay whose job ended (or never started) before its checkpoint
+    // goes live where it is.
+    if (g_game.loadReplay && g_scriptHost.call < 0 && g_scriptHost.pending.empty()) {
+        g_game.loadReplay = 0;
+        g_advScene.Restore();
+        g_advScene.PresentTransitionRow();
+    }
+}
 
 // ----------------------------------------------------------- typewriter (6)
 
@@ -210,9 +219,13 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         switch (lParam) {
         case HIDE: Push(9); break;
         case QUICK_LOAD:
-            // Quick load and quick save arrive with the save files.
+            // Without a quick save (or with a damaged one) the wait goes on.
+            if (g_game.saveData.Load(kQuickSlot)) {
+                g_stageManager.SetStage(4, STAGE_RESET);
+                g_screenLayer.ClearBackground(RGB(0, 0, 0));
+            }
             break;
-        case QUICK_SAVE: break;
+        case QUICK_SAVE: g_game.saveData.Save(kQuickSlot); break;
         case SETTINGS: Push(17); break;
         case BACKLOG: Push(8); break;
         default: break;

@@ -48,6 +48,19 @@ struct LogEntry {
 };
 static_assert(sizeof(LogEntry) == 264, "a log entry is 264 bytes");
 
+// The 92-byte header of a save file, as the save and load screens list it.
+struct SaveHeader {
+    int32_t headerWord = 0;
+    int32_t clearKind = 0;
+    int32_t clearCount = 0;
+    uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0, hour = 0, minute = 0, second = 0, zero = 0;
+    char title[64] = {};
+};
+constexpr size_t kSaveHeaderBytes = 92;
+constexpr int kQuickSlot = 110;
+constexpr int kChoiceSlot = 111;
+constexpr int kBattleSlot = 112;
+
 class CSaveData {
 public:
     CSaveData();
@@ -66,6 +79,28 @@ public:
 
     // Appends a copy; the oldest goes once there are more than 60.
     void AddLogEntry(const LogEntry& entry);
+
+    // Save files ("save\savedata%03d.dat"): slots 0..99 are the player's,
+    // 110 quick, 111 before a choice, 112 before a battle.
+    static std::string GetSlotPath(int slot);
+    static BOOL SlotExists(int slot);
+    // Saves with the scene's save title ("クリアーデータ" after a clear).
+    // The new file replaces the old one only once it is whole; FALSE (and
+    // the old file kept) when it cannot be written.
+    BOOL Save(int slot);
+    BOOL WriteFile(const std::string& path, const char* title);
+    // TRUE when the slot was read; a missing, damaged or foreign file fails
+    // before anything of the live state changes. Every call deletes the
+    // before-choice save.
+    BOOL Load(int slot);
+    BOOL LoadFile(const std::string& path);
+    // The header for the slot lists; a wrong version gives the title
+    // "SAVEDATA Version Error." and FALSE; a missing file FALSE, out untouched.
+    static BOOL ReadHeader(int slot, SaveHeader* out);
+    // Replaces the title of an existing save (the player's comment).
+    static BOOL SetComment(int slot, const char* text);
+    // The title as a save stores it: at most 30 bytes of whole characters.
+    static void CutTitle(const char* title, char out[31]);
 
     int32_t autoSlot = -1;
     int32_t quickSlot = -1;

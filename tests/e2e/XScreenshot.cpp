@@ -10,7 +10,10 @@ bool XDisplayAvailable() {
     return true;
 }
 
-double BlendedShareOfScreen() {
+namespace {
+
+template <class Test>
+double ShareOfScreen(Test test) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
     ::Window root = DefaultRootWindow(display);
@@ -19,15 +22,24 @@ double BlendedShareOfScreen() {
     XImage* image = XGetImage(display, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
     double share = 0;
     if (image) {
-        long blended = 0, total = 0;
+        long hits = 0, total = 0;
         for (int y = 0; y < attrs.height; y += 4)
             for (int x = 0; x < attrs.width; x += 4, ++total) {
-                unsigned long p = XGetPixel(image, x, y);
-                if (((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40) ++blended;
+                if (test(XGetPixel(image, x, y))) ++hits;
             }
-        share = total ? double(blended) / total : 0;
+        share = total ? double(hits) / total : 0;
         XDestroyImage(image);
     }
     XCloseDisplay(display);
     return share;
+}
+
+}  // namespace
+
+double RedShareOfScreen() {
+    return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 40; });
+}
+
+double BlendedShareOfScreen() {
+    return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40; });
 }

@@ -6,3 +6,5 @@
 bool XDisplayAvailable();
 // The share (0..1) of the root window's pixels that mix red and blue.
 double BlendedShareOfScreen();
+// The share of pure red pixels.
+double RedShareOfScreen();

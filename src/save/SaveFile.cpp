@@ -1,0 +1,343 @@
+// Save files: the version, the header, the game state, then the blocks of
+// the scene, the battle, the battle pool and the script host. A save is
+// built in memory and replaces the old file only once it is whole; a load
+// checks the whole file before it changes anything of the running game.
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "adv/AdvSaveBlock.h"
+#include "adv/AdvScene.h"
+#include "app/DebugTrace.h"
+#include "app/GameSystem.h"
+#include "battle/BattleSaveBlocks.h"
+#include "gfx/SpriteLayer.h"
+#include "gfx/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "platform/Random.h"
+#include "save/SaveData.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+constexpr char kVersion[4] = {'0', '1', '1', '\0'};
+constexpr size_t kStateBytes = 1820 + 156 + 180 + 100 + 112 + 400 + 8000 + 20;  // to the log count
+constexpr size_t kLogOffset = 4 + kSaveHeaderBytes + kStateBytes;            // the log count's offset
+static_assert(kLogOffset == 10884, "the log count sits at offset 10884");
+constexpr int32_t kMaxLogEntriesInFile = 100000;
+
+class Out {
+public:
+    void Bytes(const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        v.insert(v.end(), b, b + n);
+    }
+    void I32(int32_t x) {
+        for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * i)));
+    }
+    void U16(uint16_t x) {
+        v.push_back(static_cast<uint8_t>(x));
+        v.push_back(static_cast<uint8_t>(x >> 8));
+    }
+    void Ints(const int32_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) I32(p[i]);
+    }
+    void Words(const uint32_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) I32(static_cast<int32_t>(p[i]));
+    }
+    std::vector<uint8_t> v;
+};
+
+class In {
+public:
+    In(const std::vector<uint8_t>& b) : b_(b) {}
+    bool Has(size_t n) const { return pos_ + n <= b_.size(); }
+    size_t Left() const { return b_.size() - pos_; }
+    const uint8_t* Here() const { return b_.data() + pos_; }
+    void Skip(size_t n) { pos_ += n; }
+    int32_t I32() {
+        const uint8_t* p = Here();
+        pos_ += 4;
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    uint16_t U16() {
+        const uint8_t* p = Here();
+        pos_ += 2;
+        return static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
+    void Ints(int32_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) p[i] = I32();
+    }
+    void Words(uint32_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint32_t>(I32());
+    }
+    void Bytes(void* out, size_t n) {
+        std::memcpy(out, Here(), n);
+        pos_ += n;
+    }
+
+private:
+    const std::vector<uint8_t>& b_;
+    size_t pos_ = 0;
+};
+
+void WriteHeader(Out& o, const SaveHeader& h) {
+    o.I32(h.headerWord);
+    o.I32(h.clearKind);
+    o.I32(h.clearCount);
+    for (uint16_t f : {h.year, h.month, h.dayOfWeek, h.day, h.hour, h.minute, h.second, h.zero}) o.U16(f);
+    o.Bytes(h.title, sizeof(h.title));
+}
+
+SaveHeader ReadHeaderFields(In& in) {
+    SaveHeader h;
+    h.headerWord = in.I32();
+    h.clearKind = in.I32();
+    h.clearCount = in.I32();
+    uint16_t* f[] = {&h.year, &h.month, &h.dayOfWeek, &h.day, &h.hour, &h.minute, &h.second, &h.zero};
+    for (uint16_t* p : f) *p = in.U16();
+    in.Bytes(h.title, sizeof(h.title));
+    h.title[sizeof(h.title) - 1] = '\0';
+    return h;
+}
+
+void WriteCharacter(Out& o, const CharacterRecord& c) {
+    o.Bytes(c.name, sizeof(c.name));
+    o.Ints(c.baseStats, kStatCount);
+    o.Ints(c.equipmentBonus, kStatCount);
+    o.I32(c.equippedItem);
+    o.Ints(c.magicSlots, kMagicSlotCount);
+    o.I32(static_cast<int32_t>(c.learnedMask));
+    o.I32(static_cast<int32_t>(c.upgradedMask));
+}
+
+void ReadCharacter(In& in, CharacterRecord* c) {
+    in.Bytes(c->name, sizeof(c->name));
+    c->name[sizeof(c->name) - 1] = '\0';
+    in.Ints(c->baseStats, kStatCount);
+    in.Ints(c->equipmentBonus, kStatCount);
+    c->equippedItem = in.I32();
+    in.Ints(c->magicSlots, kMagicSlotCount);
+    c->learnedMask = static_cast<uint32_t>(in.I32());
+    c->upgradedMask = static_cast<uint32_t>(in.I32());
+}
+
+// Everything a load reads, before any of it reaches the running game.
+struct LoadedSave {
+    SaveHeader header;
+    CSaveData state;
+    std::vector<LogEntry> log;
+    AdvRestoreArea scene;
+    BattleSaveState battle;
+    PoolSaveState pool;
+    CScriptHost host;
+};
+
+bool VersionMatches(const std::vector<uint8_t>& bytes) {
+    char found[5] = {};
+    std::memcpy(found, bytes.data(), 4);
+    const int expected = std::atoi(kVersion), got = std::atoi(found);
+    if (got != expected) {
+        DebugTrace("セーブデータのバージョンが違います.%d :: %d\n", expected, got);
+        return false;
+    }
+    return true;
+}
+
+// Parses a whole save file; false for anything short, foreign or out of range.
+bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
+    if (bytes.size() < kLogOffset + 4 || !VersionMatches(bytes)) return false;
+    In in(bytes);
+    in.Skip(4);
+    out->header = ReadHeaderFields(in);
+    CSaveData& s = out->state;
+    for (CharacterRecord& c : s.characters) ReadCharacter(in, &c);
+    for (FormationSlot& f : s.formation) {
+        f.side = in.I32();
+        f.column = in.I32();
+        f.row = in.I32();
+    }
+    in.Ints(&s.trainingTotals[0][0], kTraineeCount * kStatCount);
+    in.Ints(s.trainingSchedule, kTraineeCount * 5);
+    in.Ints(s.itemStock, kItemStockCount);
+    in.Words(s.flags, kFlagWords);
+    in.Ints(s.registers, kRegisterCount);
+    in.Words(s.carryMasks, kTraineeCount);
+    const int32_t n = in.I32();
+    if (n < 0 || n > kMaxLogEntriesInFile || !in.Has(static_cast<size_t>(n) * sizeof(LogEntry))) {
+        DebugTrace("CSaveData::LoadFile // %d log entries do not fit the file\n", n);
+        return false;
+    }
+    out->log.resize(static_cast<size_t>(n));
+    for (LogEntry& e : out->log) {
+        e.namePlateCell = in.I32();
+        e.markCell = in.I32();
+        in.Bytes(e.text, sizeof(e.text));
+        e.text[sizeof(e.text) - 1] = '\0';
+    }
+    if (!ParseAdvSaveBlock(in.Here(), in.Left(), &out->scene)) return false;
+    in.Skip(kAdvSaveBlockBytes);
+    if (!out->battle.Read(in.Here(), in.Left())) return false;
+    in.Skip(BattleSaveState::kBytes);
+    if (out->header.clearKind != 0) return true;  // the rest is not read after a clear
+    if (!out->pool.Read(in.Here(), in.Left())) return false;
+    in.Skip(PoolSaveState::kBytes);
+    size_t used = 0;
+    return out->host.LoadBlock(in.Here(), in.Left(), &used) != 0;
+}
+
+}  // namespace
+
+std::string CSaveData::GetSlotPath(int slot) { return SaveSlotFilePath(slot); }
+
+BOOL CSaveData::SlotExists(int slot) { return platform::FileExists(GetSlotPath(slot)) ? TRUE : FALSE; }
+
+void CSaveData::CutTitle(const char* title, char out[31]) {
+    size_t n = 0;
+    while (title && title[n]) {
+        const size_t len = (IsLeadByte(static_cast<unsigned char>(title[n])) && title[n + 1]) ? 2 : 1;
+        if (n + len > 30) break;
+        n += len;
+    }
+    if (n) std::memcpy(out, title, n);
+    out[n] = '\0';
+}
+
+BOOL CSaveData::Save(int slot) {
+    char title[256];
+    if (clearKind != 0) std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
+    else std::snprintf(title, sizeof(title), "%s", g_advScene.saveTitle);
+    if (slot >= 0 && slot < 100) lastUserSlot = slot;
+    return WriteFile(GetSlotPath(slot), title);
+}
+
+BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
+    platform::MakeDirectory(platform::JoinGamePath(g_game.programFolder, "save"));
+    Out o;
+    o.Bytes(kVersion, sizeof(kVersion));
+    SaveHeader h;
+    h.headerWord = headerWord;
+    h.clearKind = clearKind;
+    h.clearCount = clearCount;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    h.year = static_cast<uint16_t>(local.tm_year + 1900);
+    h.month = static_cast<uint16_t>(local.tm_mon + 1);
+    h.dayOfWeek = static_cast<uint16_t>(local.tm_wday + 1);  // 1 = Sunday
+    h.day = static_cast<uint16_t>(local.tm_mday);
+    h.hour = static_cast<uint16_t>(local.tm_hour);
+    h.minute = static_cast<uint16_t>(local.tm_min);
+    h.second = static_cast<uint16_t>(local.tm_sec);
+    CutTitle(title, h.title);
+    WriteHeader(o, h);
+    for (const CharacterRecord& c : characters) WriteCharacter(o, c);
+    for (const FormationSlot& f : formation) {
+        o.I32(f.side);
+        o.I32(f.column);
+        o.I32(f.row);
+    }
+    o.Ints(&trainingTotals[0][0], kTraineeCount * kStatCount);
+    o.Ints(trainingSchedule, kTraineeCount * 5);
+    o.Ints(itemStock, kItemStockCount);
+    o.Words(flags, kFlagWords);
+    o.Ints(registers, kRegisterCount);
+    o.Words(carryMasks, kTraineeCount);
+    o.I32(static_cast<int32_t>(log.size()));
+    for (const LogEntry& e : log) {
+        o.I32(e.namePlateCell);
+        o.I32(e.markCell);
+        o.Bytes(e.text, sizeof(e.text));
+    }
+    const std::vector<uint8_t> scene = WriteAdvSaveBlock(), battle = g_battleSaveState.Write(),
+                               pool = g_poolSaveState.Write(), host = g_scriptHost.SaveBlock();
+    for (const auto* block : {&scene, &battle, &pool, &host}) o.Bytes(block->data(), block->size());
+    if (!platform::WriteFileAtomic(path, o.v.data(), o.v.size())) {
+        DebugTrace("CSaveData::WriteFile // %s could not be written; the old save stays\n", path.c_str());
+        return FALSE;
+    }
+    g_advScene.SaveGameDat();
+    char user[16];
+    std::snprintf(user, sizeof(user), "%d", lastUserSlot);
+    platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", user);
+    return TRUE;
+}
+
+BOOL CSaveData::Load(int slot) { return LoadFile(GetSlotPath(slot)); }
+
+BOOL CSaveData::LoadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    BOOL result = FALSE;
+    auto loaded = std::make_unique<LoadedSave>();
+    if (platform::ReadWholeFile(path, &bytes) && ParseSave(bytes, loaded.get())) {
+        const LoadedSave& l = *loaded;
+        // The battle closes and its pool clears here once they exist.
+        headerWord = l.header.headerWord;
+        clearKind = l.header.clearKind;
+        clearCount = l.header.clearCount;
+        std::memcpy(characters, l.state.characters, sizeof(characters));
+        std::memcpy(formation, l.state.formation, sizeof(formation));
+        std::memcpy(trainingTotals, l.state.trainingTotals, sizeof(trainingTotals));
+        std::memcpy(trainingSchedule, l.state.trainingSchedule, sizeof(trainingSchedule));
+        std::memcpy(itemStock, l.state.itemStock, sizeof(itemStock));
+        std::memcpy(flags, l.state.flags, sizeof(flags));
+        std::memcpy(registers, l.state.registers, sizeof(registers));
+        std::memcpy(carryMasks, l.state.carryMasks, sizeof(carryMasks));
+        log.clear();
+        for (const LogEntry& e : l.log) AddLogEntry(e);
+        if (clearKind == 0) {
+            g_advScene.ReadState(l.scene);
+            g_battleSaveState = l.battle;
+            g_poolSaveState = l.pool;
+            size_t used = 0;
+            std::vector<uint8_t> hostBlock = l.host.SaveBlock();
+            g_scriptHost.LoadBlock(hostBlock.data(), hostBlock.size(), &used);
+            g_game.loadReplay = 1;
+        } else {
+            // A save made after a clear starts a new playthrough.
+            const int kind = clearKind;
+            g_advScene.ReadState(l.scene);
+            g_advScene.Reset();
+            g_battleSaveState = l.battle;
+            g_screenLayer.ClearBackground(RGB(0, 0, 0));
+            g_game.config[CFG_AUTO] = 0;
+            g_game.config[CFG_SKIP] = 0;
+            platform::SeedRand(platform::ClockMs());
+            ResetForNewGame(kind);
+            g_scriptHost.Clear();
+            g_scriptHost.Push(1, kind == 1 ? "fS0000010" : "fSX11A000", "", "", "");
+        }
+        clearKind = 0;
+        result = TRUE;
+    }
+    platform::DeleteFile(GetSlotPath(kChoiceSlot));
+    return result;
+}
+
+BOOL CSaveData::ReadHeader(int slot, SaveHeader* out) {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(GetSlotPath(slot), &bytes)) return FALSE;
+    *out = SaveHeader{};
+    if (bytes.size() < 4 + kSaveHeaderBytes || !VersionMatches(bytes)) {
+        std::snprintf(out->title, sizeof(out->title), "%s", "SAVEDATA Version Error.");
+        return FALSE;
+    }
+    In in(bytes);
+    in.Skip(4);
+    *out = ReadHeaderFields(in);
+    return TRUE;
+}
+
+BOOL CSaveData::SetComment(int slot, const char* text) {
+    const std::string path = GetSlotPath(slot);
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, &bytes) || bytes.size() < kLogOffset + 4 || !VersionMatches(bytes)) return FALSE;
+    char title[64] = {};
+    if (text) std::strncpy(title, text, sizeof(title) - 1);
+    std::memcpy(bytes.data() + 32, title, sizeof(title));
+    return platform::WriteFileAtomic(path, bytes.data(), bytes.size()) ? TRUE : FALSE;
+}
