@@ -37,7 +37,8 @@ endfunction()
 # Builds tests/<name>/*.cpp into test_<name>, one CTest test per case. The
 # REALTIME files measure real time (a device, a display): they go into
 # test_<name>_realtime, whose cases run alone so that a loaded machine
-# does not starve them.
+# does not starve them; the desktop libraries they open keep allocations for
+# the life of the process, so the leak check leaves them out.
 function(veltrane_add_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;REALTIME" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,7 +50,7 @@ function(veltrane_add_tests name)
     veltrane_sjis_literals(test_${name}_realtime)
     gtest_discover_tests(test_${name}_realtime DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+      PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})

@@ -105,7 +105,6 @@ void CAdvScene::Reset() {
     CGameSystem::GetDefaultFaceName(face);
     messageLabel.SetFont(face, 22, 0);
     window.Build();
-    choiceStrip.Build();
     window.Show(false);
     window.ShowButtons(false);
     watermarkId = -1;
@@ -126,7 +125,6 @@ void CAdvScene::ReleaseAll() {
     cgLayer.Clear();
     titleLabel.Release();
     messageLabel.Release();
-    choiceStrip.Release();
     window.Release();
     openPlane.Destroy();
     closePlane.Destroy();
@@ -374,3 +372,5 @@ void CAdvScene::Restore() {
 }
 
 void SceneResetCheckpointCount() { g_advScene.checkpointCount = 0; }
+
+void SceneNoteSilentMessage(int id) { g_advScene.messageId = id; }

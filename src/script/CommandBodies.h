@@ -14,6 +14,9 @@
 // silent replay.
 int SceneCheckpoint();
 void SceneResetCheckpointCount();
+// A message passed silently by a replay: its id becomes the scene's, so the
+// message restored at the checkpoint is the one marked read after its click.
+void SceneNoteSilentMessage(int id);
 
 // The message window, the speaker and the message text.
 void BodyTalk(int namePlate, int mark);

@@ -41,6 +41,7 @@ int SysMess(int call) {
     const int id = ArgInt(call);
     const char* message = ArgText(call);
     if (BodyRuns(kSilentInReplay)) BodyMess(id, message);
+    else SceneNoteSilentMessage(id);
     return 0;
 }
 

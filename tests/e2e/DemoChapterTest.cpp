@@ -96,4 +96,37 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     }
 }
 
+TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
+    ASSERT_GE(g_scriptHost.script, 0);
+    g_scriptHost.Push(1, "fS0000010", "", "", "");
+    g_stageManager.SetStage(4, STAGE_RESET);
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());  // the third message waits
+    const int savedId = g_advScene.messageId;
+    const std::string savedText = g_advScene.rawMessage;
+    const int savedPlate = g_advScene.namePlate;
+    ASSERT_TRUE(g_game.saveData.Save(4));
+
+    // Elsewhere in the story, then the load.
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    ASSERT_NE(g_advScene.messageId, savedId);
+    ASSERT_TRUE(g_game.saveData.Load(4));
+    EXPECT_EQ(g_game.loadReplay, 1);
+    g_stageManager.SetStage(4, STAGE_RESET);
+    Frame();  // the replay runs within this frame
+    EXPECT_EQ(g_game.loadReplay, 0);
+    Frame();
+    EXPECT_EQ(g_stageManager.GetTopStageId(), 5);
+    EXPECT_EQ(g_advScene.messageId, savedId);
+    EXPECT_EQ(std::string(g_advScene.rawMessage), savedText);
+    EXPECT_EQ(g_advScene.namePlate, savedPlate);
+    EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
+    EXPECT_TRUE(g_advScene.charLayers.layers[0].loaded);  // the two characters of that scene
+    EXPECT_TRUE(g_advScene.charLayers.layers[2].loaded);
+}
+
 }  // namespace
