@@ -105,6 +105,7 @@ void CAdvScene::Reset() {
     CGameSystem::GetDefaultFaceName(face);
     messageLabel.SetFont(face, 22, 0);
     window.Build();
+    choiceStrip.Build();
     window.Show(false);
     window.ShowButtons(false);
     watermarkId = -1;
@@ -125,6 +126,7 @@ void CAdvScene::ReleaseAll() {
     cgLayer.Clear();
     titleLabel.Release();
     messageLabel.Release();
+    choiceStrip.Release();
     window.Release();
     openPlane.Destroy();
     closePlane.Destroy();

@@ -10,6 +10,7 @@
 
 #include "adv/AdvSaveBlock.h"
 #include "adv/GameDatRecord.h"
+#include "adv/ChoiceStrip.h"
 #include "adv/MessageWindow.h"
 #include "adv/PictureLayers.h"
 #include "app/PresentRequest.h"
@@ -66,6 +67,7 @@ public:
     AdvRestoreArea restore;
 
     CMessageWindow window;
+    CChoiceStrip choiceStrip;
     CTextLabel messageLabel;
     CharLayerSet charLayers;
     int32_t charLoc[3] = {200, 400, 600};

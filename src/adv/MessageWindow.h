@@ -24,7 +24,8 @@ constexpr const char* kAtlas = "data\\adv\\talk\\mes1.bmp";
 constexpr const char* kPlane = "data\\adv\\talk\\mes1.wm2";
 constexpr const char* kNamePlates = "data\\adv\\talk\\mes2.til";
 constexpr const char* kMarks = "data\\adv\\talk\\mes3.til";
-constexpr int kAtlasWidth = 1602;
+// Wide enough for the choice strip along its top (ChoiceGeometry.h).
+constexpr int kAtlasWidth = 2240;
 constexpr int kAtlasHeight = 154;
 
 constexpr MessageWindowPart kFrame{"frame", {0, 34, 640, 134}, {80, 470}, 640, 100};

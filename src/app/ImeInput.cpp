@@ -135,9 +135,11 @@ void CImeInput::UpdateAttributes() {
                                                           static_cast<DWORD>(std::min(maxLength, kBufferSize - 1)))
                      : 0;
     if (n < 0) n = 0;
+    // The row is cut where the composition was cut (at a whole character),
+    // so both end together.
     const int compLen = Length(composition);
     int i = 0;
-    for (; i < n && i < kBufferSize - 1; ++i) {
+    for (; i < n && i < compLen; ++i) {
         const uint8_t a = static_cast<uint8_t>(g_attrScratch[i]);
         const bool target = a == platform::ATTR_TARGET_CONVERTED || a == platform::ATTR_TARGET_NOTCONVERTED;
         attributes[i] = target && i < compLen ? composition[i] : ' ';
@@ -200,7 +202,9 @@ BOOL CImeInput::OnImeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_CHAR) {
         const unsigned char c = static_cast<unsigned char>(wParam & 0xFF);
-        if (c >= 0x20) {
+        // DEL is a control character; a lone lead byte would pair with
+        // whatever follows it.
+        if (c >= 0x20 && c != 0x7F && !IsSjisLeadByte(c)) {
             const char one[2] = {static_cast<char>(c), '\0'};
             Insert(one);
             dirty = 1;

@@ -90,7 +90,6 @@ void BodyTextTitleOff();
 
 // Choice lists.
 // Runs during a silent replay too: it then only makes the list current.
-// Runs during a silent replay too: it then only makes the list current.
 void BodySelectClr(int list);
 void BodySelect(int list);
 void BodyCmd(int index, const char* entry);

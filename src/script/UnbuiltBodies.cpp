@@ -17,24 +17,8 @@ void NotBuilt(const char* command) { DebugTrace("script command %s: body not bui
 // Pictures, characters, effects, title text, the scene's sounds, waits and movies.
 
 // Choice lists.
-void BodySelectClr(int) {
-    NotBuilt("SelectClr");
-}
-void BodySelect(int) {
-    NotBuilt("Select");
-}
-void BodyCmd(int, const char*) {
-    NotBuilt("Cmd1..Cmd9");
-}
-int BodyRes() {
-    NotBuilt("Res");
-    return 0;
-}
 
 // Checkpoints.
-void BodyAutoSave() {
-    NotBuilt("AutoSave");
-}
 
 // Game state (flags, registers, characters, items, clears, replays), the script
 // function switch and the stage launches of training, battles, cut-ins and the ending.
@@ -55,9 +39,6 @@ void BodyBattleSetEnemy(int) {
 }
 void BodyBattleRefresh(int) {
     NotBuilt("BattleRefresh");
-}
-void BodyBattlePre(int, int) {
-    NotBuilt("BattlePre");
 }
 void BodyBattleStart(int, int) {
     NotBuilt("BattleStart");

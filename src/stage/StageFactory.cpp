@@ -2,10 +2,17 @@
 // here as it is built; an id without a row builds nothing.
 #include <iterator>
 
+#include "adv/BacklogStage.h"
+#include "adv/CharaSelectStage.h"
+#include "adv/ChoiceStage.h"
+#include "adv/HideWindowStage.h"
 #include "adv/ScenarioStages.h"
 #include "app/DebugTrace.h"
+#include "save/SaveLoadStage.h"
+#include "save/TextInputStage.h"
 #include "screens/DialogueStage.h"
 #include "screens/LogoStage.h"
+#include "screens/MenuStages.h"
 #include "screens/TitleStage.h"
 #include "stage/StageManager.h"
 
@@ -28,6 +35,15 @@ constexpr StageClassRow kStageClasses[] = {
     {4, 4, Make<CScenarioStage>},
     {5, 5, Make<CMessageWaitStage>},
     {6, 6, Make<CMessageTypeStage>},
+    {7, 7, Make<CChoiceStage>},
+    {8, 8, Make<CBacklogStage>},
+    {9, 9, Make<CHideWindowStage>},
+    {15, 15, Make<CSaveStage>},
+    {16, 16, Make<CLoadStage>},
+    {25, 25, Make<CCharaSelectStage>},
+    {28, 28, Make<CGameMenuStage>},
+    {29, 29, Make<CReplayMenuStage>},
+    {30, 30, Make<CTextInputStage>},
     {32, 32, Make<CDialogueStage>},
 };
 

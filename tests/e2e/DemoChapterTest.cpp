@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "adv/AdvScene.h"
+#include "adv/CharaSelectStage.h"
+#include "adv/ChoiceStage.h"
 #include "app/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -37,20 +39,44 @@ protected:
         env.DispatchWaiting();
         g_game.Frame();
     }
-    // Runs frames until the click wait is on top (or a limit).
+    // Runs frames until the click wait is on top (or a limit), answering
+    // the offers on the way: the first entry of a choice, the second
+    // heroine of the sweetheart choice, and yes to its question.
     bool RunToClickWait() {
         for (int i = 0; i < 3000; ++i) {
             Frame();
-            if (g_stageManager.GetTopStageId() == 5) return true;
+            switch (g_stageManager.GetTopStageId()) {
+            case 5: return true;
+            case 7: {
+                const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
+                if (!offer || offer->count == 0) return false;
+                const RECT& r = offer->choiceButtons[0].rect;
+                ++choices;
+                Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                break;
+            }
+            case 25: {
+                const auto* pick = dynamic_cast<CCharaSelectStage*>(g_stageManager.GetTopStage());
+                if (!pick) return false;
+                if (pick->state != CCharaSelectStage::CHOOSING) break;  // sliding in
+                ++sweethearts;
+                Click(727, 71);
+                break;
+            }
+            case 32: Click(438, 492); break;
+            default: break;
+            }
         }
         return false;
     }
-    void Click() {
-        platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);
-        platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
+    void Click(int x = 400, int y = 300) {
+        platform::ReportMouseMove(x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
         Frame();
         Frame();
     }
+    int choices = 0, sweethearts = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -82,14 +108,28 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(Screen(80, 470) & 0x00FFFFFF, 0x00FFFFFFu);
     EXPECT_NE(Screen(10, 420), 0u);  // the name plate's panel
 
-    // On through the chapter: every line waits for its click.
+    // On through the chapter: every line waits for its click, through both
+    // choices and the sweetheart choice.
     int lines = 1;
-    for (; lines < 10; ++lines) {
+    for (; lines < 30; ++lines) {
         Click();
         if (!RunToClickWait()) break;
     }
     EXPECT_GE(lines, 8);
     EXPECT_GE(g_game.saveData.log.size(), 8u);
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(sweethearts, 1);
+    // The first entries were picked: the seaside, then the detour; the
+    // second heroine is the sweetheart.
+    EXPECT_TRUE(g_game.saveData.TestFlag(1001));
+    EXPECT_FALSE(g_game.saveData.TestFlag(1002));
+    EXPECT_TRUE(g_game.saveData.TestFlag(1003));
+    EXPECT_EQ(g_game.saveData.GetRegister(100), 1);
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(12));
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(16));
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(21));
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(8));  // the chapter's last line
+    EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
@@ -127,6 +167,10 @@ TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
     EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
     EXPECT_TRUE(g_advScene.charLayers.layers[0].loaded);  // the two characters of that scene
     EXPECT_TRUE(g_advScene.charLayers.layers[2].loaded);
+    // The click after the load marks the restored message as read.
+    g_advScene.record.Clear();
+    Click();
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(savedId));
 }
 
 }  // namespace

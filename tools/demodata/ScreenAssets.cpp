@@ -8,6 +8,10 @@
 #include "adv/MessageWindow.h"
 
 namespace demodata {
+
+// ChoiceAssets.cpp: the choice strip shares this atlas.
+void DrawChoiceStrip(Picture& atlas, Mask& mask);
+
 namespace {
 
 // "data\num.bmp": three strips of the digits 0..9 in 12x15 cells.
@@ -49,6 +53,7 @@ void MessageWindowAtlas(DemoSink& sink) {
             DrawPanel(atlas, &mask, b.atlas.left + s * b.cellWidth, b.atlas.top, b.cellWidth, 24, kStates[s],
                       std::string(b.name) + kStateNames[s]);
     }
+    DrawChoiceStrip(atlas, mask);
     sink.Add(mw::kAtlas, kData00, PACK_LZSS, EncodeBmp24(atlas));
     sink.Add(mw::kPlane, kData00, PACK_LZSS, EncodeWm2(mask));
 

@@ -1,0 +1,362 @@
+#include "save/SaveLoadStage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/GameSystem.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "save/SaveData.h"
+#include "save/TextInputStage.h"
+#include "stage/StageManager.h"
+
+namespace ss = save_screen;
+
+namespace {
+
+constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
+constexpr COLORREF kShadow = 0x0019364F;
+constexpr const char* kFace = "ＭＳ ゴシック";
+
+// Cuts a widget; a control over it gets its looks and, with or without a
+// picture, its command over `cell` x `cellHeight` at (x, y).
+void BuildControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, int cells,
+                  const POINT& at, int id, int value) {
+    const int w = (rect.right - rect.left) / cells, h = rect.bottom - rect.top;
+    if (atlas && widget.Cut(atlas, rect, cells, at.x, at.y)) {
+        control.SetSprite(&widget.sprite, atlas->HasMask() ? kNoKey : kWidgetKey);
+    }
+    control.SetCommandXYWH(id, value, at.x, at.y, w, h);
+    control.SetState(CUIButton::NORMAL);
+}
+
+void CutHidden(CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, const POINT& at, int anchor = ss::kAnchor) {
+    if (atlas && widget.Cut(atlas, rect, 1, at.x, at.y, anchor)) widget.sprite.Show(FALSE);
+}
+
+}  // namespace
+
+CSaveLoadStage::CSaveLoadStage(bool loadScreen) : isLoad(loadScreen) {}
+
+CSaveLoadStage::~CSaveLoadStage() {
+    controls.DetachAll();
+    if (detailFont) DeleteGdiFont(detailFont);
+}
+
+std::string CSaveLoadStage::ThumbnailPath(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "save\\tn%03d.bmp", slot);
+    return platform::JoinGamePath(g_game.programFolder, name);
+}
+
+void CSaveLoadStage::Enter(const StageArgs* args) {
+    const int last = g_game.saveData.lastUserSlot;
+    page = last >= 0 && last < ss::kPages * kRows ? last / kRows : 0;
+    hoveredRow = -1;
+    commentMode = 0;
+    detailSlot = -1;
+
+    // Over the title the load screen has its own picture; over the game the
+    // game shows through a dimming layer.
+    const bool pictureBackground = isLoad && args && ((static_cast<uint32_t>(args->arg) >> 16) & 0xFFFF) != 0;
+    if (pictureBackground) {
+        if (background.LoadBmp(ss::kTitleBackground)) {
+            backgroundSprite.SetImage(&background, 0);
+            backgroundSprite.SetPosXY(0, 0);
+            backgroundSprite.PlaceAboveSV(ss::kAnchor);
+        }
+    } else if (dimImage.Create(800, 600)) {
+        dimSprite.SetImage(&dimImage, 0);
+        const SpriteStyle dim{SPRITE_ALPHA, 128, 0, -1, nullptr};
+        dimSprite.SetStyle(&dim);
+        dimSprite.SetPosXY(0, 0);
+        dimSprite.PlaceAboveSV(ss::kAnchor);
+    }
+
+    CScreenAtlas sheet;
+    CScreenAtlas* atlas = sheet.Load(ss::kSheet) ? &sheet : nullptr;
+    if (atlas) caption.Cut(atlas, isLoad ? ss::kLoadCaption : ss::kSaveCaption, 1, ss::kCaptionPos.x, ss::kCaptionPos.y);
+    for (int k = 0; k < kRows; ++k) {
+        BuildControl(tabs[k], tabWidgets[k], atlas, ss::TabSource(k), 4, ss::TabPosition(k), CMD_PAGE, k);
+        controls.Add(&tabs[k]);
+    }
+    tabs[page].SetChecked(TRUE);
+    for (int k = 0; k < kRows; ++k) {
+        const POINT at = ss::RowPosition(k);
+        CScreenWidget& w = rowWidgets[k];
+        if (atlas && w.Cut(atlas, ss::kRow, 1, at.x, at.y)) {
+            // The row's looks lie one above the other.
+            w.image.SetCellSize(ss::kRowWidth, ss::kRowHeight);
+            w.sprite.SetImage(&w.image, 0);
+            w.sprite.SetPosXY(at.x, at.y);
+            w.sprite.PlaceAboveSV(ss::kAnchor);
+            rows[k].SetSprite(&w.sprite, atlas->HasMask() ? kNoKey : kWidgetKey);
+        }
+        rows[k].SetCommandXYWH(CMD_ROW, k, at.x, at.y, ss::kRowWidth, ss::kRowHeight);
+        rows[k].SetState(CUIButton::NORMAL);
+        controls.Add(&rows[k]);
+        const RECT textRect = ss::RowTextRect(k);
+        rowTexts[k].Setup(&textRect, ss::kAnchor);
+        rowTexts[k].SetFont(kFace, ss::kRowTextSize, -1);
+    }
+    BuildControl(returnButton, returnButton.widget, atlas, ss::kReturn, 4, ss::kReturnPos, CMD_RETURN, 0);
+    controls.Add(&returnButton);
+    BuildControl(commentToggle, commentWidget, atlas, ss::kComment, 4, ss::kCommentPos, CMD_COMMENT, 0);
+    controls.Add(&commentToggle);
+    CutHidden(panel, atlas, ss::kPanel, ss::kPanelPos, ss::kPanelAnchor);
+    if (panel.image.HasPixels() && panelPicture.Create(panel.image.Width(), panel.image.Height())) {
+        panel.image.Draw(&panelPicture, 0, 0, nullptr, nullptr, kNoKey);
+    }
+    if (thumbnail.Create(ss::kThumbWidth, ss::kThumbHeight)) {
+        thumbnailSprite.SetImage(&thumbnail, 0);
+        thumbnailSprite.SetPosXY(ss::kThumbPos.x, ss::kThumbPos.y);
+        thumbnailSprite.PlaceAboveSV(ss::kAnchor);
+        thumbnailSprite.Show(FALSE);
+    }
+    CutHidden(lastMarker, atlas, ss::kLastMarker, ss::LastMarkerPosition(0));
+    for (int k = 0; k < kRows; ++k) CutHidden(clearMarkers[k], atlas, ss::kClearMarker, ss::ClearMarkerPosition(k));
+    if (isLoad) {
+        hotspot.SetCommandXYWH(CMD_HOTSPOT, 0, 0, 0, 800, 600);
+        controls.Add(&hotspot);
+    }
+    detailFont = CreateGdiFont(kFace, 14, 0, 700, FALSE, FALSE, FALSE);
+    DrawSlotList();
+}
+
+void CSaveLoadStage::DrawSlotList() {
+    lastMarker.sprite.Show(FALSE);
+    for (int k = 0; k < kRows; ++k) {
+        const int slot = page * kRows + k;
+        clearMarkers[k].sprite.Show(FALSE);
+        char* line = rowLines[k];
+        const size_t lineSize = sizeof(rowLines[k]);
+        SaveHeader header;
+        if (CSaveData::SlotExists(slot)) {
+            // A header with the wrong version still names the slot ("SAVEDATA
+            // Version Error."), and the row still answers.
+            CSaveData::ReadHeader(slot, &header);
+            header.title[sizeof(header.title) - 1] = '\0';
+            std::snprintf(line, lineSize, "%3d. %s", slot + 1, header.title);
+            rows[k].enabled = 1;
+            rows[k].SetState(CUIButton::NORMAL);
+            if (header.clearCount != 0 && clearMarkers[k].image.HasPixels()) clearMarkers[k].sprite.Show(TRUE);
+            if (slot == g_game.saveData.lastUserSlot && lastMarker.image.HasPixels()) {
+                const POINT at = ss::LastMarkerPosition(k);
+                lastMarker.sprite.SetPosXY(at.x, at.y);
+                lastMarker.sprite.Show(TRUE);
+            }
+        } else {
+            std::snprintf(line, lineSize, "%3d.", slot + 1);
+            if (isLoad) {
+                rows[k].enabled = 0;
+                rows[k].SetState(CUIButton::DISABLED);
+            } else {
+                rows[k].enabled = 1;
+                rows[k].SetState(CUIButton::NORMAL);
+            }
+        }
+        rowTexts[k].SetText(line, FALSE);
+        rowTexts[k].ShowGlyphs(-1);
+    }
+    g_game.RefreshHover();
+}
+
+int CSaveLoadStage::RowAt(int x, int y) const {
+    int found = -1;
+    for (int k = 0; k < kRows; ++k) {
+        const CSprite* s = rows[k].sprite;
+        const RECT& r = s ? s->dest : rows[k].rect;
+        if (PtInRect(r, POINT{x, y})) found = k;
+    }
+    return found;
+}
+
+void CSaveLoadStage::ShowSlotDetail(bool reread) {
+    const int slot = SelectedSlot();
+    if (slot < 0 || !CSaveData::SlotExists(slot)) {
+        panel.sprite.Show(FALSE);
+        thumbnailSprite.Show(FALSE);
+        detailSlot = -1;
+        detailText[0] = '\0';
+        return;
+    }
+    // A mouse move within the same row changes nothing on the panel.
+    if (slot == detailSlot && !reread) return;
+    detailSlot = slot;
+    ++detailReads;
+    SaveHeader header;
+    CSaveData::ReadHeader(slot, &header);
+    header.title[sizeof(header.title) - 1] = '\0';
+    const char* text = detailText;
+    std::snprintf(detailText, sizeof(detailText), "\nクリア：%3d回\n%4d/%2d/%2d %2d:%02d\n%s", header.clearCount,
+                  header.year, header.month, header.day, header.hour, header.minute, header.title);
+    if (panel.image.HasPixels() && panelPicture.HasPixels()) {
+        panelPicture.Draw(&panel.image, 0, 0, nullptr, nullptr, kNoKey);
+        if (HDC dc = panel.image.GetMemDC()) {
+            static constexpr POINT kShifts[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+            for (const POINT& d : kShifts) {
+                RECT r{ss::kPanelText.left + d.x, ss::kPanelText.top + d.y, ss::kPanelText.right + d.x,
+                       ss::kPanelText.bottom + d.y};
+                DrawTextAligned(dc, &r, text, detailFont, kShadow, 20, 0x22);
+            }
+            RECT r = ss::kPanelText;
+            DrawTextAligned(dc, &r, text, detailFont, 0xFFFFFF, 20, 0x22);
+            panel.image.ReleaseMemDC();
+        }
+        panel.sprite.Invalidate();
+    }
+    if (thumbnail.HasPixels()) {
+        thumbnail.Fill(RGB(0, 0, 0), nullptr);
+        std::vector<uint8_t> bytes;
+        if (platform::ReadWholeFile(ThumbnailPath(slot), &bytes) && !bytes.empty()) {
+            thumbnail.LoadBmpMemory(bytes.data(), bytes.size());  // drawn over the black, clipped
+        }
+        thumbnailSprite.Invalidate();
+        thumbnailSprite.Show(TRUE);
+    }
+    if (panel.image.HasPixels()) panel.sprite.Show(TRUE);
+}
+
+void CSaveLoadStage::RequestComment(int row, int maxLength) {
+    const int slot = page * kRows + row;
+    TextInputParams params;
+    params.font.height = 18;
+    params.font.weight = 700;
+    params.font.charSet = 128;
+    std::strncpy(params.font.faceName, kFace, sizeof(params.font.faceName) - 1);
+    SaveHeader header;
+    if (CSaveData::ReadHeader(slot, &header)) {
+        std::memcpy(params.text, header.title, sizeof(header.title));
+        params.text[sizeof(header.title) - 1] = '\0';
+    }
+    params.x = 42;
+    params.y = 82 + 50 * row;
+    params.width = 402;
+    params.height = 38;
+    g_stageManager.SetStage(30, STAGE_PUSH, maxLength, AllocStageData(&params, sizeof(params)));
+}
+
+void CSaveLoadStage::TakeComment(const StageArgs* args) {
+    const int slot = SelectedSlot();
+    if (args && args->data && slot >= 0) {
+        char title[64] = {};
+        std::strncpy(title, static_cast<const char*>(args->data), sizeof(title) - 1);
+        CSaveData::SetComment(slot, title);
+        detailSlot = -1;  // the panel shows the new title on the next move
+    }
+    DrawSlotList();
+}
+
+void CSaveLoadStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
+
+int CSaveLoadStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    controls.Dispatch(msg, wParam, lParam);
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        hoveredRow = RowAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ShowSlotDetail();
+        break;
+    case UIM_BUTTON_CLICK:
+        if (wParam == CMD_ROW && lParam >= 0 && lParam < kRows) {
+            hoveredRow = static_cast<int>(lParam);
+            RowClicked(hoveredRow);
+        } else if (wParam == CMD_RETURN) {
+            Return();
+        }
+        break;
+    case UIM_TOGGLE_CHANGED:
+        if (wParam == CMD_COMMENT) commentMode = commentToggle.checked;
+        break;
+    case UIM_RADIO_SELECTED:
+        if (wParam == CMD_PAGE && lParam >= 0 && lParam < ss::kPages && lParam != page) {
+            tabs[page].SetChecked(FALSE);
+            page = static_cast<int32_t>(lParam);
+            DrawSlotList();
+        }
+        break;
+    case UIM_HOTSPOT_RCLICK:
+        if (isLoad && wParam == CMD_HOTSPOT) Return();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// --------------------------------------------------------------- save screen
+
+void CSaveStage::Enter(const StageArgs* args) {
+    // The game as it was when the screen opened, for the slot's thumbnail.
+    if (capture.Create(ss::kThumbWidth, ss::kThumbHeight) && g_game.composeBuffer &&
+        g_game.composeBuffer->HasPixels()) {
+        const RECT dst{0, 0, ss::kThumbWidth, ss::kThumbHeight};
+        g_game.composeBuffer->DrawRect(&capture, &dst, nullptr, nullptr, kNoKey);
+    }
+    CSaveLoadStage::Enter(args);
+}
+
+int CSaveStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    CSaveLoadStage::OnMessage(msg, wParam, lParam);
+    // After a clear the screen can only be left by its return button.
+    if (msg == WM_RBUTTONUP && g_game.saveData.clearKind == 0) Return();
+    return 0;
+}
+
+void CSaveStage::RowClicked(int row) {
+    static const char kOverwrite[] = "セーブデータを上書きしてよろしいですか？";
+    const int slot = page * kRows + row;
+    const bool used = CSaveData::SlotExists(slot) != FALSE;
+    if (commentMode) {
+        if (used) RequestComment(row, 31);
+    } else if (used) {
+        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kOverwrite, sizeof(kOverwrite)));
+    } else {
+        SaveSelectedSlot();
+        DrawSlotList();
+        ShowSlotDetail(true);
+    }
+}
+
+void CSaveStage::SaveSelectedSlot() {
+    const int slot = SelectedSlot();
+    if (slot < 0) return;
+    g_game.saveData.Save(slot);
+    const std::string path = ThumbnailPath(slot);
+    platform::DeleteFile(path);
+    platform::MakeDirectory(platform::JoinGamePath(g_game.programFolder, "save"));
+    if (capture.HasPixels()) {
+        std::vector<uint8_t> bytes;
+        if (capture.EncodeBmp24(nullptr, &bytes)) platform::WriteFileAtomic(path, bytes.data(), bytes.size());
+    }
+}
+
+void CSaveStage::Resume(int closedStageId, const StageArgs* args) {
+    if (closedStageId == 30) {
+        TakeComment(args);
+    } else if (closedStageId == 32 && g_game.dialogueAnswer == 1) {
+        SaveSelectedSlot();
+        DrawSlotList();
+        ShowSlotDetail(true);
+    }
+}
+
+// --------------------------------------------------------------- load screen
+
+void CLoadStage::RowClicked(int row) {
+    if (commentMode) RequestComment(row, 30);
+    else LoadSelectedSlot();
+}
+
+BOOL CLoadStage::LoadSelectedSlot() {
+    const int slot = SelectedSlot();
+    if (slot < 0 || !g_game.saveData.Load(slot)) return FALSE;  // the screen stays as it was
+    g_stageManager.SetStage(4, STAGE_RESET);
+    g_screenLayer.ClearBackground(RGB(0, 0, 0));
+    return TRUE;
+}
+
+void CLoadStage::Resume(int closedStageId, const StageArgs* args) {
+    if (closedStageId == 30) TakeComment(args);
+}

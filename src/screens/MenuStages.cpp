@@ -1,0 +1,165 @@
+#include "screens/MenuStages.h"
+
+#include <algorithm>
+
+#include "adv/AdvScene.h"
+#include "app/GameSystem.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Window.h"
+#include "save/SaveData.h"
+#include "script/CommandBodies.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+
+namespace ms = menu_screen;
+
+namespace {
+
+constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
+
+void Ask(const char* question, size_t bytes) {
+    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(question, bytes));
+}
+
+// The entries that lead away from the game (title, a loaded save, the end
+// of a replay) leave the stack to a Reset.
+void BackToTitle() {
+    g_stageManager.SetStage(2, STAGE_RESET);
+    g_scriptHost.Clear();
+    g_advScene.Reset();
+}
+
+}  // namespace
+
+POINT CMenuStage::ClampPosition(const ms::MenuLayout& m, POINT p) {
+    if (p.x + m.cellWidth > ms::kScreenWidth) p.x = ms::kScreenWidth - m.cellWidth;
+    if (p.y + ms::kClampHeight > ms::kScreenHeight) p.y = ms::kScreenHeight - ms::kClampHeight;
+    // A cursor outside the client area (left of or above it) still opens the
+    // whole menu on the screen.
+    p.x = std::max<LONG>(p.x, 0);
+    p.y = std::max<LONG>(p.y, 0);
+    return p;
+}
+
+void CMenuStage::Enter(const StageArgs*) {
+    position = ClampPosition(layout, platform::GetCursorClientPos(g_game.window));
+    CScreenAtlas atlas;
+    const bool loaded = atlas.Load(ms::kSheet) != FALSE;
+    int switchIndex = 0;
+    for (int k = 0; k < layout.count && k < kMaxEntries; ++k) {
+        const ms::MenuEntry& e = layout.entries[k];
+        const RECT src = ms::EntrySource(layout, k);
+        const int x = position.x, y = position.y + e.offset;
+        if (!loaded || !entries[k].Build(&atlas, src, x, y, 0, k, ms::kAnchor)) {
+            // Without its picture the entry still answers by its rectangle.
+            entries[k].SetCommandXYWH(0, k, x, y, layout.cellWidth, e.height);
+        }
+        controls.Add(&entries[k]);
+        if (e.isSwitch && switchIndex < 2) {
+            const RECT both = ms::SwitchSource(layout, k);
+            CCellImage& img = switchImages[switchIndex++];
+            if (loaded && img.Create(both.right - both.left, both.bottom - both.top)) {
+                img.SetCellSize(layout.cellWidth, e.height);
+                atlas.sheet.Draw(&img, 0, 0, &both, nullptr, kNoKey);
+            }
+        }
+    }
+    hotspot.SetCommandXYWH(1, 0, 0, 0, ms::kScreenWidth, ms::kScreenHeight);
+    controls.Add(&hotspot);
+    ShowSwitch(layout.autoEntry, g_game.config[CFG_AUTO] != 0);
+    ShowSwitch(layout.skipEntry, g_game.config[CFG_SKIP] != 0);
+}
+
+void CMenuStage::ShowSwitch(int entry, bool on) {
+    const int index = entry == layout.autoEntry ? 0 : 1;
+    CCellImage& both = switchImages[index];
+    CScreenWidget& w = entries[entry].widget;
+    if (!both.HasPixels() || !w.image.HasPixels()) return;
+    const int h = layout.entries[entry].height;
+    const RECT row{0, on ? h : 0, both.Width(), on ? 2 * h : h};
+    both.Draw(&w.image, 0, 0, &row, nullptr, kNoKey);
+    w.sprite.Invalidate();
+}
+
+int CMenuStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    controls.Dispatch(msg, wParam, lParam);
+    if (msg == UIM_HOTSPOT_RCLICK && wParam == 1) Return();
+    if (msg == UIM_BUTTON_CLICK && wParam == 0 && lParam >= 0 && lParam < layout.count) {
+        Choose(static_cast<int>(lParam));
+    }
+    return 0;
+}
+
+void CMenuStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
+
+void CMenuStage::ToggleConfig(int index) { g_game.config[index] = g_game.config[index] ? 0 : 1; }
+
+// ----------------------------------------------------------------- game menu
+
+void CGameMenuStage::Enter(const StageArgs* args) {
+    quitAsked = 0;
+    CMenuStage::Enter(args);
+    if (!CSaveData::SlotExists(kChoiceSlot)) entries[LAST_CHOICE].SetEnabled(false);
+}
+
+void CGameMenuStage::Choose(int entry) {
+    static const char kTitleQuestion[] = "タイトルに戻りますか？";
+    static const char kQuitQuestion[] = "ゲームを終了しますか？";
+    switch (entry) {
+    case SAVE: g_stageManager.SetStage(15, STAGE_REPLACE); break;
+    case LOAD: g_stageManager.SetStage(16, STAGE_REPLACE); break;
+    case SETTINGS: g_stageManager.SetStage(17, STAGE_REPLACE); break;
+    case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
+    case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
+    case TITLE: Ask(kTitleQuestion, sizeof(kTitleQuestion)); break;
+    case QUIT:
+        Ask(kQuitQuestion, sizeof(kQuitQuestion));
+        quitAsked = 1;
+        break;
+    case LAST_CHOICE:
+        if (CSaveData::SlotExists(kChoiceSlot) && g_game.saveData.Load(kChoiceSlot)) {
+            g_stageManager.SetStage(4, STAGE_RESET);
+            g_screenLayer.ClearBackground(RGB(0, 0, 0));
+        } else {
+            // The load deleted the slot whatever it found: the entry has
+            // nothing left to go back to.
+            entries[LAST_CHOICE].SetEnabled(false);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
+    if (closedStageId != 32) return;
+    if (g_game.dialogueAnswer == 1) {
+        if (quitAsked) {
+            platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
+        } else {
+            BackToTitle();
+            g_game.config[CFG_AUTO] = 0;
+            g_game.config[CFG_SKIP] = 0;
+        }
+    }
+    quitAsked = 0;
+}
+
+// --------------------------------------------------------------- replay menu
+
+void CReplayMenuStage::Choose(int entry) {
+    switch (entry) {
+    case SETTINGS: g_stageManager.SetStage(17, STAGE_REPLACE); break;
+    case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
+    case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
+    case TITLE:
+        BackToTitle();
+        g_game.replayMode = 0;
+        break;
+    case QUIT: platform::PostMessage(g_game.window, WM_CLOSE, 0, 1); break;
+    case END_REPLAY:
+        for (int k = 0; k < layout.count; ++k) entries[k].widget.sprite.Show(FALSE);
+        BodyReplayEnd();
+        break;
+    default: break;
+    }
+}

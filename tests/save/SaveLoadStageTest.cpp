@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adv/AdvScene.h"
+#include "app/GameSystem.h"
+#include "gfx/Image32.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "save/SaveData.h"
+#include "save/SaveLoadStage.h"
+#include "save/TextInputStage.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+namespace ss = save_screen;
+
+class SaveLoadStageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hwnd = env.OpenWindow();
+        g_game.Init(hwnd, 800, 600);
+        // A plain sheet as a loose file, so every widget has its picture.
+        std::string folder = env.programFolder();
+        for (const char* part : {"data", "adv", "save"}) platform::MakeDirectory(folder += std::string("/") + part);
+        CImage32 sheet;
+        ASSERT_TRUE(sheet.Create(ss::kSheetWidth, ss::kSheetHeight));
+        sheet.Fill(RGB(40, 60, 90), nullptr);
+        ASSERT_TRUE(sheet.SaveBmp24((folder + "/save.bmp").c_str(), nullptr));
+    }
+    void TearDown() override { g_game.Shutdown(); }
+    void Frame() {
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    int Top() const { return g_stageManager.GetTopStageId(); }
+    void MoveTo(int x, int y) {
+        platform::ReportMouseMove(x, y);
+        Frame();
+    }
+    void Click(int x, int y) {
+        platform::ReportMouseMove(x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+        Frame();
+        Frame();
+    }
+    void ClickRow(int k) { Click(200, ss::RowPosition(k).y + 20); }
+    void ClickTab(int k) { Click(ss::TabPosition(k).x + 10, ss::TabPosition(k).y + 10); }
+    void ClickComment() { Click(ss::kCommentPos.x + 10, ss::kCommentPos.y + 10); }
+    void ClickReturn() { Click(ss::kReturnPos.x + 10, ss::kReturnPos.y + 10); }
+    CSaveLoadStage* Open(int id, int32_t arg = 0) {
+        g_stageManager.SetStage(id, STAGE_PUSH, arg);
+        Frame();
+        EXPECT_EQ(Top(), id);
+        return static_cast<CSaveLoadStage*>(g_stageManager.GetTopStage());
+    }
+    std::string Title(int slot) {
+        SaveHeader h;
+        CSaveData::ReadHeader(slot, &h);
+        return h.title;
+    }
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+TEST(SaveScreenGeometry, EveryCutLiesInsideTheSheet) {
+    std::vector<RECT> cuts = {ss::kSaveCaption, ss::kLoadCaption, ss::kRow,        ss::kReturn,     ss::kComment,
+                              ss::kPanel,       ss::kLastMarker,  ss::kClearMarker, ss::kOkButton};
+    for (int k = 0; k < ss::kPages; ++k) cuts.push_back(ss::TabSource(k));
+    for (const RECT& r : cuts) {
+        EXPECT_LE(r.right, ss::kSheetWidth);
+        EXPECT_LE(r.bottom, ss::kSheetHeight);
+    }
+}
+
+TEST_F(SaveLoadStageTest, WithoutSavesBothOpenOnPageZeroAndTheLoadRowsAreDisabled) {
+    for (int id : {15, 16}) {
+        CSaveLoadStage* s = Open(id);
+        EXPECT_EQ(s->page, 0);
+        EXPECT_FALSE(s->lastMarker.sprite.visible);
+        EXPECT_STREQ(s->rowLines[0], "  1.");
+        EXPECT_STREQ(s->rowLines[9], " 10.");
+        for (int k = 0; k < 10; ++k) EXPECT_EQ(s->rows[k].enabled, id == 16 ? 0 : 1) << id << " row " << k;
+        ClickReturn();
+        EXPECT_EQ(Top(), 0);
+    }
+}
+
+TEST_F(SaveLoadStageTest, AFreeRowSavesAtOnceAUsedRowAsksFirst) {
+    std::strcpy(g_advScene.saveTitle, "first");
+    CSaveLoadStage* s = Open(15);
+    ClickRow(2);
+    ASSERT_TRUE(CSaveData::SlotExists(2));
+    EXPECT_STREQ(s->rowLines[2], "  3. first");
+    // The thumbnail: 160x120 at 24 bits.
+    EXPECT_EQ(testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(2)).size(), 54u + 160u * 120u * 3u);
+
+    std::strcpy(g_advScene.saveTitle, "second");
+    const std::vector<uint8_t> before = testing_support::ReadFile(CSaveData::GetSlotPath(2));
+    ClickRow(2);
+    ASSERT_EQ(Top(), 32);
+    Click(492 + 10, 330 + 10);  // no
+    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(2)), before);
+    ClickRow(2);
+    ASSERT_EQ(Top(), 32);
+    Click(413 + 10, 330 + 10);  // yes
+    EXPECT_EQ(Title(2), "second");
+    EXPECT_STREQ(s->rowLines[2], "  3. second");
+}
+
+TEST_F(SaveLoadStageTest, TheLastSlotSavedChoosesThePageAndTheMarker) {
+    Open(15);
+    ClickTab(3);
+    ClickRow(7);
+    ASSERT_TRUE(CSaveData::SlotExists(37));
+    ClickReturn();
+    CSaveLoadStage* s = Open(16);
+    EXPECT_EQ(s->page, 3);
+    EXPECT_TRUE(s->tabs[3].checked);
+    EXPECT_TRUE(s->lastMarker.sprite.visible);
+    EXPECT_EQ(s->lastMarker.sprite.dest.top, 75 + 50 * 7);
+    EXPECT_STREQ(s->rowLines[0], " 31.");
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(s->rows[k].enabled, k == 7 ? 1 : 0);
+    ClickTab(0);  // another page, without the marker
+    EXPECT_EQ(s->page, 0);
+    EXPECT_FALSE(s->tabs[3].checked);
+    EXPECT_FALSE(s->lastMarker.sprite.visible);
+}
+
+TEST_F(SaveLoadStageTest, ThePanelShowsTheHoveredSlotAndReadsItOncePerHoverChange) {
+    g_game.saveData.clearCount = 2;
+    std::strcpy(g_advScene.saveTitle, "cleared");
+    ASSERT_TRUE(g_game.saveData.Save(0));
+    CSaveLoadStage* s = Open(16);
+    EXPECT_TRUE(s->clearMarkers[0].sprite.visible);
+    EXPECT_FALSE(s->clearMarkers[1].sprite.visible);
+    EXPECT_FALSE(s->panel.sprite.visible);
+    const int reads = s->detailReads;
+    for (int x = 100; x < 400; x += 50) MoveTo(x, ss::RowPosition(0).y + 20);
+    EXPECT_EQ(s->detailReads, reads + 1);
+    EXPECT_TRUE(s->panel.sprite.visible);
+    EXPECT_TRUE(s->thumbnailSprite.visible);
+    EXPECT_EQ(std::string(s->detailText).rfind("\nクリア：  2回\n", 0), 0u) << s->detailText;
+    EXPECT_NE(std::strstr(s->detailText, "\ncleared"), nullptr);
+    MoveTo(100, ss::RowPosition(1).y + 20);  // a free row
+    EXPECT_FALSE(s->panel.sprite.visible);
+    EXPECT_FALSE(s->thumbnailSprite.visible);
+    MoveTo(100, ss::RowPosition(0).y + 20);
+    EXPECT_EQ(s->detailReads, reads + 2);
+}
+
+TEST_F(SaveLoadStageTest, ALoadReplacesTheStackAFailedLoadLeavesTheScreenAnswering) {
+    std::strcpy(g_advScene.saveTitle, "good");
+    ASSERT_TRUE(g_game.saveData.Save(0));
+    ASSERT_TRUE(g_game.saveData.Save(1));
+    std::vector<uint8_t> bad = testing_support::ReadFile(CSaveData::GetSlotPath(1));
+    bad[1] = '2';  // another version
+    testing_support::WriteFile(CSaveData::GetSlotPath(1), bad);
+
+    CSaveLoadStage* s = Open(16, 0x10000);
+    EXPECT_STREQ(s->rowLines[1], "  2. SAVEDATA Version Error.");
+    EXPECT_EQ(s->rows[1].enabled, 1);
+    ClickRow(1);
+    EXPECT_EQ(Top(), 16);
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    ClickTab(1);  // still answers
+    EXPECT_EQ(s->page, 1);
+    ClickTab(0);
+    ClickRow(0);
+    EXPECT_EQ(Top(), 4);
+}
+
+TEST_F(SaveLoadStageTest, CommentModeRenamesUsedSlotsAndNeverSavesOrLoads) {
+    std::strcpy(g_advScene.saveTitle, "old");
+    ASSERT_TRUE(g_game.saveData.Save(4));
+    CSaveLoadStage* s = Open(15);
+    ClickComment();
+    ASSERT_EQ(s->commentMode, 1);
+    ClickRow(3);  // a free row: nothing
+    EXPECT_EQ(Top(), 15);
+    EXPECT_FALSE(CSaveData::SlotExists(3));
+    ClickRow(4);
+    ASSERT_EQ(Top(), 30);
+    auto* entry = static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
+    EXPECT_STREQ(entry->ime.text, "old");
+    EXPECT_EQ(entry->ime.maxLength, 32);
+    EXPECT_EQ(entry->canvasSprite.dest.top, 82 + 50 * 4);
+    platform::PostMessage(hwnd, WM_CHAR, 'X', 0);
+    platform::PostMessage(hwnd, WM_CHAR, 13, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Title(4), "oldX");
+    EXPECT_STREQ(s->rowLines[4], "  5. oldX");
+    EXPECT_FALSE(platform::IsImeEnabled());
+
+    // Escape keeps the title; an empty line empties it.
+    ClickRow(4);
+    ASSERT_EQ(Top(), 30);
+    platform::PostMessage(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(Title(4), "oldX");
+    ClickReturn();
+
+    CSaveLoadStage* l = Open(16);
+    ClickComment();
+    ClickRow(4);
+    ASSERT_EQ(Top(), 30);
+    entry = static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
+    EXPECT_EQ(entry->ime.maxLength, 31);
+    entry->ime.SetText("");
+    platform::PostMessage(hwnd, WM_CHAR, 13, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 16);
+    EXPECT_EQ(Title(4), "");
+    EXPECT_STREQ(l->rowLines[4], "  5. ");
+}
+
+TEST_F(SaveLoadStageTest, RightClickLeavesUnlessTheSaveFollowsAClear) {
+    g_game.saveData.clearKind = 1;
+    Open(15);
+    platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
+    platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 15);
+    g_game.saveData.clearKind = 0;
+    platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
+    platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 0);
+    Open(16);
+    platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
+    platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 0);
+}
+
+TEST_F(SaveLoadStageTest, QuickSaveAndQuickLoadOfTheClickWait) {
+    g_stageManager.SetStage(5, STAGE_PUSH);
+    Frame();
+    ASSERT_EQ(Top(), 5);
+    CStage* wait = g_stageManager.GetTopStage();
+    wait->OnMessage(UIM_BUTTON_CLICK, 1, 1);  // quick load without a quick save: the wait goes on
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    wait->OnMessage(UIM_BUTTON_CLICK, 1, 2);
+    EXPECT_TRUE(CSaveData::SlotExists(kQuickSlot));
+    EXPECT_EQ(g_game.saveData.lastUserSlot, -1);
+    wait->OnMessage(UIM_BUTTON_CLICK, 1, 1);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, 4);
+    EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_RESET);
+}
+
+}  // namespace

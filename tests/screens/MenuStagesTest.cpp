@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "app/GameSystem.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "save/SaveData.h"
+#include "screens/MenuStages.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+class MenuStagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hwnd = env.OpenWindow();
+        g_game.Init(hwnd, 800, 600);
+    }
+    void TearDown() override { g_game.Shutdown(); }
+    void Frame() {
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    int Top() const { return g_stageManager.GetTopStageId(); }
+    void Click(int x, int y) {
+        platform::ReportMouseMove(x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+        Frame();
+        Frame();
+    }
+    // Opens a menu with the cursor at (x, y).
+    CMenuStage* Open(int id, int x = 100, int y = 100) {
+        platform::ReportMouseMove(x, y);
+        env.DispatchWaiting();
+        g_stageManager.SetStage(id, STAGE_PUSH);
+        Frame();
+        EXPECT_EQ(Top(), id);
+        return static_cast<CMenuStage*>(g_stageManager.GetTopStage());
+    }
+    // The middle of entry k of the open menu.
+    void ClickEntry(CMenuStage* m, int k) {
+        const RECT& r = m->entries[k].rect;
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+TEST(MenuClamp, TheWholeMenuStaysOnTheScreen) {
+    struct Case {
+        const menu_screen::MenuLayout* layout;
+        POINT cursor, expected;
+    };
+    const Case cases[] = {
+        {&menu_screen::kGameMenu, {790, 590}, {630, 357}}, {&menu_screen::kReplayMenu, {790, 590}, {646, 357}},
+        {&menu_screen::kGameMenu, {630, 357}, {630, 357}}, {&menu_screen::kGameMenu, {100, 200}, {100, 200}},
+        {&menu_screen::kGameMenu, {-30, -8}, {0, 0}},      {&menu_screen::kReplayMenu, {-1, 599}, {0, 357}},
+    };
+    for (const Case& c : cases) {
+        const POINT p = CMenuStage::ClampPosition(*c.layout, c.cursor);
+        EXPECT_EQ(p.x, c.expected.x) << c.cursor.x << "," << c.cursor.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.cursor.x << "," << c.cursor.y;
+        const menu_screen::MenuEntry& lastEntry = c.layout->entries[c.layout->count - 1];
+        EXPECT_LE(p.y + lastEntry.offset + lastEntry.height, 600);
+        EXPECT_LE(p.x + c.layout->cellWidth, 800);
+    }
+}
+
+TEST(MenuGeometry, EveryCutLiesInsideTheSheet) {
+    for (const menu_screen::MenuLayout* m : {&menu_screen::kGameMenu, &menu_screen::kReplayMenu}) {
+        for (int k = 0; k < m->count; ++k) {
+            const RECT r = m->entries[k].isSwitch ? menu_screen::SwitchSource(*m, k) : menu_screen::EntrySource(*m, k);
+            EXPECT_LE(r.right, menu_screen::kSheetWidth);
+            EXPECT_LE(r.bottom, menu_screen::kSheetHeight);
+            // Entries follow each other without a gap.
+            if (k > 0) {
+                EXPECT_EQ(m->entries[k].offset, m->entries[k - 1].offset + m->entries[k - 1].height);
+            }
+        }
+    }
+}
+
+TEST_F(MenuStagesTest, OpensAtTheCursorKeptOnTheScreenAndARightClickCloses) {
+    CMenuStage* m = Open(28, 790, 590);
+    EXPECT_EQ(m->position.x, 630);
+    EXPECT_EQ(m->position.y, 357);
+    EXPECT_EQ(m->entries[1].rect.top, 357 + 39);
+    platform::ReportMouseButton(platform::MouseButton::Right, true, 10, 10);
+    platform::ReportMouseButton(platform::MouseButton::Right, false, 10, 10);
+    Frame();
+    Frame();
+    EXPECT_EQ(Top(), 0);
+}
+
+TEST_F(MenuStagesTest, SwitchEntriesToggleTheSettingAndClose) {
+    g_game.config[CFG_AUTO] = 0;
+    ClickEntry(Open(28), CGameMenuStage::AUTO);
+    EXPECT_EQ(g_game.config[CFG_AUTO], 1);
+    EXPECT_EQ(Top(), 0);
+    ClickEntry(Open(29), CReplayMenuStage::SKIP);
+    EXPECT_EQ(g_game.config[CFG_SKIP], 1);
+    EXPECT_EQ(Top(), 0);
+}
+
+TEST_F(MenuStagesTest, ScreenEntriesReplaceTheMenu) {
+    ClickEntry(Open(28), CGameMenuStage::SAVE);
+    EXPECT_EQ(Top(), 15);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 15);
+    Frame();
+    // The settings screen is not built yet: the request is made all the same.
+    CMenuStage* m = Open(28);
+    platform::ReportMouseMove(0, 0);
+    const RECT r = m->entries[CGameMenuStage::SETTINGS].rect;
+    platform::ReportMouseButton(platform::MouseButton::Left, true, r.left + 5, r.top + 5);
+    platform::ReportMouseButton(platform::MouseButton::Left, false, r.left + 5, r.top + 5);
+    env.DispatchWaiting();
+    env.DispatchWaiting();
+    EXPECT_EQ(g_stageManager.PendingRequest().id, 17);
+    EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_REPLACE);
+}
+
+TEST_F(MenuStagesTest, QuitNoThenTitleYesGoesToTheTitle) {
+    g_game.config[CFG_AUTO] = 1;
+    auto* m = static_cast<CGameMenuStage*>(Open(28));
+    ClickEntry(m, CGameMenuStage::QUIT);
+    ASSERT_EQ(Top(), 32);
+    EXPECT_EQ(m->quitAsked, 1);
+    Click(492 + 10, 330 + 10);  // no
+    EXPECT_EQ(Top(), 28);
+    EXPECT_EQ(m->quitAsked, 0);
+    ClickEntry(m, CGameMenuStage::TITLE);
+    ASSERT_EQ(Top(), 32);
+    Click(413 + 10, 330 + 10);  // yes
+    EXPECT_TRUE(platform::IsWindow(hwnd));
+    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(g_game.config[CFG_AUTO], 0);
+}
+
+TEST_F(MenuStagesTest, QuitYesClosesTheWindow) {
+    auto* m = Open(28);
+    ClickEntry(m, CGameMenuStage::QUIT);
+    Click(413 + 10, 330 + 10);
+    env.DispatchWaiting();
+    EXPECT_FALSE(platform::IsWindow(hwnd));
+}
+
+TEST_F(MenuStagesTest, LastChoiceOnlyWithABeforeChoiceSaveAndOnlyOnce) {
+    auto* m = Open(28);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state, CUIButton::DISABLED);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 28);
+    Frame();
+
+    ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
+    m = Open(28);
+    ASSERT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
+    ClickEntry(m, CGameMenuStage::LAST_CHOICE);
+    EXPECT_EQ(Top(), 4);
+    EXPECT_FALSE(CSaveData::SlotExists(kChoiceSlot));  // every load deletes it
+}
+
+TEST_F(MenuStagesTest, ReplayTitleAndQuitActAtOnce) {
+    g_game.replayMode = 1;
+    ClickEntry(Open(29), CReplayMenuStage::TITLE);
+    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(g_game.replayMode, 0);
+    ClickEntry(Open(29), CReplayMenuStage::QUIT);
+    env.DispatchWaiting();
+    EXPECT_FALSE(platform::IsWindow(hwnd));
+}
+
+}  // namespace
