@@ -209,3 +209,5 @@ void BodyCE_PowG03(const char* voice) { PushCutIn(138, voice); }
 void BodyCE_PowG04(int f, const char* voice) { PushCutIn(f == 0 ? 139 : 140, voice); }
 void BodyCE_Seal12() { PushCutIn(142, nullptr); }
 void BodyCE_Seal22() { PushCutIn(144, nullptr); }
+
+void BodyBattleMVP() { Push(45); }

@@ -46,9 +46,6 @@ void BodyBattleStart(int, int) {
 void BodyBattleEnd() {
     NotBuilt("BattleEnd");
 }
-void BodyBattleMVP() {
-    NotBuilt("BattleMVP");
-}
 void BodyCE_Cleanup(int) {
     NotBuilt("CE_Cleanup");
 }
