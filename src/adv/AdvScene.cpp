@@ -38,13 +38,19 @@ void CopyText(char* out, size_t size, const char* in) {
 
 }  // namespace
 
-void ConvertSlashes(const char* in, char* out, size_t size) {
-    static const char kSlash[] = "／";
+namespace {
+
+// Copies `in` into `out` (at most size - 1 bytes, whole characters only),
+// letting `special` replace the character at `i`: it returns the bytes it
+// consumed (0 when the character is copied as it is) and may write one byte
+// through `put`.
+template <class Special>
+void CopyCharacters(const char* in, char* out, size_t size, Special special) {
     size_t o = 0;
     for (size_t i = 0; in && in[i] && o + 1 < size;) {
-        if (std::strncmp(in + i, kSlash, 2) == 0) {
-            out[o++] = '\n';
-            i += 2;
+        if (size_t used = special(in, i, [&](char c) { out[o++] = c; })) {
+            if (used == static_cast<size_t>(-1)) break;
+            i += used;
             continue;
         }
         const bool lead = IsLeadByte(static_cast<unsigned char>(in[i])) && in[i + 1];
@@ -54,28 +60,25 @@ void ConvertSlashes(const char* in, char* out, size_t size) {
     }
     out[o] = '\0';
 }
-
-namespace {
 
 // The text without its markup tags.
 void PlainText(const char* in, char* out, size_t size) {
-    size_t o = 0;
-    for (size_t i = 0; in[i] && o + 1 < size;) {
-        if (in[i] == '<') {
-            const char* close = std::strchr(in + i, '>');
-            if (!close) break;
-            i = static_cast<size_t>(close - in) + 1;
-            continue;
-        }
-        const bool lead = IsLeadByte(static_cast<unsigned char>(in[i])) && in[i + 1];
-        if (lead && o + 2 >= size) break;
-        out[o++] = in[i++];
-        if (lead) out[o++] = in[i++];
-    }
-    out[o] = '\0';
+    CopyCharacters(in, out, size, [](const char* text, size_t i, auto) -> size_t {
+        if (text[i] != '<') return 0;
+        const char* close = std::strchr(text + i, '>');
+        return close ? static_cast<size_t>(close - (text + i)) + 1 : static_cast<size_t>(-1);
+    });
 }
 
 }  // namespace
+
+void ConvertSlashes(const char* in, char* out, size_t size) {
+    CopyCharacters(in, out, size, [](const char* text, size_t i, auto put) -> size_t {
+        if (std::strncmp(text + i, "／", 2) != 0) return 0;
+        put('\n');
+        return 2;
+    });
+}
 
 int AutoDelayStep(int textSpeed) { return kAutoSteps[std::clamp(textSpeed, 0, 20)]; }
 
