@@ -1,0 +1,94 @@
+// The real program booted headless on the built demo data and played as a
+// player would: input injected, frames checked at key points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "adv/AdvScene.h"
+#include "adv/ChoiceStage.h"
+#include "app/GameApp.h"
+#include "app/GameSystem.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "screens/TitleStage.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlaythroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path build = VELTRANE_BUILD_DIR;
+        for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
+            std::error_code ec;
+            fs::create_symlink(build / name, fs::path(env.programFolder()) / name, ec);
+        }
+    }
+    // One pass of the message loop and one idle frame, as the program runs.
+    void Frame() {
+        app.DispatchWaiting();
+        app.OnIdle(0);
+    }
+    bool RunUntilTop(int id, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (g_stageManager.GetTopStageId() == id && !g_stageManager.HasPendingRequest()) return true;
+            Frame();
+        }
+        return false;
+    }
+    void Click(int x, int y) {
+        platform::ReportMouseMove(x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
+        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+        Frame();
+        Frame();
+    }
+    uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
+
+    testing_support::HeadlessEnv env;
+    CGameApp app;
+};
+
+TEST_F(PlaythroughTest, LogosTitleNewGameAndTheFirstLines) {
+    ASSERT_TRUE(app.InitInstance());
+    // The logos on white, then the title.
+    ASSERT_TRUE(RunUntilTop(1, 10));
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Screen(10, 10), 0x00FFFFFFu);
+    ASSERT_TRUE(RunUntilTop(2));
+    auto* title = static_cast<CTitleStage*>(g_stageManager.GetTopStage());
+    for (int i = 0; i < 12 && title->introState < CTitleStage::kMenuActive; ++i) Frame();
+    ASSERT_EQ(title->introState, CTitleStage::kMenuActive);
+    EXPECT_NE(Screen(300, 316 + 20), Screen(100, 316 + 20));  // a menu button is drawn
+
+    // New game: the chapter's first message waits for its click.
+    Click(300, 316 + 20);
+    ASSERT_TRUE(RunUntilTop(5));
+    EXPECT_EQ(g_advScene.messageId, 1);
+    EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
+    EXPECT_TRUE(g_advScene.bgm.IsPlaying() || g_advScene.bgm.loaded);
+
+    // On to the first choice, pick its first entry.
+    Click(400, 300);
+    ASSERT_TRUE(RunUntilTop(5));
+    Click(400, 300);
+    ASSERT_TRUE(RunUntilTop(7));
+    const auto* offer = static_cast<CChoiceStage*>(g_stageManager.GetTopStage());
+    const RECT r = offer->choiceButtons[0].rect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(RunUntilTop(5));
+    EXPECT_EQ(g_game.saveData.TestFlag(1001), 1);
+
+    // Quit from the close box: asked, yes, the program ends.
+    env.backend->QueueMessageBoxAnswer(IDYES);
+    platform::ReportCloseRequest();
+    EXPECT_FALSE(app.DispatchWaiting());
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_TRUE(fs::exists(fs::path(env.programFolder()) / "save" / "game.dat"));
+}
+
+}  // namespace
