@@ -2,6 +2,7 @@
 // player would: input injected, frames checked at key points.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "adv/AdvScene.h"
@@ -11,6 +12,11 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "platform/Ime.h"
+#include "save/SaveLoadStage.h"
+#include "save/TextInputStage.h"
+#include "screens/DialogueStage.h"
+#include "screens/MenuStages.h"
 #include "screens/TitleStage.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
@@ -47,13 +53,25 @@ protected:
         Frame();
         Frame();
     }
+    void RightClick(int x, int y) {
+        platform::ReportMouseMove(x, y);
+        platform::ReportMouseButton(platform::MouseButton::Right, true, x, y);
+        platform::ReportMouseButton(platform::MouseButton::Right, false, x, y);
+        Frame();
+        Frame();
+    }
+    void ClickRect(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    template <class T>
+    T* Top() const {
+        return dynamic_cast<T*>(g_stageManager.GetTopStage());
+    }
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
     CGameApp app;
 };
 
-TEST_F(PlaythroughTest, LogosTitleNewGameAndTheFirstLines) {
+TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
     ASSERT_TRUE(app.InitInstance());
     // The logos on white, then the title.
     ASSERT_TRUE(RunUntilTop(1, 10));
@@ -81,6 +99,61 @@ TEST_F(PlaythroughTest, LogosTitleNewGameAndTheFirstLines) {
     const RECT r = offer->choiceButtons[0].rect;
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(RunUntilTop(5));
+    EXPECT_EQ(g_game.saveData.TestFlag(1001), 1);
+
+    const int savedMessage = g_advScene.messageId;
+
+    // Right click: the menu; save to slot 3.
+    RightClick(400, 300);
+    ASSERT_TRUE(RunUntilTop(28));
+    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SAVE].rect);
+    ASSERT_TRUE(RunUntilTop(15));
+    auto* save = Top<CSaveStage>();
+    ASSERT_NE(save, nullptr);
+    ClickRect(save->rows[3].rect);
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_TRUE(g_game.saveData.SlotExists(3));
+    EXPECT_TRUE(fs::exists(CSaveLoadStage::ThumbnailPath(3)));
+
+    // A comment for it, typed through the input method.
+    ASSERT_TRUE(RunUntilTop(15));
+    save = Top<CSaveStage>();
+    ClickRect(save->commentToggle.rect);
+    ClickRect(save->rows[3].rect);
+    ASSERT_TRUE(RunUntilTop(30));
+    for (int i = 0; i < 40; ++i) {  // the old title goes
+        platform::ReportKey(VK_BACK, true, false, 0);
+        platform::ReportKey(VK_BACK, false, false, 0);
+    }
+    Frame();
+    ASSERT_TRUE(RunUntilTop(30));
+    platform::ReportImeResult(testing_support::Utf8(u8"テスト"));
+    Frame();
+    ClickRect(Top<CTextInputStage>()->okButton.rect);
+    ASSERT_TRUE(RunUntilTop(15));
+    SaveHeader header;
+    ASSERT_TRUE(CSaveData::ReadHeader(3, &header));
+    EXPECT_STREQ(header.title, "テスト");
+
+    // Back to the story, then to the title through the menu.
+    ClickRect(Top<CSaveStage>()->returnButton.rect);
+    ASSERT_TRUE(RunUntilTop(5));
+    RightClick(400, 300);
+    ASSERT_TRUE(RunUntilTop(28));
+    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::TITLE].rect);
+    ASSERT_TRUE(RunUntilTop(32));
+    ClickRect(Top<CDialogueStage>()->buttons[0].rect);  // yes
+    ASSERT_TRUE(RunUntilTop(2));
+
+    // Load slot 3 from the title: the story replays to its checkpoint.
+    title = Top<CTitleStage>();
+    for (int i = 0; i < 12 && title->introState < CTitleStage::kMenuActive; ++i) Frame();
+    ClickRect(title->buttons[CTitleStage::LOAD].rect);
+    ASSERT_TRUE(RunUntilTop(16)) << g_stageManager.GetTopStageId();
+    ClickRect(Top<CLoadStage>()->rows[3].rect);
+    ASSERT_TRUE(RunUntilTop(5));
+    EXPECT_EQ(g_advScene.messageId, savedMessage);
+    EXPECT_EQ(g_game.loadReplay, 0);
     EXPECT_EQ(g_game.saveData.TestFlag(1001), 1);
 
     // Quit from the close box: asked, yes, the program ends.
