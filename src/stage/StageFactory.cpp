@@ -10,13 +10,11 @@
 #include "app/DebugTrace.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
-#include "screens/ConfigStage.h"
 #include "screens/DialogueStage.h"
 #include "screens/EndingStage.h"
 #include "screens/LogoStage.h"
 #include "screens/MenuStages.h"
 #include "screens/TitleStage.h"
-#include "sound/MovieStage.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -43,14 +41,12 @@ constexpr StageClassRow kStageClasses[] = {
     {9, 9, Make<CHideWindowStage>},
     {15, 15, Make<CSaveStage>},
     {16, 16, Make<CLoadStage>},
-    {17, 17, Make<CConfigStage>},
     {18, 18, Make<CEndingStage>},
     {25, 25, Make<CCharaSelectStage>},
     {28, 28, Make<CGameMenuStage>},
     {29, 29, Make<CReplayMenuStage>},
     {30, 30, Make<CTextInputStage>},
     {32, 32, Make<CDialogueStage>},
-    {33, 33, Make<CMovieStage>},
 };
 
 }  // namespace
