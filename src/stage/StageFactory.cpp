@@ -10,6 +10,7 @@
 #include "app/DebugTrace.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
+#include "screens/ConfigStage.h"
 #include "screens/DialogueStage.h"
 #include "screens/EndingStage.h"
 #include "screens/LogoStage.h"
@@ -41,6 +42,7 @@ constexpr StageClassRow kStageClasses[] = {
     {9, 9, Make<CHideWindowStage>},
     {15, 15, Make<CSaveStage>},
     {16, 16, Make<CLoadStage>},
+    {17, 17, Make<CConfigStage>},
     {18, 18, Make<CEndingStage>},
     {25, 25, Make<CCharaSelectStage>},
     {28, 28, Make<CGameMenuStage>},
