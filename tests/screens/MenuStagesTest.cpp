@@ -108,7 +108,6 @@ TEST_F(MenuStagesTest, ScreenEntriesReplaceTheMenu) {
     EXPECT_EQ(Top(), 15);
     g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 15);
     Frame();
-    // The settings screen is not built yet: the request is made all the same.
     CMenuStage* m = Open(28);
     platform::ReportMouseMove(0, 0);
     const RECT r = m->entries[CGameMenuStage::SETTINGS].rect;
