@@ -7,6 +7,7 @@
 #include "script/ScriptHost.h"
 #include "archive/ArchiveManager.h"
 #include "sound/BgmPlayer.h"
+#include "sound/MovieScreen.h"
 #include "sound/SePlayer.h"
 #include "sound/SoundAssets.h"
 #include "sound/SoundChannels.h"
@@ -210,6 +211,10 @@ static void NotifyActivation(BOOL active) {
     g_soundChannels.PauseAll(active);
     CSePlayer::OnActivateAll(active);
     CVoicePlayer::OnActivateAll(active);
+    if (g_game.moviePlaying) {
+        if (active) g_movieScreen.Run();
+        else g_movieScreen.Pause();
+    }
 }
 
 int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -249,9 +254,13 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
+            if (moviePlaying) g_movieScreen.Pause();
             int answer = platform::MessageBox(hwnd, "ゲームを終了します。\nよろしいですか？",
                                               LoadResString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION);
-            if (answer != IDYES) return 1;
+            if (answer != IDYES) {
+                if (moviePlaying) g_movieScreen.Run();
+                return 1;
+            }
         }
         break;
     case WM_ERASEBKGND:

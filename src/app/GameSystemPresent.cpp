@@ -7,6 +7,7 @@
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "sound/MovieScreen.h"
 
 void CGameSystem::SetPresent(const PresentRequest* request, BOOL honourSettings) {
     presentRequest = *request;
@@ -37,8 +38,13 @@ void CGameSystem::Compose(RECT* changed) {
 }
 
 BOOL CGameSystem::Present() {
-    // While a movie plays, the movie screen's latest frame is what is shown;
-    // the movie player draws it once it exists.
+    // While a movie plays, the movie screen's latest frame is what is shown.
+    if (moviePlaying) {
+        g_movieScreen.ScaleFrame();
+        g_movieScreen.PresentRect(window, RECT{0, 0, platform::kScreenWidth, platform::kScreenHeight});
+        presentRequest.mode = 0;
+        return TRUE;
+    }
     RECT changed;
     Compose(&changed);
     if (quake) changed = RECT{0, 0, width, height};
@@ -68,7 +74,8 @@ void CGameSystem::PresentRect(const RECT& rect) {
 
 void CGameSystem::PaintRect(const RECT& rect) {
     if (IsRectEmpty(rect)) return;
-    if (composeBuffer) PresentRect(rect);
+    if (moviePlaying) g_movieScreen.PresentRect(window, rect);
+    else if (composeBuffer) PresentRect(rect);
     else platform::WindowUpdate(window, rect);
 }
 

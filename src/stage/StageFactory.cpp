@@ -16,6 +16,7 @@
 #include "screens/LogoStage.h"
 #include "screens/MenuStages.h"
 #include "screens/TitleStage.h"
+#include "sound/MovieStage.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -49,6 +50,7 @@ constexpr StageClassRow kStageClasses[] = {
     {29, 29, Make<CReplayMenuStage>},
     {30, 30, Make<CTextInputStage>},
     {32, 32, Make<CDialogueStage>},
+    {33, 33, Make<CMovieStage>},
 };
 
 }  // namespace

@@ -88,6 +88,9 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     g_scriptHost.Push(1, "fS0000010", "", "", "");
     g_stageManager.SetStage(4, STAGE_RESET);
     ASSERT_TRUE(RunToClickWait());
+    // The opening movie (data\op.mpg) played before it.
+    EXPECT_TRUE(g_advScene.record.IsOpeningSeen("op"));
+    EXPECT_TRUE(env.Traced("biliner = "));
     // The first message, typed out in full.
     EXPECT_EQ(g_advScene.messageId, 1);
     EXPECT_GT(g_advScene.messageLabel.GlyphCount(), 20);

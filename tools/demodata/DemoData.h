@@ -25,6 +25,9 @@ namespace demodata {
 
 inline constexpr const char* kData00 = "data00.pak";  // opened at start-up
 inline constexpr const char* kData01 = "data01.pak";  // opened by the logo stage
+// Not packed: staged under "loose/" and copied into the program folder as
+// it stands (movies, which the game reads from disk).
+inline constexpr const char* kLoose = "loose";
 
 struct DemoFile {
     std::string storedPath;  // game path, "data\\itemdata.csv"

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
             std::cerr << "demodata: cannot write " << (staging / relative).string() << "\n";
             return 1;
         }
+        if (f.archive == demodata::kLoose) continue;
         manifest += relative.generic_string() + " " + f.archive + " " + std::to_string(f.method) + " " + f.storedPath + "\n";
         archives.insert(f.archive);
     }
