@@ -10,6 +10,7 @@
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "screens/GalleryPages.h"
 #include "script/CommandBodies.h"
 #include "stage/StageManager.h"
 
@@ -233,13 +234,13 @@ void CAdvScene::LoadWatermark(int n) {
 }
 
 void CAdvScene::LoadCg(const char* name) {
-    cgLayer.Load(name);
-    // Pictures the gallery lists are marked as seen once the gallery exists.
+    if (cgLayer.Load(name)) MarkPictureSeen(record, name);
 }
 
 void CAdvScene::PlaceChar(int index, const char* name) {
     CCharLayer& layer = charLayers.layers[index];
     if (!layer.Load(name)) return;
+    MarkPictureSeen(record, name);
     static constexpr int kCentres[3] = {175, 400, 625};
     layer.SetPos(kCentres[index] - layer.picture.Width() / 2, 0);
     ApplyTranslucency(index);

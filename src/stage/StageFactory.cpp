@@ -13,8 +13,11 @@
 #include "screens/ConfigStage.h"
 #include "screens/DialogueStage.h"
 #include "screens/EndingStage.h"
+#include "screens/ExtrasStage.h"
+#include "screens/GalleryStages.h"
 #include "screens/LogoStage.h"
 #include "screens/MenuStages.h"
+#include "screens/MusicRoomStage.h"
 #include "screens/TitleStage.h"
 #include "sound/MovieStage.h"
 #include "stage/StageManager.h"
@@ -41,6 +44,11 @@ constexpr StageClassRow kStageClasses[] = {
     {7, 7, Make<CChoiceStage>},
     {8, 8, Make<CBacklogStage>},
     {9, 9, Make<CHideWindowStage>},
+    {10, 10, Make<CExtrasMenuStage>},
+    {11, 11, Make<CCgGalleryStage>},
+    {12, 12, Make<CCgViewerStage>},
+    {13, 13, Make<CReplayGalleryStage>},
+    {14, 14, Make<CMusicRoomStage>},
     {15, 15, Make<CSaveStage>},
     {16, 16, Make<CLoadStage>},
     {17, 17, Make<CConfigStage>},

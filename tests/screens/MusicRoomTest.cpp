@@ -1,0 +1,138 @@
+// The music room over the demo data the build makes: its two-column list,
+// the player's states, the play-through order and the fade on leaving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "adv/AdvScene.h"
+#include "app/GameSystem.h"
+#include "archive/ArchiveManager.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "screens/MusicRoomStage.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ms = music_room_screen;
+
+class MusicRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code ec;
+        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
+        hwnd = env.OpenWindow();
+        g_game.applicationActive = 1;
+        g_game.Init(hwnd, 800, 600);
+        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
+    }
+    void TearDown() override { g_game.Shutdown(); }
+    void Frame() {
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    int Top() const { return g_stageManager.GetTopStageId(); }
+    CMusicRoomStage* Open() {
+        g_stageManager.SetStage(10, STAGE_RESET);
+        Frame();
+        g_stageManager.SetStage(14, STAGE_PUSH);
+        Frame();
+        EXPECT_EQ(Top(), 14);
+        return static_cast<CMusicRoomStage*>(g_stageManager.GetTopStage());
+    }
+    void Click(POINT p, bool right = false) {
+        const auto button = right ? platform::MouseButton::Right : platform::MouseButton::Left;
+        platform::ReportMouseMove(p.x, p.y);
+        platform::ReportMouseButton(button, true, p.x, p.y);
+        platform::ReportMouseButton(button, false, p.x, p.y);
+        env.DispatchWaiting();
+    }
+    static POINT RowPoint(const CMusicRoomStage* room, int t) {
+        const RECT& r = room->rows[t].radio.rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(MusicRoomTest, TheLastTwoTracksMoveTheListOnceHeard) {
+    struct Case {
+        bool heard39, heard40;
+        POINT track20, track21;
+    };
+    const Case cases[] = {{false, false, {457, 62}, {457, 83}}, {true, false, {167, 482}, {457, 62}},
+                          {false, true, {167, 482}, {457, 62}}};
+    for (const Case& c : cases) {
+        g_advScene.record.Clear();
+        if (c.heard39) g_advScene.record.SetBgmHeard(39);
+        if (c.heard40) g_advScene.record.SetBgmHeard(40);
+        CMusicRoomStage* room = Open();
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->rows[20].radio.rect.left, c.track20.x);
+        EXPECT_EQ(room->rows[20].radio.rect.top, c.track20.y);
+        EXPECT_EQ(room->rows[21].radio.rect.left, c.track21.x);
+        EXPECT_EQ(room->rows[21].radio.rect.top, c.track21.y);
+        EXPECT_EQ(room->rows[19].radio.rect.top, 62 + 21 * 19);
+        EXPECT_EQ(room->TrackListed(39), c.heard39);
+        EXPECT_EQ(room->TrackListed(40), c.heard40);
+        EXPECT_EQ(room->playState, 0);
+    }
+}
+
+TEST_F(MusicRoomTest, RowsButtonsAndTheEndOfATrack) {
+    CMusicRoomStage* room = Open();
+    ASSERT_NE(room, nullptr);
+    Click(RowPoint(room, 5));
+    EXPECT_EQ(room->track, 5);
+    EXPECT_EQ(room->playState, 1);
+    EXPECT_EQ(room->rows[5].radio.checked, 1);
+    EXPECT_EQ(room->tagPlate.sprite.cellIndex, 11);
+    EXPECT_EQ(room->titlePlate.sprite.cellIndex, 5);
+    // The checked row again changes nothing.
+    Click(RowPoint(room, 5));
+    EXPECT_EQ(room->playState, 1);
+
+    room->PlayPause();
+    EXPECT_EQ(room->playState, 2);
+    room->Update();  // paused counts as playing
+    EXPECT_EQ(room->track, 5);
+    room->PlayPause();
+    EXPECT_EQ(room->playState, 1);
+    room->Stop();
+    EXPECT_EQ(room->playState, 0);
+    EXPECT_EQ(room->rows[5].radio.checked, 0);
+
+    // b38 is not in the demo data: it ends at once, and the list goes on
+    // past the unheard last two tracks to the first.
+    room->track = 38;
+    room->playState = 1;
+    room->Update();
+    EXPECT_EQ(room->track, 0);
+    EXPECT_EQ(room->playState, 1);
+    // Play mode 0 repeats the same track.
+    room->playMode = 0;
+    room->Stop();
+    room->track = 37;
+    room->playState = 1;
+    room->Update();
+    EXPECT_EQ(room->track, 37);
+    EXPECT_EQ(room->playState, 1);
+}
+
+TEST_F(MusicRoomTest, LeavingFadesOutOneStepAFrameThenReturns) {
+    g_game.config[CFG_MUSIC_VOLUME] = 3;
+    CMusicRoomStage* room = Open();
+    ASSERT_NE(room, nullptr);
+    Click(POINT{400, 300}, true);
+    EXPECT_EQ(room->exiting, 1);
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(Top(), 14) << frame;
+        g_game.Frame();
+    }
+    g_game.Frame();
+    EXPECT_EQ(Top(), 10);
+}
+
+}  // namespace
