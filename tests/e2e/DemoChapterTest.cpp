@@ -13,6 +13,8 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "screens/GalleryGeometry.h"
+#include "screens/GalleryStages.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
@@ -132,6 +134,10 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_TRUE(g_advScene.record.IsMessageRead(16));
     EXPECT_TRUE(g_advScene.record.IsMessageRead(21));
     EXPECT_TRUE(g_advScene.record.IsMessageRead(8));  // the chapter's last line
+    // The extras: the chapter's picture opens the first gallery page's third
+    // slot and its scene joins the replays.
+    EXPECT_TRUE(g_advScene.record.IsCgSeen(2));
+    EXPECT_TRUE(g_advScene.record.IsReplayUnlocked(0));
     EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
@@ -174,6 +180,30 @@ TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
     g_advScene.record.Clear();
     Click();
     EXPECT_TRUE(g_advScene.record.IsMessageRead(savedId));
+}
+
+TEST_F(DemoChapterTest, AReplayFromTheGalleryReturnsToIt) {
+    ASSERT_GE(g_scriptHost.script, 0);
+    g_advScene.record.UnlockReplay(0);
+    g_stageManager.SetStage(13, STAGE_RESET, 0);
+    for (int i = 0; i < 60; ++i) Frame();
+    ASSERT_EQ(g_stageManager.GetTopStageId(), 13);
+    const POINT at = gallery_screen::ThumbPosition(0);
+    Click(at.x + gallery_screen::kThumbCellWidth / 2, at.y + gallery_screen::kThumbHeight / 2);
+
+    // The scene plays in replay mode and its last command brings the
+    // gallery back, on the same character and page.
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_game.replayMode, 1);
+    EXPECT_EQ(g_advScene.messageId, 23);
+    Click();
+    for (int i = 0; i < 300 && g_stageManager.GetTopStageId() != 13; ++i) Frame();
+    EXPECT_EQ(g_stageManager.GetTopStageId(), 13);
+    EXPECT_EQ(g_game.replayMode, 0);
+    const auto* gallery = dynamic_cast<CReplayGalleryStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->character, 0);
+    EXPECT_EQ(gallery->pageTab, 0);
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ void Thumbs(DemoSink& sink) {
     }
 }
 
-// The pictures of the first page, so a slot the scenario unlocked opens.
+// The pictures of the first page, so a slot the scenario unlocked opens;
+// beside the story's other pictures in the first archive.
 void FirstPagePictures(DemoSink& sink) {
     CgGalleryPage page;
     GetCgPage(&page, 0);
@@ -162,7 +163,7 @@ void FirstPagePictures(DemoSink& sink) {
             DrawLabel(p, 40, 40, 32, page.slots[i].names[n], 0x00E0E0E0);
             char path[96];
             std::snprintf(path, sizeof(path), gs::kCgFormat, page.slots[i].names[n]);
-            sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(p));
+            sink.Add(path, kData00, PACK_LZSS, EncodeBmp24(p));
         }
     }
 }

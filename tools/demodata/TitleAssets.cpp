@@ -6,6 +6,7 @@
 #include "DemoData.h"
 #include "OggWriter.h"
 #include "Placeholders.h"
+#include "screens/GalleryGeometry.h"
 #include "screens/ScreenGeometry.h"
 
 namespace demodata {
@@ -35,14 +36,21 @@ void TitlePictures(DemoSink& sink) {
         DrawLabel(p, 20, 560, 16, "title_bg" + std::to_string(i + 1), 0x00C0C0C0);
         sink.Add(title_screen::kBackgrounds[i], kData01, PACK_LZSS, EncodeBmp24(p));
     }
-    // The menu buttons: four looks side by side on the green key.
-    Picture sheet(4 * title_screen::kButtonCellWidth, 46 * title_screen::kButtonCount, 0x0000FF00);
+    // The title's and the extras menu's buttons share one sheet: four looks
+    // side by side on the green key, one row per button.
+    const RECT lastExtras = extras_screen::ButtonSource(extras_screen::kButtonCount - 1);
+    Picture sheet(4 * title_screen::kButtonCellWidth, lastExtras.bottom, 0x0000FF00);
     static constexpr uint32_t kLooks[4] = {0x00304060, 0x005070A0, 0x00203040, 0x00404040};
     static constexpr const char* kMarks[4] = {"", " +", " *", " -"};
-    for (int k = 0; k < title_screen::kButtonCount; ++k)
+    auto row = [&](const RECT& src, int cellWidth, const char* name) {
         for (int s = 0; s < 4; ++s)
-            DrawPanel(sheet, nullptr, s * title_screen::kButtonCellWidth + 2, 46 * k + 3, title_screen::kButtonCellWidth - 4,
-                      40, kLooks[s], std::string(title_screen::kButtonNames[k]) + kMarks[s]);
+            DrawPanel(sheet, nullptr, src.left + s * cellWidth + 2, src.top + 3, cellWidth - 4, 40, kLooks[s],
+                      std::string(name) + kMarks[s]);
+    };
+    for (int k = 0; k < title_screen::kButtonCount; ++k)
+        row(title_screen::ButtonSource(k), title_screen::kButtonCellWidth, title_screen::kButtonNames[k]);
+    for (int k = 0; k < extras_screen::kButtonCount; ++k)
+        row(extras_screen::ButtonSource(k), extras_screen::kButtonCellWidth, extras_screen::kButtonNames[k]);
     sink.Add(title_screen::kButtons, kData01, PACK_LZSS, EncodeBmp24(sheet));
 }
 
