@@ -92,20 +92,17 @@ void CGalleryStage::Build() {
         controls.Add(&pageTabs[j].radio);
     }
     if (has1 && portrait.Cut(&atlas1, gs::kPortrait, 1, gs::kPortraitPos.x, gs::kPortraitPos.y, gs::kArtAnchor)) {
-        portrait.image.SetCellSize(gs::kPortraitCellWidth, gs::kPortraitCellHeight);
-        portrait.sprite.SetCell(0);
+        portrait.UseCellGrid(gs::kPortraitCellWidth, gs::kPortraitCellHeight);
         portrait.sprite.Show(TRUE);
     }
     if (has1 && frame.Cut(&atlas1, gs::kFrame, 1, gs::kFramePos.x, gs::kFramePos.y, gs::kArtAnchor))
         frame.sprite.Show(TRUE);
     if (has2 && namePlate.Cut(&atlas2, gs::kNamePlate, 1, gs::kNamePlatePos.x, gs::kNamePlatePos.y, gs::kArtAnchor)) {
-        namePlate.image.SetCellSize(gs::kNamePlate.right - gs::kNamePlate.left, gs::kNamePlateHeight);
-        namePlate.sprite.SetCell(0);
+        namePlate.UseCellGrid(gs::kNamePlate.right - gs::kNamePlate.left, gs::kNamePlateHeight);
         namePlate.sprite.Show(TRUE);
     }
     if (has2 && grade.Cut(&atlas2, gs::kGrade, 1, gs::kGradePos.x, gs::kGradePos.y, gs::kArtAnchor)) {
-        grade.image.SetCellSize(gs::kGrade.right - gs::kGrade.left, gs::kGradeHeight);
-        grade.sprite.SetCell(0);
+        grade.UseCellGrid(gs::kGrade.right - gs::kGrade.left, gs::kGradeHeight);
         grade.sprite.Show(TRUE);
     }
     for (int k = 0; k < TabCount() && k < kMaxCharacterTabs; ++k) {

@@ -79,15 +79,13 @@ void CMusicRoomStage::Enter(const StageArgs*) {
         b.button.SetCommandXYWH(CONTROL, k, at.x, at.y, ms::kButtonCell, ms::kButtonCell);
         controls.Add(&b.button);
     }
-    if (ShowCut(portrait, &atlas1, has1, gs::kPortrait, gs::kPortraitPos, true)) {
-        portrait.image.SetCellSize(gs::kPortraitCellWidth, gs::kPortraitCellHeight);
-        portrait.sprite.SetCell(0);
-    }
+    if (ShowCut(portrait, &atlas1, has1, gs::kPortrait, gs::kPortraitPos, true))
+        portrait.UseCellGrid(gs::kPortraitCellWidth, gs::kPortraitCellHeight);
     ShowCut(frame, &atlas1, has1, gs::kFrame, gs::kFramePos, true);
     if (ShowCut(titlePlate, &atlas2, has2, ms::kTitlePlate, gs::kNamePlatePos, false))
-        titlePlate.image.SetCellSize(ms::kTitlePlate.right - ms::kTitlePlate.left, ms::kTitlePlateHeight);
+        titlePlate.UseCellGrid(ms::kTitlePlate.right - ms::kTitlePlate.left, ms::kTitlePlateHeight);
     if (ShowCut(tagPlate, &atlas2, has2, ms::kTagPlate, gs::kGradePos, false))
-        tagPlate.image.SetCellSize(ms::kTagPlate.right - ms::kTagPlate.left, ms::kTagPlateHeight);
+        tagPlate.UseCellGrid(ms::kTagPlate.right - ms::kTagPlate.left, ms::kTagPlateHeight);
 
     const bool heard39 = g_advScene.record.IsBgmHeard(39), heard40 = g_advScene.record.IsBgmHeard(40);
     const bool heard = heard39 || heard40;

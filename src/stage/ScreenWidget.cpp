@@ -35,6 +35,14 @@ BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x,
     return TRUE;
 }
 
+void CScreenWidget::UseCellGrid(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    image.SetCellSize(w, h);
+    sprite.SetCell(0);
+    const RECT dest{sprite.dest.left, sprite.dest.top, sprite.dest.left + w, sprite.dest.top + h};
+    sprite.SetDestRect(&dest);
+}
+
 void CScreenWidget::Release() {
     sprite.Remove();
     image.Destroy();

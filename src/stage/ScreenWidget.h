@@ -33,6 +33,10 @@ public:
     // above `anchor`: through the plane when the atlas has a mask, else with
     // the green colour key.
     BOOL Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor = kScreenWidgetAnchor);
+    // Re-cuts the image into a grid of w x h cells (an atlas strip of rows
+    // or a sheet of frames) and shows cell 0 at the same place, one cell
+    // large.
+    void UseCellGrid(int w, int h);
     void Release();
 
     CCellImage image;

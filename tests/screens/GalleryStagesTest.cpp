@@ -186,6 +186,14 @@ TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
     EXPECT_EQ(gallery->thumbs[2].enabled, 1);
     EXPECT_EQ(gallery->grade.sprite.cellIndex, 1);  // 1 slot of 20 is 5 %
     EXPECT_EQ(gallery->namePlate.sprite.cellIndex, 1);
+    // Each shows one cell of its strip, not the whole strip.
+    for (const CScreenWidget* w : {&gallery->portrait, &gallery->namePlate, &gallery->grade}) {
+        int cell[2];
+        w->image.GetCellSize(cell);
+        EXPECT_EQ(w->sprite.dest.right - w->sprite.dest.left, cell[0]);
+        EXPECT_EQ(w->sprite.dest.bottom - w->sprite.dest.top, cell[1]);
+    }
+    EXPECT_EQ(gallery->portrait.sprite.dest.right - gallery->portrait.sprite.dest.left, gallery_screen::kPortraitCellWidth);
     Click(CharacterTab(0));
     ASSERT_EQ(gallery->thumbs[2].enabled, 1);
     EXPECT_EQ(gallery->thumbs[3].enabled, 0);

@@ -9,6 +9,7 @@
 #include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "screens/GalleryGeometry.h"
 #include "screens/MusicRoomStage.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
@@ -90,6 +91,14 @@ TEST_F(MusicRoomTest, RowsButtonsAndTheEndOfATrack) {
     EXPECT_EQ(room->rows[5].radio.checked, 1);
     EXPECT_EQ(room->tagPlate.sprite.cellIndex, 11);
     EXPECT_EQ(room->titlePlate.sprite.cellIndex, 5);
+    // The plates and the portrait show one cell of their strips.
+    for (const CScreenWidget* w : {&room->portrait, &room->titlePlate, &room->tagPlate}) {
+        int cell[2];
+        w->image.GetCellSize(cell);
+        EXPECT_EQ(w->sprite.dest.right - w->sprite.dest.left, cell[0]);
+        EXPECT_EQ(w->sprite.dest.bottom - w->sprite.dest.top, cell[1]);
+    }
+    EXPECT_EQ(room->portrait.sprite.dest.right - room->portrait.sprite.dest.left, gallery_screen::kPortraitCellWidth);
     // The checked row again changes nothing.
     Click(RowPoint(room, 5));
     EXPECT_EQ(room->playState, 1);
