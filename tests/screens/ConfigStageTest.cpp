@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 
 #include "adv/AdvScene.h"
@@ -15,12 +14,11 @@
 #include "screens/ConfigStage.h"
 #include "sound/SoundChannels.h"
 #include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
+#include "DemoScreenTest.h"
 
 namespace {
 
 namespace cs = config_screen;
-namespace fs = std::filesystem;
 
 constexpr POINT kYes{423, 340};
 constexpr POINT kNo{502, 340};
@@ -59,34 +57,13 @@ TEST(ConfigSliders, ClicksAndDropsGiveValuesInRange) {
     }
 }
 
-class ConfigStageTest : public ::testing::Test {
+class ConfigStageTest : public DemoScreenTest {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    int Top() const { return g_stageManager.GetTopStageId(); }
     CConfigStage* Open(int arg) {
         g_stageManager.SetStage(17, STAGE_PUSH, arg);
         Frame();
         EXPECT_EQ(Top(), 17);
         return dynamic_cast<CConfigStage*>(g_stageManager.GetTopStage());
-    }
-    void Click(POINT p) {
-        platform::ReportMouseMove(p.x, p.y);
-        platform::ReportMouseButton(platform::MouseButton::Left, true, p.x, p.y);
-        platform::ReportMouseButton(platform::MouseButton::Left, false, p.x, p.y);
-        Frame();
-        Frame();
     }
     void RightClick() {
         platform::ReportMouseButton(platform::MouseButton::Right, true, 400, 580);
@@ -109,8 +86,6 @@ protected:
         Frame();
     }
 
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST_F(ConfigStageTest, ControlsShowTheSettings) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
@@ -15,11 +14,10 @@
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
 #include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
+#include "DemoScreenTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace gs = gallery_screen;
 
 TEST(GalleryPages, TablesHoldTheirSlotsIdsAndBases) {
@@ -104,34 +102,12 @@ TEST(GalleryPortrait, SequenceLoopsOverItsRuns) {
     EXPECT_EQ(CGalleryStage::PortraitCell(113 + 10), 2);
 }
 
-class GalleryStagesTest : public ::testing::Test {
+class GalleryStagesTest : public DemoScreenTest {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    int Top() const { return g_stageManager.GetTopStageId(); }
     void Open(int id, int mode, int32_t arg) {
         g_stageManager.SetStage(id, mode, arg);
         Frame();
         ASSERT_EQ(Top(), id);
-    }
-    void Click(POINT p, bool right = false) {
-        const auto button = right ? platform::MouseButton::Right : platform::MouseButton::Left;
-        platform::ReportMouseMove(p.x, p.y);
-        platform::ReportMouseButton(button, true, p.x, p.y);
-        platform::ReportMouseButton(button, false, p.x, p.y);
-        Frame();
-        Frame();
     }
     static POINT Thumb(int i) {
         const POINT at = gs::ThumbPosition(i);
@@ -142,8 +118,6 @@ protected:
         return POINT{at.x + 100, at.y + 25};
     }
     static constexpr POINT kBack{gs::kBackPos.x + 40, gs::kBackPos.y + 20};
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST_F(GalleryStagesTest, ExtrasMenuLeadsToEachScreenAndBack) {

@@ -2,7 +2,6 @@
 // the player's states, the play-through order and the fade on leaving.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
@@ -12,29 +11,14 @@
 #include "screens/GalleryGeometry.h"
 #include "screens/MusicRoomStage.h"
 #include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
+#include "DemoScreenTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace ms = music_room_screen;
 
-class MusicRoomTest : public ::testing::Test {
+class MusicRoomTest : public DemoScreenTest {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    int Top() const { return g_stageManager.GetTopStageId(); }
     CMusicRoomStage* Open() {
         g_stageManager.SetStage(10, STAGE_RESET);
         Frame();
@@ -43,19 +27,15 @@ protected:
         EXPECT_EQ(Top(), 14);
         return static_cast<CMusicRoomStage*>(g_stageManager.GetTopStage());
     }
+    // Dispatched only: the tests step the frames themselves.
     void Click(POINT p, bool right = false) {
-        const auto button = right ? platform::MouseButton::Right : platform::MouseButton::Left;
-        platform::ReportMouseMove(p.x, p.y);
-        platform::ReportMouseButton(button, true, p.x, p.y);
-        platform::ReportMouseButton(button, false, p.x, p.y);
+        ReportClick(p, right);
         env.DispatchWaiting();
     }
     static POINT RowPoint(const CMusicRoomStage* room, int t) {
         const RECT& r = room->rows[t].radio.rect;
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST_F(MusicRoomTest, TheLastTwoTracksMoveTheListOnceHeard) {
