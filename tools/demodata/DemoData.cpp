@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+
+#include "platform/Files.h"
 
 namespace demodata {
 namespace {
@@ -27,10 +28,7 @@ std::vector<Generator> Generators() {
 }
 
 bool ReadSource(const std::filesystem::path& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::ReadWholeFile(path.string(), out);
 }
 
 }  // namespace demodata

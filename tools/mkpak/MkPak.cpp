@@ -32,8 +32,13 @@ std::string BaseNameLower(const std::string& name) {
 bool ReadFile(const fs::path& path, std::vector<uint8_t>* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the whole file: a byte-wise copy is slow in the debug builds.
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return false;
+    out->resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()));
+    return static_cast<uint64_t>(in.gcount()) == size;
 }
 
 bool WriteFileReplacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
