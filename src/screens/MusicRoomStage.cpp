@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adv/AdvScene.h"
+#include "app/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
@@ -145,6 +146,13 @@ void CMusicRoomStage::PlayPause() {
         char name[8];
         TrackName(track, name);
         Player().Load(name);
+        if (!Player().loaded) {
+            // A track that cannot be read stays stopped (still selected):
+            // taking it for ended would step through the list every frame.
+            DebugTrace("music room: track %s cannot be played\n", name);
+            rows[track].radio.SetChecked(TRUE);
+            return;
+        }
         Player().Play();
         if (titlePlate.image.HasPixels()) {
             titlePlate.sprite.SetCellIndex(track);

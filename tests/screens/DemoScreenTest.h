@@ -18,13 +18,16 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
+        if (WithDemoData())
+            fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
         hwnd = env.OpenWindow();
         g_game.applicationActive = 1;
         g_game.Init(hwnd, 800, 600);
         g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     }
     void TearDown() override { g_game.Shutdown(); }
+    // A fixture of a program folder without its data says false.
+    virtual bool WithDemoData() const { return true; }
     void Frame() {
         env.DispatchWaiting();
         g_game.Frame();

@@ -110,6 +110,22 @@ TEST_F(MusicRoomTest, RowsButtonsAndTheEndOfATrack) {
     EXPECT_EQ(room->playState, 1);
 }
 
+class MusicRoomWithoutDataTest : public MusicRoomTest {
+protected:
+    bool WithDemoData() const override { return false; }
+};
+
+TEST_F(MusicRoomWithoutDataTest, ATrackThatCannotBeReadStaysStopped) {
+    CMusicRoomStage* room = Open();
+    ASSERT_NE(room, nullptr);
+    Click(RowPoint(room, 3));
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(room->track, 3);
+    EXPECT_EQ(room->playState, 0);
+    EXPECT_EQ(room->rows[3].radio.checked, 1);
+    EXPECT_TRUE(env.Traced("music room: track b03 cannot be played"));
+}
+
 TEST_F(MusicRoomTest, LeavingFadesOutOneStepAFrameThenReturns) {
     g_game.config[CFG_MUSIC_VOLUME] = 3;
     CMusicRoomStage* room = Open();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DemoData.h"
+#include "OggWriter.h"
 #include "Placeholders.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryPages.h"
@@ -168,6 +169,30 @@ void FirstPagePictures(DemoSink& sink) {
     }
 }
 
+// The music room's tracks that no other screen or the scenario brings: a
+// short phrase each, its notes climbing with the track number.
+bool MusicRoomTracks(DemoSink& sink) {
+    static constexpr int kBroughtElsewhere[] = {0, 1, 2, 40};  // title, scenario, ending
+    bool ok = true;
+    for (int t = 0; t < ms::kTracks; ++t) {
+        bool elsewhere = false;
+        for (int e : kBroughtElsewhere) elsewhere = elsewhere || e == t;
+        if (elsewhere) continue;
+        const double root = 196.0 * (1.0 + t / 40.0);
+        auto bytes = EncodeOggVorbis(SynthesizeNotes({root, root * 1.25, root * 1.5}, 1.8, 1, 22050), 1, 22050, 0.1f,
+                                     100 + t);
+        char path[48];
+        std::snprintf(path, sizeof(path), "data\\audio\\bgm\\b%02d.ogg", t);
+        if (bytes.empty()) {
+            sink.Fail(std::string("cannot encode ") + path);
+            ok = false;
+            continue;
+        }
+        sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+    }
+    return ok;
+}
+
 }  // namespace
 }  // namespace demodata
 
@@ -179,5 +204,5 @@ DEMODATA_GENERATOR(ExtrasPictures) {
     Atlas4(sink);
     Thumbs(sink);
     FirstPagePictures(sink);
-    return true;
+    return MusicRoomTracks(sink);
 }
