@@ -21,6 +21,7 @@
 #include "screens/TitleStage.h"
 #include "sound/MovieStage.h"
 #include "stage/StageManager.h"
+#include "training/SpecialTrainingStage.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ constexpr StageClassRow kStageClasses[] = {
     {16, 16, Make<CLoadStage>},
     {17, 17, Make<CConfigStage>},
     {18, 18, Make<CEndingStage>},
+    {24, 24, Make<CSpecialTrainingStage>},
     {25, 25, Make<CCharaSelectStage>},
     {28, 28, Make<CGameMenuStage>},
     {29, 29, Make<CReplayMenuStage>},

@@ -17,6 +17,7 @@
 #include "screens/GalleryStages.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
+#include "training/SpecialTrainingStage.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -65,6 +66,18 @@ protected:
                 Click(727, 71);
                 break;
             }
+            case 24: {
+                // Special training: the first girl runs, with one item.
+                auto* training = dynamic_cast<CSpecialTrainingStage*>(g_stageManager.GetTopStage());
+                if (!training) return false;
+                ++trainings;
+                for (const CUIControl* c : {static_cast<const CUIControl*>(&training->girls[0]),
+                                            static_cast<const CUIControl*>(&training->contents[0]),
+                                            static_cast<const CUIControl*>(&training->plus[0]),
+                                            static_cast<const CUIControl*>(&training->ok)})
+                    Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
+                break;
+            }
             case 32: Click(438, 492); break;
             default: break;
             }
@@ -78,7 +91,7 @@ protected:
         Frame();
         Frame();
     }
-    int choices = 0, sweethearts = 0;
+    int choices = 0, sweethearts = 0, trainings = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -138,6 +151,11 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     // slot and its scene joins the replays.
     EXPECT_TRUE(g_advScene.record.IsCgSeen(2));
     EXPECT_TRUE(g_advScene.record.IsReplayUnlocked(0));
+    // The special training: the first girl ran on one item of her HP's kind.
+    EXPECT_EQ(trainings, 1);
+    EXPECT_EQ(g_game.saveData.GetRegister(103), 0);
+    EXPECT_EQ(g_game.saveData.itemStock[11], 2);
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(25));
     EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
