@@ -18,22 +18,6 @@
 
 class CConfig;
 
-// A control over a widget cut from the atlas: its four looks side by side.
-template <class Control>
-class CConfigWidget : public Control {
-public:
-    // Without the picture the control still answers by its rectangle.
-    void Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value) {
-        const int w = (source.right - source.left) / 4, h = source.bottom - source.top;
-        if (atlas && widget.Cut(atlas, source, 4, at.x, at.y, config_screen::kAnchor)) {
-            this->SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-        }
-        this->SetCommandXYWH(id, value, at.x, at.y, w, h);
-        this->SetState(Control::NORMAL);
-    }
-    CScreenWidget widget;
-};
-
 class CConfigStage : public CStage {
 public:
     CConfigStage() { stageId = 17; }
@@ -63,13 +47,13 @@ public:
     CCellImage background;
     CSpriteImageSV backgroundSprite;
     CScreenWidget panel, caption, soundPanel, help;
-    CConfigWidget<CUIButton> buttons[config_screen::kButtons];
-    CConfigWidget<CUIRadio> radios[config_screen::kRadios];
-    CConfigWidget<CUIToggle> checks[config_screen::kChecks];
+    CAtlasControl<CUIButton> buttons[config_screen::kButtons];
+    CAtlasControl<CUIRadio> radios[config_screen::kRadios];
+    CAtlasControl<CUIToggle> checks[config_screen::kChecks];
     // The checked look of each check box (the widget holds the unchecked one).
     CCellImage checkedImages[config_screen::kChecks];
     CAlphaPlane checkedPlanes[config_screen::kChecks];
-    CConfigWidget<CUIToggle> tests[config_screen::kTests];
+    CAtlasControl<CUIToggle> tests[config_screen::kTests];
     CUIButton tracks[config_screen::kSliders];
     CScreenWidget knobs[config_screen::kSliders];
     RECT knobRects[config_screen::kSliders]{};

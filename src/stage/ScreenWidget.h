@@ -44,6 +44,21 @@ public:
     CSpriteImageSV sprite;
 };
 
+// A control over a widget cut from the atlas with its four looks side by
+// side; without the picture it still answers by its rectangle.
+template <class Control>
+class CAtlasControl : public Control {
+public:
+    void Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value, int anchor = kScreenWidgetAnchor) {
+        const int w = (source.right - source.left) / 4, h = source.bottom - source.top;
+        if (atlas && widget.Cut(atlas, source, 4, at.x, at.y, anchor))
+            this->SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
+        this->SetCommandXYWH(id, value, at.x, at.y, w, h);
+        this->SetState(Control::NORMAL);
+    }
+    CScreenWidget widget;
+};
+
 class CWidgetButton : public CUIButton {
 public:
     // The widget (four looks) and the control over it, with its command.

@@ -76,7 +76,7 @@ void CSpecialTrainingStage::Enter(const StageArgs*) {
     for (int k = 0; k < st::kGirls; ++k) {
         const int offset = st::GirlOffset(layout, k);
         const POINT at = st::GirlPosition(offset == st::kNotShown ? 0 : offset);
-        CTrainingWidget<CUIRadio>& g = girls[k];
+        CAtlasControl<CUIRadio>& g = girls[k];
         g.Build(atlas, st::GirlSource(k), at, st::CMD_GIRL, k);
         if (offset == st::kNotShown) g.widget.sprite.Show(FALSE);
         if (offset == st::kNotShown || !save.TestFlag(st::kFirstGirlFlag + k)) {

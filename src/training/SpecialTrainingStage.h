@@ -12,23 +12,6 @@
 #include "stage/UIControl.h"
 #include "training/SpecialTrainingGeometry.h"
 
-// A control over a widget cut from the atlas with its four looks side by
-// side; without the picture it still answers by its rectangle.
-template <class Control>
-class CTrainingWidget : public Control {
-public:
-    void Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value) {
-        const int w = (source.right - source.left) / 4, h = source.bottom - source.top;
-        if (atlas && widget.Cut(atlas, source, 4, at.x, at.y, special_training_screen::kAnchor)) {
-            this->SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-            widget.sprite.Show(TRUE);
-        }
-        this->SetCommandXYWH(id, value, at.x, at.y, w, h);
-        this->SetState(Control::NORMAL);
-    }
-    CScreenWidget widget;
-};
-
 class CSpecialTrainingStage : public CStage {
 public:
     static constexpr int kHelpRects = 21;
@@ -57,11 +40,11 @@ public:
     CScreenWidget title, label, pointsPanel, help;
     CCellImage panelBase;
     CAlphaPlane panelBasePlane;
-    CTrainingWidget<CUIRadio> girls[special_training_screen::kGirls];
-    CTrainingWidget<CUIRadio> contents[special_training_screen::kContents];
-    CTrainingWidget<CUIButton> plus[special_training_screen::kStockKinds];
-    CTrainingWidget<CUIButton> minus[special_training_screen::kStockKinds];
-    CTrainingWidget<CUIButton> ok;
+    CAtlasControl<CUIRadio> girls[special_training_screen::kGirls];
+    CAtlasControl<CUIRadio> contents[special_training_screen::kContents];
+    CAtlasControl<CUIButton> plus[special_training_screen::kStockKinds];
+    CAtlasControl<CUIButton> minus[special_training_screen::kStockKinds];
+    CAtlasControl<CUIButton> ok;
     CScreenWidget smallDigits, listDigits, largeDigits;
 
 private:
