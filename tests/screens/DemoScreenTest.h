@@ -1,6 +1,6 @@
 // A fixture for the screens run over the demo data the build makes: the
-// game started on a headless window with both archives open, driven by
-// mouse messages frame by frame.
+// game started on a headless window with both archives open (or on a bare
+// program folder), driven by mouse messages frame by frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,16 +17,20 @@ class DemoScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        std::error_code ec;
-        if (WithDemoData())
-            fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
         hwnd = env.OpenWindow();
+        if (!WithDemoData()) {
+            g_game.Init(hwnd, 800, 600);
+            return;
+        }
+        std::error_code ec;
+        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
         g_game.applicationActive = 1;
         g_game.Init(hwnd, 800, 600);
         g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     }
     void TearDown() override { g_game.Shutdown(); }
-    // A fixture of a program folder without its data says false.
+    // A fixture of a bare program folder (no data, the game as it starts)
+    // says false.
     virtual bool WithDemoData() const { return true; }
     void Frame() {
         env.DispatchWaiting();

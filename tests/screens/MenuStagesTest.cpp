@@ -6,29 +6,14 @@
 #include "save/SaveData.h"
 #include "screens/MenuStages.h"
 #include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
+#include "DemoScreenTest.h"
 
 namespace {
 
-class MenuStagesTest : public ::testing::Test {
+class MenuStagesTest : public DemoScreenTest {
 protected:
-    void SetUp() override {
-        hwnd = env.OpenWindow();
-        g_game.Init(hwnd, 800, 600);
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    int Top() const { return g_stageManager.GetTopStageId(); }
-    void Click(int x, int y) {
-        platform::ReportMouseMove(x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
-        Frame();
-        Frame();
-    }
+    bool WithDemoData() const override { return false; }
+    void Click(int x, int y) { DemoScreenTest::Click(POINT{x, y}); }
     // Opens a menu with the cursor at (x, y).
     CMenuStage* Open(int id, int x = 100, int y = 100) {
         platform::ReportMouseMove(x, y);
@@ -43,8 +28,6 @@ protected:
         const RECT& r = m->entries[k].rect;
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST(MenuClamp, TheWholeMenuStaysOnTheScreen) {

@@ -13,31 +13,14 @@
 #include "screens/TitleStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
+#include "DemoScreenTest.h"
 
 namespace {
 
-class TitleScreensTest : public ::testing::Test {
+class TitleScreensTest : public DemoScreenTest {
 protected:
-    void SetUp() override {
-        hwnd = env.OpenWindow();
-        g_game.Init(hwnd, 800, 600);
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    int Top() const { return g_stageManager.GetTopStageId(); }
-    void ClickAt(int x, int y) {
-        platform::ReportMouseMove(x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
-        Frame();
-        Frame();
-    }
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
+    bool WithDemoData() const override { return false; }
+    void ClickAt(int x, int y) { Click(POINT{x, y}); }
 };
 
 TEST_F(TitleScreensTest, LogoWaitsItsTimesThenReplacesItselfByTheTitle) {
