@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "screens/GalleryPages.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 CAdvScene g_advScene;

@@ -9,7 +9,7 @@
 #include "app/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/TextHelpers.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
 #include "app/DebugTrace.h"
 #include "script/ScriptHost.h"
@@ -107,6 +108,9 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     g_screenLayer.ClearBackground(RGB(0, 0, 0));
     g_overlays.CreateAll();
     g_soundDevice.Create(window, nullptr);
+    // The services register their script commands before the host hands
+    // them to the interpreter.
+    RegisterAdvCommands();
     g_scriptHost.Init();  // failures are traced: the story cannot run without it
 
     g_advScene.LoadGameDat();

@@ -7,7 +7,7 @@
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
 #include "save/SaveData.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 

@@ -1,7 +1,7 @@
 #include "script/CommandGate.h"
 
 #include "app/GameSystem.h"
-#include "script/CommandBodies.h"
+#include "script/CommandRegistry.h"
 
 namespace script {
 
@@ -27,7 +27,9 @@ bool BodyRuns(BodyKind kind) {
 
 bool CountCheckpoint() {
     ++Counts().checkpoints;
-    return !g_suppressed && SceneCheckpoint() != 0;
+    if (g_suppressed) return false;
+    const CheckpointHooks& hooks = GetCheckpointHooks();
+    return hooks.checkpoint && hooks.checkpoint() != 0;
 }
 
 }  // namespace script

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/DebugTrace.h"
-#include "script/CommandBodies.h"
+#include "script/CommandRegistry.h"
 #include "script/ScriptLibrary.h"
 
 CScriptHost g_scriptHost;
@@ -63,8 +63,7 @@ BOOL CScriptHost::Init() {
         DebugTrace("CScriptHost::Init: no script interpreter; the story cannot run\n");
         return FALSE;
     }
-    RegisterAdvSyscalls();
-    RegisterGameSyscalls();
+    script::ForEachCommand([](const char* name, scriptlib::Handler handler) { g_scriptHost.RegisterSyscall(name, handler); });
     script = scriptlib::LoadScript("veltrane2.sb");
     if (script == -1) DebugTrace("CScriptHost::Init: veltrane2.sb not loaded; the story cannot run\n");
     else DebugTrace("CScriptHost::Init: veltrane2.sb loaded\n");
@@ -108,7 +107,7 @@ BOOL CScriptHost::Start(const ScriptJob& job) {
     }
     if (call == -1) return FALSE;
     current = job;
-    SceneResetCheckpointCount();
+    if (const auto reset = script::GetCheckpointHooks().resetCount) reset();
     return TRUE;
 }
 

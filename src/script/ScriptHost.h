@@ -58,6 +58,3 @@ public:
 
 extern CScriptHost g_scriptHost;
 
-// The command tables (CommandTables.cpp), registered by Init in this order.
-void RegisterAdvSyscalls();
-void RegisterGameSyscalls();

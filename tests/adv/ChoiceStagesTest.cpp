@@ -12,7 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "save/SaveData.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 

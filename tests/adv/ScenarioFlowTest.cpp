@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 

@@ -5,7 +5,7 @@
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
 #include "platform/Random.h"
-#include "script/CommandBodies.h"
+#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 

@@ -11,7 +11,7 @@
 #include "app/GameSystem.h"
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
-#include "script/CommandTables.h"
+#include "script/CommandRegistry.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLibrary.h"
 #include "support/HeadlessEnv.h"

@@ -1,13 +1,15 @@
-// The registration tables and the handlers' argument reading.
+// The scenario's command tables: registration and the handlers' argument
+// reading, over every row of the command set.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "FakeLibrary.h"
+#include "adv/AdvCommands.h"
 #include "app/GameSystem.h"
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
-#include "script/CommandTables.h"
+#include "script/CommandRegistry.h"
 #include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 
@@ -19,6 +21,7 @@ class Commands : public testing::Test {
 protected:
     void SetUp() override {
         g_scriptHost = CScriptHost();
+        RegisterAdvCommands();
         fake.Install();
         script::Counts() = {};
         // The handlers alone: what they read and decide, not what the bodies do.
@@ -88,6 +91,13 @@ TEST_F(Commands, HandlersReadTheirArgumentsInOrder) {
             EXPECT_EQ(c.checkpoints, (s.flags & script::kCmdCheckpoint) ? 1 : 0) << s.name;
             if (std::string(s.name) == "ScrollEnd") {
                 EXPECT_EQ(c.run + c.silenced, 0);  // a handler that does nothing
+                continue;
+            }
+            if (!script::HasCommandBody(s.name)) {
+                // A command of a service not built yet keeps the script in
+                // step and says so.
+                EXPECT_EQ(c.run + c.silenced, 0) << s.name;
+                EXPECT_TRUE(env.Traced(std::string("script command ") + s.name + ": body not built yet")) << s.name;
                 continue;
             }
             const bool runs = !replay || (s.flags & script::kCmdActs);

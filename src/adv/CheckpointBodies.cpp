@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
 #include "app/GameSystem.h"
-#include "script/CommandBodies.h"
 #include "stage/StageManager.h"
 
 // The handler has counted the checkpoint; it calls this only when the

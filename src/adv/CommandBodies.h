@@ -1,17 +1,13 @@
-// The bodies of the script commands: what each command does once its
-// handler (CommandTables.cpp) has read its arguments. A handler calls its
-// body only when the body is to run (CommandGate.h: not during a silent
-// replay unless the command acts then too). Texts are valid only during the
-// call: a body copies what it keeps.
-//
-// Bodies that are not built yet are defined in UnbuiltBodies.cpp, where
-// each traces that it is not built; a body that gets built moves out of
-// that file into the code of the service it belongs to.
+// The bodies of the scenario's script commands: what each command does once
+// its handler (made from its row, AdvCommands.cpp) has read its arguments. A
+// handler calls its body only when the body is to run (script/CommandGate.h:
+// not during a silent replay unless the command acts then too). Texts are
+// valid only during the call: a body copies what it keeps.
 #pragma once
 
-// Scene hooks of the host and the command gate: the checkpoint counter of
-// the ADV scene. SceneCheckpoint counts one and returns 1 when that ended a
-// silent replay.
+// The checkpoint counter of the ADV scene, which the script side reaches
+// through the hooks AdvCommands.cpp registers. SceneCheckpoint counts one
+// and returns 1 when that ended a silent replay.
 int SceneCheckpoint();
 void SceneResetCheckpointCount();
 // A message passed silently by a replay: its id becomes the scene's, so the
@@ -108,15 +104,7 @@ void BodyMagicMaster();
 void BodySpecialTrainingSet();
 void BodyItemSynthesis();
 void BodyCharaSelect();
-void BodyBattleOpen();
-void BodyBattleClose();
-void BodyBattleSetMap(int a, int b);
-void BodyBattleSetFriend();
-void BodyBattleSetEnemy(int table);
-void BodyBattleRefresh(int ignored);
 void BodyBattlePre(int ignored, int param);
-void BodyBattleStart(int a, int b);
-void BodyBattleEnd();
 void BodyBattleMVP();
 void BodyCE_Luna01(int f);
 void BodyCE_Luna02(int kind, const char* voice);
@@ -128,7 +116,6 @@ void BodyCE_PowG03(const char* voice);
 void BodyCE_PowG04(int f, const char* voice);
 void BodyCE_Seal12();
 void BodyCE_Seal22();
-void BodyCE_Cleanup(int steps);
 void BodyStaffroll(int param);
 void BodySetClearCount(int n);
 void BodyChange(const char* function);
@@ -156,13 +143,4 @@ int BodyGetCharaParam(int character, int kind);
 void BodySetCharaParam(int character, int kind, int delta);
 void BodyRemovePants(int character);
 void BodyCtrlItem(int item, int delta);
-
-// Battle units and the effect requests of the battle.
-void BodyBattleSetChara(int side, int column, int row, int id, int animationSet);
-void BodyBattleRemoveChara(int id);
-void BodyBattleSetDamage(int side, int cell0, int cell1, int cell2, int cell3, int cell4, int cell5, int cell6, int cell7, int cell8);
-void BodyBattleCallMagic(int actorSide, int actorColumn, int actorRow, int targetSide, int targetColumn, int targetRow, int n);
-void BodyBattleCallCombi(int firstSide, int firstColumn, int firstRow, int secondSide, int secondColumn, int secondRow, int targetSide, int targetColumn, int targetRow, int n);
-void BodyBattleCallSkill(int actorSide, int actorColumn, int actorRow, int targetSide, int targetColumn, int targetRow, int n);
-void BodyBattleCallMonster(int actorSide, int actorColumn, int actorRow, int targetSide, int targetColumn, int targetRow, int n);
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
 #include "adv/TransitionTable.h"
 #include "app/GameSystem.h"
 #include "platform/Random.h"
-#include "script/CommandBodies.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 
