@@ -38,7 +38,8 @@ struct Results {
             mem = it->second["memcpy"];
         std::printf("\n%-22s %10s %10s %10s %10s | %11s %12s %12s\n", "case (Mpix/s)", "plain", "fast", "pixman",
                     "memcpy", "fast/plain", "fast/pixman", "fast/memcpy");
-        for (auto& [name, v] : rates) {
+        for (auto& [name, row] : rates) {
+            auto& v = row;  // a lambda may not capture a structured binding (clang)
             auto get = [&](const char* k) { auto it = v.find(k); return it == v.end() ? 0.0 : it->second; };
             double plain = get("plain"), fast = get("fast"), pix = get("pixman");
             auto ratio = [](double a, double b) { return b > 0 && a > 0 ? a / b : 0.0; };

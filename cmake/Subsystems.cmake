@@ -5,8 +5,15 @@ set_property(GLOBAL PROPERTY VELTRANE_GAME_LIBS "")
 # Text inside the game is Shift-JIS, as on the system the game was made for:
 # the narrow string literals of game code and tests are compiled to code page
 # 932. The platform layer talks to the desktop in UTF-8 and keeps the default.
+# g++ converts them itself; clang has no such option, so its compiles go
+# through a launcher that rewrites the literals of the preprocessed unit.
 function(veltrane_sjis_literals target)
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fexec-charset=CP932>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fexec-charset=CP932)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/sjis_compile.py)
+  endif()
 endfunction()
 
 # veltrane_add_subsystem(<name> [LIBS <libraries>...])
