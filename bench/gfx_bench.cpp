@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/TileSet.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 

@@ -6,7 +6,7 @@
 #include "adv/AdvScene.h"
 #include "adv/ChoiceGeometry.h"
 #include "adv/ChoiceStage.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/TextHelpers.h"
 #include "adv/CommandBodies.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "platform/Files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "script/ScriptHost.h"
 #include "archive/ArchiveManager.h"
 #include "sound/BgmPlayer.h"
@@ -14,7 +14,7 @@
 #include "sound/SoundChannels.h"
 #include "sound/SoundDevice.h"
 #include "sound/VoicePlayer.h"
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 #include "app/DisplayManager.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"

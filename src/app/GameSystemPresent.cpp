@@ -1,7 +1,7 @@
 // The presents, input helpers and waits of the main game object.
 #include <cstring>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/SpriteLayer.h"

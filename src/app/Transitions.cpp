@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/AlphaPlane.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "archive/FileBuffer.h"
 #include "archive/PackArchive.h"

@@ -5,7 +5,7 @@
 // when no archive has one is the loose file under the program folder read.
 #pragma once
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "platform/Types.h"
 
 #include <string>

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "app/CpuProbe.h"
-#include "app/DebugTrace.h"
+#include "base/CpuProbe.h"
+#include "base/DebugTrace.h"
 #include "platform/Files.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "gfx/PixelOps.h"
 #include "platform/Files.h"
 

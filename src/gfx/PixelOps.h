@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 
 namespace gfx_detail {
 

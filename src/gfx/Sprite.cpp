@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/SpriteLayer.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "platform/Types.h"
 
 class CAlphaPlane;

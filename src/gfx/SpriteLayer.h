@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
 

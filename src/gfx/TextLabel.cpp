@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 
 namespace {
 

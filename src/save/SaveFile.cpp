@@ -10,7 +10,7 @@
 
 #include "adv/AdvSaveBlock.h"
 #include "adv/AdvScene.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "battle/BattleSaveBlocks.h"
 #include "gfx/SpriteLayer.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "adv/AdvScene.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"

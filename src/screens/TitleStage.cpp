@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 
 namespace script {
 

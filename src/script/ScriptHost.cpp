@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "script/CommandRegistry.h"
 #include "script/ScriptLibrary.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "platform/Files.h"
 
 namespace scriptlib {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Config.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"

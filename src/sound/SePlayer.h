@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundAssets.h"
 

@@ -1,6 +1,6 @@
 #include "sound/SoundDevice.h"
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 
 CSoundDevice g_soundDevice;
 

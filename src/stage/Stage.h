@@ -2,7 +2,7 @@
 // effect: one entry of the stage stack. Every operation is empty by default.
 #pragma once
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "platform/Types.h"
 #include "stage/StageRequest.h"
 

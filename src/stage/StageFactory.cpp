@@ -7,7 +7,7 @@
 #include "adv/ChoiceStage.h"
 #include "adv/HideWindowStage.h"
 #include "adv/ScenarioStages.h"
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"

@@ -3,7 +3,7 @@
 // the mode, and then runs the stages' per-frame updates.
 #pragma once
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "stage/Stage.h"
 #include "stage/StageRequest.h"
 

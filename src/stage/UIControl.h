@@ -5,7 +5,7 @@
 // value.
 #pragma once
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 #include "platform/Types.h"
 
 class CSprite;

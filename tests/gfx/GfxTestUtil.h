@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <new>
 
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 #include "app/DisplayManager.h"
 #include "app/GameSystem.h"
 #include "app/MainFrame.h"

@@ -1,4 +1,4 @@
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/LinkList.h"
+#include "base/LinkList.h"
 
 namespace {
 

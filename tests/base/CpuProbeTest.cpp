@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "app/CpuProbe.h"
-#include "app/DebugTrace.h"
+#include "base/CpuProbe.h"
+#include "base/DebugTrace.h"
 #include "support/HeadlessEnv.h"
 
 namespace {

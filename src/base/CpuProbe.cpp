@@ -1,9 +1,9 @@
-#include "app/CpuProbe.h"
+#include "base/CpuProbe.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/DebugTrace.h"
+#include "base/DebugTrace.h"
 #include "platform/Clock.h"
 #include "platform/Cpu.h"
 
