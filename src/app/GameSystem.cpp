@@ -13,6 +13,7 @@
 #include "sound/SoundAssets.h"
 #include "sound/SoundChannels.h"
 #include "sound/SoundDevice.h"
+#include "sound/SoundSettings.h"
 #include "sound/VoicePlayer.h"
 #include "base/CpuProbe.h"
 #include "app/DisplayManager.h"
@@ -39,7 +40,23 @@ CGameSystem g_game;
 // order; the notices of OnWindowMessage reach the ADV scene, the battle, its
 // pool, the sound channels and the player lists as those exist.
 
-CGameSystem::CGameSystem() = default;
+namespace {
+
+int SoundSettingOf(sound::SoundSetting which) {
+    static constexpr int kConfigOf[] = {CFG_MUSIC_ON, CFG_SE_ON, CFG_VOICE_ON,
+                                        CFG_MUSIC_VOLUME, CFG_SE_VOLUME, CFG_VOICE_VOLUME};
+    return g_game.config[kConfigOf[which]];
+}
+
+}  // namespace
+
+// The services below the main game object read its tables and settings
+// through the sources named here.
+CGameSystem::CGameSystem() {
+    SetMainTables(&tables);
+    sound::SetSoundSettingsSource({SoundSettingOf, [] { return g_game.inactiveCounter; },
+                                   [] { return g_game.applicationActive != 0; }});
+}
 CGameSystem::~CGameSystem() = default;
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
 #include "archive/FileBuffer.h"
 #include "archive/PackArchive.h"
 #include "platform/Files.h"
@@ -20,9 +19,7 @@ const char* BaseName(const char* path) {
     return base;
 }
 
-std::string CurrentProgramFolder() {
-    return g_game.programFolder.empty() ? platform::ProgramFolder() : g_game.programFolder;
-}
+std::string CurrentProgramFolder() { return platform::ProgramFolder(); }
 
 }  // namespace
 

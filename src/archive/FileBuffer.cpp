@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameSystem.h"
 #include "platform/Files.h"
 
 CFileBuffer::~CFileBuffer() { Free(); }
@@ -95,7 +94,7 @@ BOOL CFileBuffer::LoadFromDisk(const char* filePath, BOOL allowReuse) {
 }
 
 CDataFile::CDataFile(const char* relativePath) {
-    std::string folder = g_game.programFolder.empty() ? platform::ProgramFolder() : g_game.programFolder;
+    const std::string folder = platform::ProgramFolder();
     const size_t relLength = relativePath ? std::strlen(relativePath) : 0;
     if (folder.size() + 1 + relLength >= static_cast<size_t>(kPathSize)) return;
     std::snprintf(path, sizeof(path), "%s\\%s", folder.c_str(), relativePath ? relativePath : "");

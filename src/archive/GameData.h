@@ -132,5 +132,7 @@ private:
     }
 };
 
-// The same question about the main game object's tables.
+// The same question about the main tables: those the main game object names
+// when it is made (none before: no item has any effect).
 BOOL ItemHasEffect(int itemIndex, int effect);
+void SetMainTables(const CGameData* tables);

@@ -1,9 +1,8 @@
 // Loading the tables through the archive manager, and the question about
-// the main game object's tables. Kept apart from the row parsers so that
+// the main tables (the main game object's, which it names at construction). Kept apart from the row parsers so that
 // those can be built and exercised without the rest of the game.
 #include "archive/GameData.h"
 
-#include "app/GameSystem.h"
 #include "archive/LineList.h"
 
 void CGameData::Load() {
@@ -16,21 +15,11 @@ void CGameData::Load() {
 }
 
 namespace {
-
-// The main game object holds the tables as its member `tables`; until that
-// member is there, no item has any effect.
-template <class Game>
-const CGameData* MainTables(const Game& game) {
-    if constexpr (requires { game.tables; }) {
-        return &game.tables;
-    } else {
-        return nullptr;
-    }
-}
-
+const CGameData* g_mainTables = nullptr;
 }  // namespace
 
+void SetMainTables(const CGameData* tables) { g_mainTables = tables; }
+
 BOOL ItemHasEffect(int itemIndex, int effect) {
-    const CGameData* tables = MainTables(g_game);
-    return tables ? tables->ItemHasEffect(itemIndex, effect) : FALSE;
+    return g_mainTables ? g_mainTables->ItemHasEffect(itemIndex, effect) : FALSE;
 }

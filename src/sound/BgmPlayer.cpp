@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "sound/SoundSettings.h"
 #include "sound/OggSource.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundVolume.h"
@@ -86,11 +86,11 @@ void CBgmPlayer::SetVolume(int index) {
 }
 
 void CBgmPlayer::Play() {
-    if (obeySettings && !g_game.config[CFG_MUSIC_ON]) return;
-    SetVolume(g_game.config[CFG_MUSIC_VOLUME]);
+    if (obeySettings && !sound::Setting(sound::kMusicOn)) return;
+    SetVolume(sound::Setting(sound::kMusicVolume));
     if (!stream) return;
     state = PLAYER_PLAYING;
-    if (g_game.inactiveCounter != 0) {
+    if (sound::InactiveCount() != 0) {
         deferred = 1;
         return;
     }

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/Config.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "sound/SoundSettings.h"
 #include "sound/SoundVolume.h"
 
 CMovieScreen g_movieScreen;
@@ -139,13 +138,13 @@ int ScaleBilinear(const CMovieDib& src, CMovieDib* dst) {
 }
 
 int CMovieScreen::Open(HWND window, const char* relativePath) {
-    const std::string path = g_game.programFolder + "\\" + (relativePath ? relativePath : "");
+    const std::string path = platform::ProgramFolder() + "\\" + (relativePath ? relativePath : "");
     const int result = player.Open(window, path.c_str());
     frame.Free();
     screen.Free();
     player.renderer.CreateFrameDib(&frame);
     screen.Create(platform::kScreenWidth, platform::kScreenHeight);
-    player.SetVolume(SoundVolumeFromIndex(g_game.config[CFG_MUSIC_VOLUME]));
+    player.SetVolume(SoundVolumeFromIndex(sound::Setting(sound::kMusicVolume)));
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "sound/SoundSettings.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundVolume.h"
@@ -24,7 +24,7 @@ void CSePlayer::Unlink() {
 
 BOOL CSePlayer::Load(const char* soundName) {
     Unload();
-    if (obeySettings && !g_game.config[CFG_SE_ON]) return FALSE;
+    if (obeySettings && !sound::Setting(sound::kSeOn)) return FALSE;
     char path[kSoundPathSize];
     if (!MakeSoundPath(path, "data\\audio\\se\\%s.ogg", soundName)) return FALSE;
     auto sound = LoadDecodedSound(path);
@@ -65,8 +65,8 @@ void CSePlayer::SetVolume(int index) {
 }
 
 void CSePlayer::Play() {
-    if (obeySettings && !g_game.config[CFG_SE_ON]) return;
-    SetVolume(g_game.config[CFG_SE_VOLUME]);
+    if (obeySettings && !sound::Setting(sound::kSeOn)) return;
+    SetVolume(sound::Setting(sound::kSeVolume));
     if (!buffer) return;
     buffer->Play();
     state = PLAYER_PLAYING;
@@ -102,7 +102,7 @@ void CSePlayer::OnActivateAll(BOOL active) {
         } else if (p->pausedByApp) {
             p->pausedByApp = 0;
             p->Play();
-            p->SetVolume(g_game.config[CFG_SE_VOLUME]);
+            p->SetVolume(sound::Setting(sound::kSeVolume));
         }
         n = next;
     }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "sound/SoundSettings.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundVolume.h"
@@ -26,7 +26,7 @@ BOOL CVoicePlayer::SetName(const char* voiceName) {
     if (!voiceName || std::strlen(voiceName) >= sizeof(name)) return FALSE;
     state = PLAYER_LOADED;
     std::strcpy(name, voiceName);
-    enabled = alwaysEnabled ? 1 : (g_game.config[CFG_VOICE_ON] ? 1 : 0);
+    enabled = alwaysEnabled ? 1 : (sound::Setting(sound::kVoiceOn) ? 1 : 0);
     if (useList) Link();
     return TRUE;
 }
@@ -76,10 +76,10 @@ void CVoicePlayer::SetVolume(int index) {
 
 void CVoicePlayer::Play(BOOL loadFirst) {
     if (loadFirst) Load();
-    if (obeyVolume) SetVolume(g_game.config[CFG_VOICE_VOLUME]);
+    if (obeyVolume) SetVolume(sound::Setting(sound::kVoiceVolume));
     if (!buffer) return;
     state = PLAYER_PLAYING;
-    if (!g_game.applicationActive) {
+    if (!sound::ApplicationActive()) {
         deferredOrPaused = 1;
         return;
     }
@@ -116,7 +116,7 @@ void CVoicePlayer::OnActivateAll(BOOL active) {
         } else if (p->deferredOrPaused) {
             p->deferredOrPaused = 0;
             p->Play(FALSE);  // goes on from where it stopped
-            p->SetVolume(g_game.config[CFG_VOICE_VOLUME]);
+            p->SetVolume(sound::Setting(sound::kVoiceVolume));
         }
         n = next;
     }

@@ -19,7 +19,7 @@
 #include "screens/MenuStages.h"
 #include "screens/MusicRoomStage.h"
 #include "screens/TitleStage.h"
-#include "sound/MovieStage.h"
+#include "screens/MovieStage.h"
 #include "stage/StageManager.h"
 #include "training/SpecialTrainingStage.h"
 

@@ -1,5 +1,5 @@
 // Stage 33, the full-screen movie.
-#include "sound/MovieStage.h"
+#include "screens/MovieStage.h"
 
 #include <cstdio>
 #include <cstring>
