@@ -1,0 +1,2 @@
+#include "low/Own.h"
+#include "mid/Mid.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "low/Own.h"
+#include "side/Side.h"

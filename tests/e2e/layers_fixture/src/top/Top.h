@@ -1,0 +1,3 @@
+#pragma once
+#include "side/Side.h"
+#include "low/Own.h"
