@@ -6,6 +6,26 @@
 
 class CAlphaPlane;
 
+// The present modes: a plain copy and the fifteen transitions.
+enum PresentMode : int32_t {
+    kPresentCopy = 0,
+    kPresentWipe = 1,
+    kPresentComb = 2,
+    kPresentDissolve = 3,
+    kPresentSlide = 4,
+    kPresentBlinds = 5,
+    kPresentBlindsStaggered = 6,
+    kPresentSplit = 7,
+    kPresentSqueeze = 8,
+    kPresentZoomBox = 9,
+    kPresentFlip = 10,
+    kPresentMosaic = 11,
+    kPresentIris = 12,
+    kPresentRowJitter = 13,
+    kPresentCrossfade = 14,
+    kPresentRuleFade = 15,
+};
+
 struct PresentRequest {
     int32_t mode = 0;
     int32_t steps = 0;
@@ -25,3 +45,6 @@ inline PresentRequest MakePresent(int mode, int steps, int stepMs) {
     r.stepMs = stepMs;
     return r;
 }
+
+// The crossfade most screens open and close with: the given steps, 30 ms each.
+inline PresentRequest Crossfade(int steps) { return MakePresent(kPresentCrossfade, steps, 30); }

@@ -1,0 +1,75 @@
+// Every stage id of the game, named once. Requests, returns and tests use
+// these names; the stage factory (app/StageFactory.cpp) pairs the built ones
+// with their classes. Ids in a range (the effects and cut-ins) are named by
+// their first and last id.
+#pragma once
+
+#include <cstdint>
+
+enum StageId : int16_t {
+    kStageNone = 0,  // no request pending
+    kStageLogo = 1,
+    kStageTitle = 2,
+    kStageGameOver = 3,
+    kStageScenario = 4,
+    kStageMessageWait = 5,
+    kStageMessageType = 6,
+    kStageChoice = 7,
+    kStageBacklog = 8,
+    kStageHideWindow = 9,
+    kStageExtrasMenu = 10,
+    kStageCgGallery = 11,
+    kStageCgViewer = 12,
+    kStageReplayGallery = 13,
+    kStageMusicRoom = 14,
+    kStageSave = 15,
+    kStageLoad = 16,
+    kStageConfig = 17,
+    kStageEnding = 18,
+    kStageMockBattleSelect = 19,
+    kStageTrainingSetup = 20,
+    kStageTrainingRun = 21,
+    kStageTrainingRunBattle = 22,  // the same class as the training run
+    kStageTrainingResult = 23,
+    kStageSpecialTraining = 24,
+    kStageCharaSelect = 25,
+    kStageMagicLearn = 26,
+    kStageCompose = 27,
+    kStageGameMenu = 28,
+    kStageReplayMenu = 29,
+    kStageTextInput = 30,
+    kStageUnused31 = 31,  // builds nothing; a request for it is dropped
+    kStageDialogue = 32,
+    kStageMovie = 33,
+    kStageBattle = 34,
+    kStageEnemyTurn = 35,
+    kStageCommand = 36,
+    kStageMoveTarget = 37,
+    kStageMagicSelect = 38,
+    kStageSpecialSelect = 39,
+    kStagePairAttackSelect = 40,
+    kStageItemUse = 41,
+    kStageBattlePrep = 42,
+    kStageSetMagic = 43,
+    kStageSetItem = 44,
+    kStageMvp = 45,
+    kStageMagicEffectFirst = 46,
+    kStageMagicEffectLast = 82,
+    kStagePairAttackFirst = 83,
+    kStagePairAttackLast = 87,
+    kStageCharacterSkillFirst = 88,
+    kStageCharacterSkillLast = 92,
+    kStageItemSkillFirst = 93,
+    kStageItemSkillLast = 96,
+    kStageMonsterSkillFirst = 97,
+    kStageMonsterSkillLast = 119,
+    kStageNormalAttack = 120,
+    kStageUnitMove = 121,
+    kStageBattleResult = 122,
+    kStageBarrierHit = 123,
+    kStageCutInFirst = 124,
+    kStageCutInLast = 126,
+    kStageSpecialCutInFirst = 127,
+    kStageSpecialCutInLast = 144,
+    // 145 is the return request, STAGE_RETURN (StageRequest.h), not a stage.
+};
