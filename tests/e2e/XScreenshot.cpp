@@ -43,3 +43,72 @@ double RedShareOfScreen() {
 double BlendedShareOfScreen() {
     return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40; });
 }
+
+bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = count; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+            if (a.width == notWidth && a.height == notHeight) continue;
+            *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
+            found = true;
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XImage* image = XGetImage(display, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
+    if (image) {
+        for (int y = 0; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+void QuickClick(const XWindowBox& window, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    // The pointer comes to the button first (as a real pointer's entry or
+    // motion does), then the press and release follow at once.
+    XEvent move{};
+    move.xmotion.type = MotionNotify;
+    move.xmotion.display = display;
+    move.xmotion.window = window.id;
+    move.xmotion.root = DefaultRootWindow(display);
+    move.xmotion.x = x;
+    move.xmotion.y = y;
+    move.xmotion.x_root = window.x + x;
+    move.xmotion.y_root = window.y + y;
+    move.xmotion.same_screen = True;
+    XSendEvent(display, window.id, True, PointerMotionMask, &move);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = display;
+        e.xbutton.window = window.id;
+        e.xbutton.root = DefaultRootWindow(display);
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.x_root = window.x + x;
+        e.xbutton.y_root = window.y + y;
+        e.xbutton.button = Button1;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        e.xbutton.same_screen = True;
+        XSendEvent(display, window.id, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+}
