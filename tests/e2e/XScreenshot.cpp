@@ -78,6 +78,23 @@ std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
     return pixels;
 }
 
+namespace {
+
+// The fields a pointer event at (x, y) of the window shares.
+template <class Event>
+void PlacePointer(Event& e, Display* display, const XWindowBox& window, int x, int y) {
+    e.display = display;
+    e.window = window.id;
+    e.root = DefaultRootWindow(display);
+    e.x = x;
+    e.y = y;
+    e.x_root = window.x + x;
+    e.y_root = window.y + y;
+    e.same_screen = True;
+}
+
+}  // namespace
+
 void QuickClick(const XWindowBox& window, int x, int y) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
@@ -85,28 +102,14 @@ void QuickClick(const XWindowBox& window, int x, int y) {
     // motion does), then the press and release follow at once.
     XEvent move{};
     move.xmotion.type = MotionNotify;
-    move.xmotion.display = display;
-    move.xmotion.window = window.id;
-    move.xmotion.root = DefaultRootWindow(display);
-    move.xmotion.x = x;
-    move.xmotion.y = y;
-    move.xmotion.x_root = window.x + x;
-    move.xmotion.y_root = window.y + y;
-    move.xmotion.same_screen = True;
+    PlacePointer(move.xmotion, display, window, x, y);
     XSendEvent(display, window.id, True, PointerMotionMask, &move);
     for (int type : {ButtonPress, ButtonRelease}) {
         XEvent e{};
         e.xbutton.type = type;
-        e.xbutton.display = display;
-        e.xbutton.window = window.id;
-        e.xbutton.root = DefaultRootWindow(display);
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.x_root = window.x + x;
-        e.xbutton.y_root = window.y + y;
+        PlacePointer(e.xbutton, display, window, x, y);
         e.xbutton.button = Button1;
         e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        e.xbutton.same_screen = True;
         XSendEvent(display, window.id, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     XFlush(display);
