@@ -145,9 +145,10 @@ struct MovieImpl {
                         VideoFrame v;
                         v.ms = ms;
                         v.pixels.resize(static_cast<size_t>(width) * height);
+                        // The converter leaves the unused top byte at 0xFF.
                         for (int y = 0; y < height; ++y) {
-                            const auto* row = reinterpret_cast<const uint32_t*>(convert + static_cast<size_t>(y) * convertStride);
-                            // The converter leaves the unused top byte at 0xFF.
+                            const auto* row =
+                                reinterpret_cast<const uint32_t*>(convert + static_cast<size_t>(y) * convertStride);
                             uint32_t* out = v.pixels.data() + static_cast<size_t>(y) * width;
                             for (int x = 0; x < width; ++x) out[x] = row[x] & 0x00FFFFFFu;
                         }

@@ -33,7 +33,8 @@ void DrawLabel(Picture& picture, int x, int y, int height, const std::string& te
     // Drawn white on black into a scratch surface, then used as coverage.
     std::vector<uint32_t> scratch(static_cast<size_t>(picture.width) * picture.height, 0);
     platform::TextSurface surface{scratch.data(), picture.width, picture.height, picture.width};
-    platform::DrawText(font, surface, x, y, text, RGB(255, 255, 255), clip ? *clip : RECT{0, 0, picture.width, picture.height});
+    const RECT whole{0, 0, picture.width, picture.height};
+    platform::DrawText(font, surface, x, y, text, RGB(255, 255, 255), clip ? *clip : whole);
     platform::DeleteTextFont(font);
     for (size_t i = 0; i < scratch.size(); ++i) {
         const uint32_t a = scratch[i] & 0xFF;
