@@ -349,4 +349,27 @@ TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
     EXPECT_FALSE(g_game.saveData.TestFlag(1002));
 }
 
+TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
+    StartStory("fS0000010");
+    for (int i = 0; i < 3000 && !g_advScene.titleText[0]; ++i) Frame();
+    ASSERT_NE(g_advScene.titleText[0], '\0') << "no title card";
+    ASSERT_GT(g_advScene.titleLabel.GlyphCount(), 0);
+    const std::vector<uint32_t> before = env.backend->screen;
+    // The next step is the wait: the screen halfway through it.
+    std::vector<uint32_t> during;
+    env.backend->Schedule(platform::ClockMs() + 400, [&] { during = env.backend->screen; });
+    Frame();
+    ASSERT_FALSE(during.empty()) << "no wait";
+    // The first glyph of the title is drawn where its sprite lies.
+    const RECT r = g_advScene.titleLabel.GlyphSprite(0).dest;
+    int changed = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 600); ++y) {
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 800); ++x) {
+            const size_t i = static_cast<size_t>(y) * 800 + x;
+            changed += (during[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
+        }
+    }
+    EXPECT_GT(changed, 10);
+}
+
 }  // namespace
