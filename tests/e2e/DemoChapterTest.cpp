@@ -17,6 +17,7 @@
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
 #include "screens/MenuStages.h"
+#include "save/SaveLoadStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 #include "training/SpecialTrainingStage.h"
@@ -370,6 +371,31 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
         }
     }
     EXPECT_GT(changed, 10);
+}
+
+TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
+    StartStory("fS0000020");
+    ASSERT_TRUE(RunTo(18));  // the ending
+    for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == 18; ++i) {
+        platform::AdvanceManualClock(1000);
+        Frame();
+    }
+    // The clear is recorded and its save offered.
+    ASSERT_TRUE(RunTo(15));
+    EXPECT_EQ(g_game.saveData.clearKind, 1);
+    EXPECT_EQ(g_advScene.record.cleared, 1);
+    auto* save = dynamic_cast<CSaveStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(save, nullptr);
+    ClickRect(save->rows[0].rect);
+    SaveHeader header;
+    ASSERT_TRUE(CSaveData::ReadHeader(0, &header));
+    EXPECT_EQ(header.clearKind, 1);
+    // Then the title, with nothing left of the story.
+    ClickRect(save->returnButton.rect);
+    ASSERT_TRUE(RunTo(2));
+    EXPECT_EQ(g_scriptHost.call, -1);
+    EXPECT_TRUE(g_scriptHost.pending.empty());
+    EXPECT_EQ(g_game.fixedStep, 1);
 }
 
 }  // namespace
