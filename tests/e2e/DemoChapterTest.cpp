@@ -265,6 +265,8 @@ struct ChoiceLoadCase {
     int flag;      // the flag that branch sets, or -1
 };
 
+void PrintTo(const ChoiceLoadCase& c, std::ostream* os) { *os << c.function << " pick " << c.pick; }
+
 class DemoChoiceLoadTest : public DemoChapterTest, public ::testing::WithParamInterface<ChoiceLoadCase> {};
 
 TEST_P(DemoChoiceLoadTest, ALoadAtTheChoiceTakesThePickedBranch) {
@@ -291,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(EachOption, DemoChoiceLoadTest,
                                            ChoiceLoadCase{"fS0000010", 11, 2, 1, 13, 1002},
                                            ChoiceLoadCase{"fS0000020", 15, 3, 0, 16, 1003},
                                            ChoiceLoadCase{"fS0000020", 15, 3, 1, 18, -1},
-                                           ChoiceLoadCase{"fS0000020", 15, 3, 2, 17, 1004}));
+                                           ChoiceLoadCase{"fS0000020", 15, 3, 2, 17, 1004}),
+                         [](const ::testing::TestParamInfo<ChoiceLoadCase>& info) {
+                             return std::string(info.param.function) + "_pick" + std::to_string(info.param.pick);
+                         });
 
 TEST_F(DemoChapterTest, ALoadAtAClickWaitWaitsBeforeThePictureThatFollows) {
     StartStory("fS0000010");
