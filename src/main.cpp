@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 #include "platform/Backend.h"
 #include "platform/DebugOutput.h"
+#include "platform/TerminationSignal.h"
 
 static CGameApp theApp;
 
@@ -11,6 +12,8 @@ int main() {
     // Diagnostics are for developers only: they reach stderr when asked for.
     if (const char* trace = std::getenv("VELTRANE2_TRACE"); trace && *trace && *trace != '0')
         platform::EnableDebugOutput(true);
+    // SIGTERM and SIGINT end the program through its normal exit.
+    platform::InstallTerminationHandlers();
     platform::SetBackend(platform::CreateSdlBackend());
     int code = theApp.Run();
     platform::SetBackend(nullptr);

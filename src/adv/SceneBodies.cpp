@@ -341,11 +341,18 @@ void BodyVoiceSysWait(const char* name) {
     S().voice.Stop();
     S().voice.Unload();
 }
+// Frames do not present while the script runs, and commands such as
+// "TextTitle" only change sprites: a wait first shows what the script has
+// drawn, so the picture waited on is on the screen for the wait.
 void BodyWait(int ms) {
-    if (!g_game.IsSkipping(TRUE)) g_game.WaitMs(static_cast<unsigned>(std::max(ms, 0)));
+    if (g_game.IsSkipping(TRUE)) return;
+    g_game.Present();
+    g_game.WaitMs(static_cast<unsigned>(std::max(ms, 0)));
 }
 void BodyHitWait(int ms) {
-    if (!g_game.IsSkipping(TRUE)) g_game.WaitClick(static_cast<unsigned>(std::max(ms, 0)));
+    if (g_game.IsSkipping(TRUE)) return;
+    g_game.Present();
+    g_game.WaitClick(static_cast<unsigned>(std::max(ms, 0)));
 }
 
 void BodyTextTitle(int x, int y, const char* face, int size, const char* title) {

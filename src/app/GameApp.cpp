@@ -4,6 +4,8 @@
 
 #include "app/DisplayManager.h"
 #include "app/GameSystem.h"
+#include "app/StartupCheck.h"
+#include "platform/Console.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -35,6 +37,9 @@ BOOL CGameApp::CheckSingleInstance() {
     case platform::MutexResult::Failed:
         return FALSE;
     case platform::MutexResult::AlreadyExists:
+        // Said first, so that a user on a shared machine whose first copy
+        // is not on this display sees why nothing opens.
+        platform::WriteConsoleLine("ヴェルトレーン２はすでに起動しています。そのウィンドウを前面に表示します。");
         // The first copy restores and raises its window if it answers.
         platform::RaiseInstanceWithProperty(kInstancePropertyName);
         return FALSE;
@@ -84,6 +89,15 @@ BOOL CGameApp::CheckDisplay(HWND window) {
     return TRUE;
 }
 
+BOOL CGameApp::CheckGameFiles(HWND window) {
+    const std::string problem = FindMissingGameFile();
+    if (problem.empty()) return TRUE;
+    platform::WriteConsoleLine(problem);
+    platform::MessageBox(window, problem.c_str(), LoadResString(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
+    exitCode = 1;
+    return FALSE;
+}
+
 BOOL CGameApp::InitInstance() {
     if (!CheckSingleInstance()) return FALSE;
     CopyArchiveKeys();
@@ -102,6 +116,7 @@ BOOL CGameApp::InitInstance() {
     g_game.Init(window, 800, 600);
     gameInitialised_ = true;
     if (!CheckDisplay(window)) return FALSE;
+    if (!CheckGameFiles(window)) return FALSE;
 
     MoveWindowTo(window, -1, -1);
     ResIcon icon = LoadResIcon(IDI_APP);

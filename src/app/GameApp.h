@@ -16,6 +16,10 @@ public:
     BOOL CheckSingleInstance();
     BOOL CopyArchiveKeys();
     BOOL CheckDisplay(HWND window);
+    // The archives, the script library and the scenario must be there and
+    // whole: otherwise a message box (and the same line on stderr) names
+    // the file and the program ends with exit code 1.
+    BOOL CheckGameFiles(HWND window);
 
 private:
     std::unique_ptr<CMainFrame> frame_;

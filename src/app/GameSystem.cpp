@@ -9,6 +9,7 @@
 #include "archive/ArchiveManager.h"
 #include "sound/BgmPlayer.h"
 #include "sound/MovieScreen.h"
+#include "screens/MovieStage.h"
 #include "sound/SePlayer.h"
 #include "sound/SoundAssets.h"
 #include "sound/SoundChannels.h"
@@ -158,6 +159,14 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
 void CGameSystem::Shutdown() {
     if (!initialised) return;
+    // The stages are deleted below without Leave: a movie still playing is
+    // stopped and closed first (its decoder must not outlive the sound device
+    // and the frame buffers), and the skip setting it switched off comes back
+    // before the settings are saved.
+    for (int i = g_stageManager.StageCount() - 1; i >= 0; --i) {
+        if (auto* movie = dynamic_cast<CMovieStage*>(g_stageManager.StageAt(i))) movie->Leave();
+    }
+    g_movieScreen.Close();
     platform::EnableIme(window, true);
     g_stageManager.Reset();
     if (fontRegistrar) {

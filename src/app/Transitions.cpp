@@ -476,12 +476,14 @@ bool CGameSystem::TransIris(const RECT&) {
     const int n = presentRequest.steps, W = width, H = height;
     const int cx = presentRequest.blockWidthOrCentreX, cy = presentRequest.blockHeightOrCentreY;
     if (n > 0) {
-        std::memcpy(composeBuffer->Pixels(), oldFrame->Pixels(), static_cast<size_t>(W) * H * 4);
         const int gx = cx < W / 2 ? 2 * (W - cx) : 2 * cx;
         const int gy = cy < H / 2 ? 2 * (H - cy) : 2 * cy;
         const int D = static_cast<int>(std::max(gx, gy) * 1.41421256);
         const int t = D / n;
+        // More steps than pixels: the fallback copies the compose buffer,
+        // which must still hold the new frame.
         if (t <= 0) return false;
+        std::memcpy(composeBuffer->Pixels(), oldFrame->Pixels(), static_cast<size_t>(W) * H * 4);
         const bool opening = presentRequest.direction == 1;
         int64_t previous = opening ? 0 : int64_t(D) * D / 4;
         int d = opening ? t : D - t;

@@ -50,7 +50,7 @@ void CopyName(std::string_view text, char* out, size_t size) {
 
 struct Fields {
     explicit Fields(std::string_view line) : list(SplitCsvFields(line)) {}
-    bool Has(size_t i) const { return i < list.size() && !list[i].empty(); }
+    bool Has(size_t i) const { return i < list.size(); }
     int32_t Int(size_t i, int32_t missing = 0) const { return Has(i) ? ParseTableInt(list[i]) : missing; }
     std::string_view Text(size_t i) const { return i < list.size() ? list[i] : std::string_view(); }
     std::vector<std::string_view> list;
@@ -96,13 +96,10 @@ int MagicTypeIndex(std::string_view word) {
 std::vector<std::string_view> SplitCsvFields(std::string_view line) {
     std::vector<std::string_view> out;
     size_t at = 0;
-    for (;;) {
-        const size_t comma = line.find(',', at);
-        if (comma == std::string_view::npos) {
-            out.push_back(line.substr(at));
-            break;
-        }
-        out.push_back(line.substr(at, comma - at));
+    while (at < line.size()) {
+        size_t comma = line.find(',', at);
+        if (comma == std::string_view::npos) comma = line.size();
+        if (comma > at) out.push_back(line.substr(at, comma - at));
         at = comma + 1;
     }
     return out;

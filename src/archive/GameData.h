@@ -68,8 +68,9 @@ int ItemEffectIndex(std::string_view word);
 // The MagicType of a type word (case ignored), 0 for any other word.
 int MagicTypeIndex(std::string_view word);
 
-// The comma-separated fields of one line. Every comma separates, so an
-// empty field keeps its column and reads as missing.
+// The comma-separated fields of one line: the tokens between commas. A run
+// of commas is one separator, so an empty field is no column (the tables
+// written for the game rely on that reading).
 std::vector<std::string_view> SplitCsvFields(std::string_view line);
 // A decimal integer as the tables write it: leading white space and a sign,
 // digits up to the first other character, 0 without digits; clamped to int32.

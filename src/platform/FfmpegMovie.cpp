@@ -57,6 +57,15 @@ struct MovieImpl {
     int audioStream = -1;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
+    // The input the resampler was set up for; a frame that differs (a
+    // stream whose sound turns from stereo to mono) sets it up again.
+    AVChannelLayout resamplerLayout{};
+    int resamplerFormat = -1;
+    int resamplerRate = 0;
+    // Converted frames: rows padded to whole 16-pixel blocks and a spare row,
+    // since the converter writes whole blocks past the row's last pixel.
+    uint8_t* convert = nullptr;
+    int convertStride = 0;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int width = 0;
@@ -87,7 +96,8 @@ struct MovieImpl {
 
     ~MovieImpl() {
         sws_freeContext(scaler);
-        swr_free(&resampler);
+        FreeResampler();
+        av_free(convert);
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&video);
@@ -128,52 +138,90 @@ struct MovieImpl {
             if (frame->width == width && frame->height == height) {
                 scaler = sws_getCachedContext(scaler, width, height, static_cast<AVPixelFormat>(frame->format), width,
                                               height, AV_PIX_FMT_0RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                if (scaler) {
-                    VideoFrame v;
-                    v.ms = ms;
-                    v.pixels.resize(static_cast<size_t>(width) * height);
-                    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(v.pixels.data()), nullptr, nullptr, nullptr};
-                    int dstStride[4] = {width * 4, 0, 0, 0};
-                    sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, dstStride);
-                    // The converter leaves the unused top byte at 0xFF.
-                    for (uint32_t& px : v.pixels) px &= 0x00FFFFFFu;
-                    frames.push_back(std::move(v));
+                if (scaler && ConvertBuffer()) {
+                    uint8_t* dst[4] = {convert, nullptr, nullptr, nullptr};
+                    int dstStride[4] = {convertStride, 0, 0, 0};
+                    if (sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, dstStride) == height) {
+                        VideoFrame v;
+                        v.ms = ms;
+                        v.pixels.resize(static_cast<size_t>(width) * height);
+                        // The converter leaves the unused top byte at 0xFF.
+                        for (int y = 0; y < height; ++y) {
+                            const auto* row =
+                                reinterpret_cast<const uint32_t*>(convert + static_cast<size_t>(y) * convertStride);
+                            uint32_t* out = v.pixels.data() + static_cast<size_t>(y) * width;
+                            for (int x = 0; x < width; ++x) out[x] = row[x] & 0x00FFFFFFu;
+                        }
+                        frames.push_back(std::move(v));
+                    }
                 }
             }
             av_frame_unref(frame);
         }
     }
 
+    bool ConvertBuffer() {
+        if (convert) return true;
+        convertStride = (width + 15) / 16 * 16 * 4;
+        convert = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(convertStride) * (height + 1)));
+        return convert != nullptr;
+    }
+
+    void FreeResampler() {
+        swr_free(&resampler);
+        av_channel_layout_uninit(&resamplerLayout);
+        resamplerFormat = -1;
+        resamplerRate = 0;
+    }
+
+    // Sets the resampler up for the frame's input unless it already is.
+    bool ResamplerFor(AVFrame* f) {
+        if (f->sample_rate <= 0 || f->ch_layout.nb_channels <= 0) return false;
+        if (resampler && f->format == resamplerFormat && f->sample_rate == resamplerRate &&
+            av_channel_layout_compare(&f->ch_layout, &resamplerLayout) == 0)
+            return true;
+        if (resampler) DrainResampler();
+        FreeResampler();
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &f->ch_layout,
+                                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0 || av_channel_layout_copy(&resamplerLayout, &f->ch_layout) < 0) {
+            FreeResampler();
+            return false;
+        }
+        resamplerFormat = f->format;
+        resamplerRate = f->sample_rate;
+        return true;
+    }
+
+    // Converts a frame's samples (none: what the resampler still holds) and
+    // queues them, less those before the seek target.
+    void Resample(const uint8_t** in, int count, int64_t ms) {
+        const int out = swr_get_out_samples(resampler, count);
+        if (out <= 0) return;
+        std::vector<uint8_t> buf(static_cast<size_t>(out) * kAudioFrameBytes);
+        uint8_t* dst = buf.data();
+        const int got = swr_convert(resampler, &dst, out, in, count);
+        if (got <= 0) return;
+        int64_t skip = std::max<int64_t>(0, seekTargetMs - ms) * kAudioRate / 1000;
+        skip = std::min<int64_t>(skip, got);
+        pcm.insert(pcm.end(), buf.begin() + skip * kAudioFrameBytes, buf.begin() + got * kAudioFrameBytes);
+        samplesQueued += got - skip;
+        endMs = std::max(endMs, seekTargetMs + samplesQueued * 1000 / kAudioRate);
+    }
+
+    // The last samples held back by the resampler's filter, at the end of
+    // the stream or before it is set up for another input.
+    void DrainResampler() {
+        if (resampler) Resample(nullptr, 0, seekTargetMs + samplesQueued * 1000 / kAudioRate);
+    }
+
     void TakeAudioFrames() {
         while (avcodec_receive_frame(audio, frame) == 0) {
             int64_t ms = FrameMs(frame, audioStream);
             if (ms < 0) ms = seekTargetMs + samplesQueued * 1000 / kAudioRate;
-            if (!resampler) {
-                AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame->ch_layout,
-                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                        nullptr) < 0 ||
-                    swr_init(resampler) < 0) {
-                    swr_free(&resampler);
-                }
-            }
-            if (resampler && frame->sample_rate > 0) {
-                const int skipMs = static_cast<int>(std::max<int64_t>(0, seekTargetMs - ms));
-                const int out = swr_get_out_samples(resampler, frame->nb_samples);
-                if (out > 0) {
-                    std::vector<uint8_t> buf(static_cast<size_t>(out) * kAudioFrameBytes);
-                    uint8_t* dst = buf.data();
-                    const int got = swr_convert(resampler, &dst, out, const_cast<const uint8_t**>(frame->extended_data),
-                                                frame->nb_samples);
-                    if (got > 0) {
-                        int64_t skip = static_cast<int64_t>(skipMs) * kAudioRate / 1000;
-                        skip = std::min<int64_t>(skip, got);
-                        pcm.insert(pcm.end(), buf.begin() + skip * kAudioFrameBytes, buf.begin() + got * kAudioFrameBytes);
-                        samplesQueued += got - skip;
-                        endMs = std::max(endMs, seekTargetMs + samplesQueued * 1000 / kAudioRate);
-                    }
-                }
-            }
+            if (ResamplerFor(frame))
+                Resample(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples, ms);
             av_frame_unref(frame);
         }
     }
@@ -191,6 +239,7 @@ struct MovieImpl {
             if (audio) {
                 avcodec_send_packet(audio, nullptr);
                 TakeAudioFrames();
+                DrainResampler();
             }
             return;
         }
@@ -288,7 +337,7 @@ struct MovieImpl {
         av_seek_frame(format, -1, av_rescale(ms, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD);
         if (video) avcodec_flush_buffers(video);
         if (audio) avcodec_flush_buffers(audio);
-        if (resampler) swr_free(&resampler);
+        FreeResampler();
         frames.clear();
         pcm.clear();
         samplesQueued = 0;

@@ -14,6 +14,7 @@ public:
 
     bool Start(Mixer* mixer) override {
         mixer_ = mixer;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own (TerminationSignal.h)
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         initialised_ = true;
         SDL_AudioSpec want{};

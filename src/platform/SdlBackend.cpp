@@ -1,4 +1,5 @@
-// The SDL2 backend: the real window, its input and message boxes.
+// The SDL2 backend: the real window and its input; message boxes are drawn
+// by SdlMessageBox.cpp.
 #include <SDL.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SdlMessageBox.h"
 
 namespace platform {
 namespace {
@@ -70,12 +72,7 @@ public:
     bool IsHeadless() const override { return false; }
 
     bool OpenWindow(const std::string& titleUtf8, int width, int height) override {
-        if (!initialised_) {
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-            initialised_ = true;
-        }
+        if (!InitVideo()) return false;
         width_ = width;
         height_ = height;
         window_ = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -170,7 +167,7 @@ public:
     }
 
     DisplayMode DesktopMode() override {
-        if (!initialised_ && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) initialised_ = true;
+        InitVideo();
         DisplayMode mode;
         SDL_DisplayMode m;
         int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -186,36 +183,27 @@ public:
     }
 
     int ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) override {
-        SDL_MessageBoxData data{};
-        SDL_MessageBoxButtonData buttons[2]{};
+        if (InitVideo()) {
+            int answer = RunSdlMessageBox(window_, [this] { Redraw(); }, textUtf8, captionUtf8, flags);
+            if (answer != 0) return answer;
+        }
+        // No box could be shown: the default answer.
         const bool yesNo = (flags & 0xF) == MB_YESNO;
-        const bool secondDefault = (flags & MB_DEFBUTTON2) != 0;
-        int count = 0;
-        if (yesNo) {
-            buttons[count++] = {secondDefault ? 0u : (Uint32)SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"};
-            buttons[count++] = {secondDefault ? (Uint32)SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, IDNO, "いいえ"};
-        } else {
-            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
-                                "OK"};
-        }
-        UINT icon = flags & 0xF0;
-        data.flags = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
-                     : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                              : SDL_MESSAGEBOX_INFORMATION;
-        data.window = window_;
-        data.title = captionUtf8.c_str();
-        data.message = textUtf8.c_str();
-        data.numbuttons = count;
-        data.buttons = buttons;
-        int pressed = -1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
-            // No box could be shown (or it was closed): the default answer.
-            return yesNo ? (secondDefault ? IDNO : IDYES) : IDOK;
-        }
-        return pressed;
+        return yesNo ? ((flags & MB_DEFBUTTON2) ? IDNO : IDYES) : IDOK;
     }
 
 private:
+    bool InitVideo() {
+        if (initialised_) return true;
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SIGTERM and SIGINT are the program's (TerminationSignal.h), not a
+        // close request that would ask the quit question.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        initialised_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        return initialised_;
+    }
+
     void Redraw() {
         if (!renderer_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -226,9 +214,9 @@ private:
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT:
-            ReportCloseRequest();
-            break;
+        // SDL_QUIT is not a close request: it follows the window's own close
+        // event (which would ask the quit question twice), and signals are
+        // the program's own.
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:

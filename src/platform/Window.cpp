@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/SingleInstance.h"
 #include "platform/Sjis.h"
+#include "platform/TerminationSignal.h"
 
 namespace platform {
 
@@ -121,6 +122,7 @@ Backend* GetBackend() { return BackendSlot().get(); }
 void PumpBackendEvents() {
     if (Backend* b = GetBackend()) b->PumpEvents();
     PollInstanceRequests();
+    if (TakeTerminationRequest()) PostQuitMessage(0);
 }
 
 // ----------------------------------------------------------------- window

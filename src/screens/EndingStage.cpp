@@ -42,6 +42,9 @@ void CEndingStage::Enter(const StageArgs* args) {
     creditCounter = pictureCounter = -1;
     startTime = platform::ClockMs();
     g_advScene.bgm.Load(ending::kMusic);
+    // A track already loaded under this name keeps its stream and its loop
+    // flag; the ending waits for its music to end, so it plays once.
+    g_advScene.bgm.SetLoop(FALSE);
     g_advScene.bgm.Play();
 }
 

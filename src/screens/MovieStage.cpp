@@ -6,19 +6,45 @@
 
 #include "adv/AdvScene.h"
 #include "app/Config.h"
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
+#include "app/ImeInput.h"
 #include "platform/Window.h"
 #include "sound/MovieScreen.h"
 #include "stage/StageManager.h"
 
+namespace {
+
+// "data\<name>.mpg" must fit a relative path of 260 bytes with its NUL.
+constexpr size_t kMaxMovieName = 260 - sizeof("data\\.mpg");
+
+// A base name inside the movie folder: no path separator (Shift-JIS second
+// bytes may be 0x5C and are not one), no "..", not too long.
+bool IsMovieName(const char* name) {
+    const size_t length = strnlen(name, kMaxMovieName + 1);
+    if (length > kMaxMovieName) return false;
+    if (std::strstr(name, "..")) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (IsSjisLeadByte(c) && i + 1 < length) ++i;
+        else if (c == '\\' || c == '/') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CMovieStage::Enter(const StageArgs* args) {
-    // The name is the request's block; only its first NUL-ended part counts.
-    char name[128] = "";
-    if (args && args->data) std::snprintf(name, sizeof(name), "%s", static_cast<const char*>(args->data));
-    char path[160];
-    std::snprintf(path, sizeof(path), "data\\%s.mpg", name);
+    // The name is the request's block, a NUL-ended string.
+    const char* name = args && args->data ? static_cast<const char*>(args->data) : "";
     HWND window = g_game.window;
-    if (g_movieScreen.Open(window, path)) {
+    char path[260] = "";
+    if (IsMovieName(name)) {
+        std::snprintf(path, sizeof(path), "data\\%s.mpg", name);
+    } else {
+        DebugTrace("CMovieStage // movie name refused: %.*s\n", static_cast<int>(kMaxMovieName), name);
+    }
+    if (path[0] && g_movieScreen.Open(window, path)) {
         g_movieScreen.skippable = g_advScene.record.IsOpeningSeen(name) ? 1 : 0;
         g_movieScreen.Run();
         g_game.moviePlaying = 1;

@@ -59,12 +59,12 @@ BOOL CScriptHost::Init() {
         scriptlib::ReleaseScript(script);
         script = -1;
     }
-    if (!scriptlib::LoadScriptLibrary("orpl.dll", "")) {
+    if (!scriptlib::LoadScriptLibrary(kScriptLibraryName, "")) {
         DebugTrace("CScriptHost::Init: no script interpreter; the story cannot run\n");
         return FALSE;
     }
     script::ForEachCommand([](const char* name, scriptlib::Handler handler) { g_scriptHost.RegisterSyscall(name, handler); });
-    script = scriptlib::LoadScript("veltrane2.sb");
+    script = scriptlib::LoadScript(kScenarioFileName);
     if (script == -1) DebugTrace("CScriptHost::Init: veltrane2.sb not loaded; the story cannot run\n");
     else DebugTrace("CScriptHost::Init: veltrane2.sb loaded\n");
     scriptlib::UpdateSyscallLink(script);

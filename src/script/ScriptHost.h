@@ -23,6 +23,10 @@ struct ScriptJob {
 };
 
 constexpr size_t kScriptJobBytes = 4 + 4 * 256;
+
+// The interpreter library and the scenario the host loads at start.
+constexpr const char* kScriptLibraryName = "orpl.dll";
+constexpr const char* kScenarioFileName = "veltrane2.sb";
 static_assert(kScriptJobBytes == 1028);
 
 class CScriptHost {

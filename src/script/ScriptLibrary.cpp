@@ -7,6 +7,7 @@
 
 #include "base/DebugTrace.h"
 #include "platform/Files.h"
+#include "platform/LibraryFile.h"
 
 namespace scriptlib {
 
@@ -35,6 +36,11 @@ std::string LibraryPath(const char* name) {
 bool LoadScriptLibrary(const char* name, const char* initText) {
     if (!g_handle) {
         const std::string path = LibraryPath(name);
+        // A cut-short file would kill the program inside dlopen.
+        if (platform::FileExists(path) && !platform::LibraryFileIsWhole(path)) {
+            DebugTrace("script library %s not loaded: the file is damaged\n", path.c_str());
+            return false;
+        }
         g_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!g_handle) {
             const char* why = dlerror();

@@ -68,9 +68,12 @@ void CStageManager::Update() {
         return;
     }
     // A loaded save replays silently within this frame until the scene
-    // reaches its checkpoint and clears the flag; then one more pass.
+    // reaches its checkpoint and clears the flag; then one more pass. A stage
+    // requested on the way (the checkpoint's click wait or choice, run live)
+    // ends the frame's passes: as in play, it opens at the next frame, before
+    // the script runs another command.
     int passes = 0;
-    while (g_game.loadReplay) {
+    while (g_game.loadReplay && pending_.id == 0) {
         UpdatePass();
         if (++passes >= kMaxReplayPasses) {
             DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n",
@@ -79,7 +82,7 @@ void CStageManager::Update() {
             break;
         }
     }
-    UpdatePass();
+    if (pending_.id == 0) UpdatePass();
 }
 
 void CStageManager::ApplyReturn(const StageRequest& request) {

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "adv/CommandBodies.h"
+#include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -19,6 +20,9 @@ protected:
     void SetUp() override {
         hwnd = env.OpenWindow();
         g_game.Init(hwnd, 800, 600);
+        // A script call runs (without a library it never ends), as while a
+        // script drives these bodies.
+        g_scriptHost.call = 1;
         g_stageManager.SetStage(4, STAGE_RESET);
         Frame();
     }
@@ -119,6 +123,18 @@ TEST_F(ScenarioFlowTest, ShowAtOnceSettingSkipsTheTypewriter) {
     EXPECT_EQ(Visible(), 2);
     EXPECT_STREQ(g_game.saveData.log.back().text, "A\nB");
     EXPECT_STREQ(g_advScene.rawMessage, "A／B");
+}
+
+TEST_F(ScenarioFlowTest, WithNothingLeftToRunFramesArePaced) {
+    uint32_t start = platform::ClockMs();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(platform::ClockMs(), start);  // the script's own frames are not paced
+    g_scriptHost.EndCall();
+    start = platform::ClockMs();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(g_game.fixedStep, 1);
+    EXPECT_GE(platform::ClockMs() - start, 9u * 33u);
+    EXPECT_LE(platform::ClockMs() - start, 10u * 33u + 1u);
 }
 
 TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {

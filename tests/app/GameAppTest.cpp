@@ -2,6 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include <cstring>
+
+#include "archive/PackArchive.h"
+#include "archive/PackWriter.h"
+
 #include "app/DisplayManager.h"
 #include "app/GameApp.h"
 #include "app/GameSystem.h"
@@ -18,8 +25,23 @@ using testing_support::Utf8;
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The demo program folder's files, linked into the test's program folder
+// (the archives one by one, so that a case can take one away).
+void LinkProgramFiles(const std::string& folder) {
+    const fs::path build = VELTRANE_BUILD_DIR;
+    fs::create_directory(fs::path(folder) / "data");
+    for (const char* name : {"data/data00.pak", "data/data01.pak", "data/op.mpg", "liborpl.so", "veltrane2.sb",
+                             "TOLVE.TTE"}) {
+        std::error_code ec;
+        fs::create_symlink(build / name, fs::path(folder) / name, ec);
+    }
+}
+
 class GameAppTest : public ::testing::Test {
 protected:
+    void SetUp() override { LinkProgramFiles(env.programFolder()); }
     testing_support::HeadlessEnv env;
 };
 
@@ -112,16 +134,26 @@ TEST_F(GameAppTest, SecondCopyRaisesTheFirstAndEnds) {
     platform::ShowWindow(g_game.window, platform::SW_MINIMIZE);
     ASSERT_TRUE(platform::IsIconic(g_game.window));
 
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        dup2(out[1], 2);
         CGameApp second;
         _exit(second.CheckSingleInstance() ? 1 : 0);
     }
+    close(out[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);  // the second copy refused to start
+    // and said why on stderr (in UTF-8) before it raised the first.
+    char said[512] = {};
+    ssize_t n = read(out[0], said, sizeof(said) - 1);
+    close(out[0]);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(std::string(said), Utf8(u8"ヴェルトレーン２はすでに起動しています。そのウィンドウを前面に表示します。\n"));
 
     platform::PumpBackendEvents();  // the first copy takes the request
     EXPECT_FALSE(platform::IsIconic(g_game.window));
@@ -132,6 +164,68 @@ TEST_F(GameAppTest, FirstCopyWithoutAnotherStarts) {
     CGameApp app;
     EXPECT_TRUE(app.CheckSingleInstance());
     EXPECT_FALSE(platform::RaiseInstanceWithProperty(kInstancePropertyName));
+}
+
+// Without the archives, the interpreter library or the scenario the game
+// cannot run: the start names the file in a message box and on stderr and
+// the program ends with exit code 1.
+TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
+    auto archive = [](std::vector<PackWriterEntry> entries, const char* key) {
+        PackWriterOptions options;
+        std::memcpy(options.key, key, 8);
+        std::vector<uint8_t> image;
+        std::string error;
+        EXPECT_TRUE(BuildPackArchive(entries, options, &image, &error)) << error;
+        return image;
+    };
+    const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
+    const std::vector<uint8_t> library = testing_support::ReadFile(std::string(VELTRANE_BUILD_DIR) + "/liborpl.so");
+    struct Case {
+        const char* file;  // replaced (or removed when `bytes` is null)
+        std::vector<uint8_t> bytes;
+        bool remove;
+        const char8_t* line;
+    };
+    const Case cases[] = {
+        {"data/data00.pak", {}, true, u8"data/data00.pak が見つからないため、ゲームを起動できません。"},
+        {"data/data01.pak", {}, true, u8"data/data01.pak が見つからないため、ゲームを起動できません。"},
+        {"data/data00.pak", text, false, u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        // Opens as an archive but yields nothing: no entry at all, or
+        // entries enciphered with another key.
+        {"data/data01.pak", archive({}, VELTRANE_TEST_KEY_DATA01), false,
+         u8"data/data01.pak が壊れているため、ゲームを起動できません。"},
+        {"data/data00.pak", archive({{"bg\\a.bmp", PACK_DES_PLAIN, text}}, "otherkey"), false,
+         u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        {"liborpl.so", {}, true, u8"liborpl.so が見つからないため、ゲームを起動できません。"},
+        {"liborpl.so", std::vector<uint8_t>(library.begin(), library.begin() + 4096), false,
+         u8"liborpl.so が壊れているため、ゲームを起動できません。"},
+        {"veltrane2.sb", {}, true, u8"veltrane2.sb が見つからないため、ゲームを起動できません。"},
+        {"veltrane2.sb", text, false, u8"veltrane2.sb が壊れているため、ゲームを起動できません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.line));
+        testing_support::HeadlessEnv env;
+        LinkProgramFiles(env.programFolder());
+        fs::remove(env.folder.File(c.file));
+        if (!c.remove) testing_support::WriteFile(env.folder.File(c.file), c.bytes);
+        CGameApp app;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(app.InitInstance());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app.ExitInstance(), 1);
+        EXPECT_EQ(said, Utf8(c.line) + "\n");
+        ASSERT_EQ(env.backend->messageBoxes.size(), 1u);
+        EXPECT_EQ(env.backend->messageBoxes[0].text, Utf8(c.line));
+        EXPECT_EQ(env.backend->messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+        EXPECT_FALSE(env.backend->shown);
+    }
+    // With every file in place the start goes on.
+    testing_support::HeadlessEnv env;
+    LinkProgramFiles(env.programFolder());
+    CGameApp app;
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_TRUE(env.backend->messageBoxes.empty());
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 }  // namespace

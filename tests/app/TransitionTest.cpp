@@ -174,14 +174,17 @@ TEST_F(TransitionTest, ImpossibleRequestsAndUnknownModesCopy) {
     small.Create(100, 100);
     PresentRequest smallRule = Req(15, 4, 5);
     smallRule.rule = &small;
+    // The iris's 2000 steps are more than its 1131-pixel diameter.
     const PresentRequest cases[] = {Req(3, 4, 5, 0, 0, 10), Req(14, 0, 5), Req(7, 1000, 5, 1), Req(15, 4, 5),
-                                    smallRule,             Req(16, 4, 5),  Req(-2, 4, 5),      Req(11, 10, 5)};
+                                    smallRule,             Req(16, 4, 5),  Req(-2, 4, 5),      Req(11, 10, 5),
+                                    Req(12, 2000, 5, 1, 400, 300)};
     for (const PresentRequest& r : cases) {
         SCOPED_TRACE(r.mode);
         std::memcpy(platform::WindowPixels(hwnd), g_game.oldFrame->Pixels(), W * H * 4);
         Run(r);
         EXPECT_EQ(Waits(), 0u);
         EXPECT_TRUE(ScreenIsCompose());
+        EXPECT_EQ(At(env.backend->screen, 400, 300), NewPixel(400, 300)) << "the new picture is shown";
     }
     EXPECT_TRUE(env.Traced("no mode 16"));
     EXPECT_TRUE(env.Traced("mode 3 cannot run"));

@@ -28,7 +28,9 @@ TEST(LineList, SplitsTrimsAndDropsEmptyLines) {
 }
 
 TEST(GameTables, FieldsAndNumbers) {
-    EXPECT_EQ((std::vector<std::string_view>{"x", "3", "", "HP50"}), SplitCsvFields("x,3,,HP50"));
+    EXPECT_EQ((std::vector<std::string_view>{"x", "3", "HP50"}), SplitCsvFields("x,3,,HP50"));
+    EXPECT_EQ((std::vector<std::string_view>{"a", " ", "b"}), SplitCsvFields(",,a,, ,b,"));
+    EXPECT_TRUE(SplitCsvFields(",,,").empty());
     const std::pair<const char*, int32_t> numbers[] = {{"12", 12},  {" -7x", -7}, {"+5", 5},     {"abc", 0},
                                                        {"", 0},     {"3.9", 3},   {"99999999999", INT32_MAX},
                                                        {"-99999999999", INT32_MIN}};
@@ -40,14 +42,15 @@ TEST(GameTables, ItemRows) {
         const char* line;
         int32_t v[5];
     };
-    // An empty field keeps its column: the third field is missing (-1) and
-    // HP50 stays the first effect.
+    // A run of commas is one separator: HP50 is the third field (read as
+    // the number 0) and both effects are missing.
     const Case cases[] = {
-        {"x,3,,HP50", {4, 3, -1, 0, -1}},
+        {"x,3,,HP50", {4, 3, 0, -1, -1}},
         {"x,3,7,hpautos,DMG30", {4, 3, 7, 43, 27}},
         {"x,3,7,hp auto", {4, 3, 7, -1, -1}},
         {"x", {4, 0, -1, -1, -1}},
-        {"x,,,,HPAUTOL", {4, 0, -1, -1, 44}},
+        {"x,,,,HPAUTOL", {4, 0, -1, -1, -1}},
+        {"x,3,7,,,DMG30,,HP50", {4, 3, 7, 27, 0}},
     };
     for (const Case& c : cases) {
         ItemRow row = CGameData::ParseItem(c.line, 4);
@@ -92,11 +95,12 @@ TEST(GameTables, AnimationTrainingAttributeAndComposeRows) {
     EXPECT_EQ(9, training.v[0]);
     EXPECT_EQ(3, training.v[3]);
     EXPECT_EQ(0, training.v[14]);
+    // The empty field is no column: 50 is the third field.
     AttributeRow attribute = CGameData::ParseAttribute("skip,100,,50", 2);
     EXPECT_EQ(2, attribute.v[0]);
     EXPECT_EQ(100, attribute.v[1]);
-    EXPECT_EQ(0, attribute.v[2]);
-    EXPECT_EQ(50, attribute.v[3]);
+    EXPECT_EQ(50, attribute.v[2]);
+    EXPECT_EQ(0, attribute.v[3]);
     ComposeRecipe recipe = CGameData::ParseCompose("1,2,3,4,5");
     EXPECT_EQ(4, recipe.v[3]);
 }
@@ -115,7 +119,7 @@ TEST_F(GameDataLoad, SixTablesFromAnArchiveAndLooseFiles) {
     std::vector<PackWriterEntry> entries = {
         {"data\\itemcompose.csv", PACK_LZSS, Bytes("1,2,3,4\r\n5,6,7,8\r\n")},
         {"data\\itemdata.csv", PACK_DES_LZSS, Bytes("name,a,b,e1,e2\nx,1,2,HP50,Win\ny,3,4,,\n")},
-        {"data\\magicdata.csv", PACK_DES_PLAIN, Bytes("header\n0,a,,,,,,,,9,通常\n1,b\n")},
+        {"data\\magicdata.csv", PACK_DES_PLAIN, Bytes("header\n0,a,1,2,3,4,5,6,7,9,通常\n1,b\n")},
         {"data\\training.csv", PACK_RLE, Bytes("header\nt,1\nt,2\nt,3\n")},
         {"data\\attribute.csv", PACK_LZ, Bytes("header\na,100\n")},
     };

@@ -8,6 +8,7 @@
 #include "adv/AdvScene.h"
 #include "adv/CharaSelectStage.h"
 #include "adv/ChoiceStage.h"
+#include "adv/ScenarioStages.h"
 #include "app/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -15,6 +16,8 @@
 #include "platform/Window.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
+#include "screens/MenuStages.h"
+#include "save/SaveLoadStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 #include "training/SpecialTrainingStage.h"
@@ -43,17 +46,22 @@ protected:
         g_game.Frame();
     }
     // Runs frames until the click wait is on top (or a limit), answering
-    // the offers on the way: the first entry of a choice, the second
-    // heroine of the sweetheart choice, and yes to its question.
-    bool RunToClickWait() {
+    // the offers on the way: entry `pick` of a choice, the second heroine
+    // of the sweetheart choice, and yes to its question.
+    bool RunToClickWait() { return RunTo(5); }
+    // The same up to the stage `stop` (on top, nothing pending), clicking
+    // on through the click waits before it.
+    bool RunTo(int stop) {
         for (int i = 0; i < 3000; ++i) {
             Frame();
-            switch (g_stageManager.GetTopStageId()) {
-            case 5: return true;
+            const int top = g_stageManager.GetTopStageId();
+            if (top == stop && !g_stageManager.HasPendingRequest()) return true;
+            switch (top) {
+            case 5: Click(); break;  // on to a later stop
             case 7: {
                 const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
-                if (!offer || offer->count == 0) return false;
-                const RECT& r = offer->choiceButtons[0].rect;
+                if (!offer || offer->count <= pick) return false;
+                const RECT& r = offer->choiceButtons[pick].rect;
                 ++choices;
                 Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
                 break;
@@ -84,13 +92,34 @@ protected:
         }
         return false;
     }
-    void Click(int x = 400, int y = 300) {
+    void Click(int x = 400, int y = 300, platform::MouseButton button = platform::MouseButton::Left) {
         platform::ReportMouseMove(x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
-        platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+        platform::ReportMouseButton(button, true, x, y);
+        platform::ReportMouseButton(button, false, x, y);
         Frame();
         Frame();
     }
+    void ClickRect(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    void StartStory(const char* function) {
+        ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
+        g_scriptHost.Push(1, function, "", "", "");
+        g_stageManager.SetStage(4, STAGE_RESET);
+    }
+    // The quick save and the quick load of the message window's buttons, as
+    // the click wait and the choice offer both show them.
+    void QuickSaveAndLoad() {
+        ClickRect(g_advScene.window.buttons[CMessageWaitStage::QUICK_SAVE].sprite.dest);
+        ASSERT_TRUE(CSaveData::SlotExists(kQuickSlot));
+        ClickRect(g_advScene.window.buttons[CMessageWaitStage::QUICK_LOAD].sprite.dest);
+        Frame();  // the scenario stage comes back and replays within this frame
+        ASSERT_EQ(g_game.loadReplay, 0) << "the replay did not reach its checkpoint";
+    }
+    // The stage on top once the frames after a load have settled.
+    int SettledTop() {
+        for (int i = 0; i < 5; ++i) Frame();
+        return g_stageManager.HasPendingRequest() ? -1 : g_stageManager.GetTopStageId();
+    }
+    int pick = 0;
     int choices = 0, sweethearts = 0, trainings = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
@@ -222,6 +251,156 @@ TEST_F(DemoChapterTest, AReplayFromTheGalleryReturnsToIt) {
     ASSERT_NE(gallery, nullptr);
     EXPECT_EQ(gallery->character, 0);
     EXPECT_EQ(gallery->pageTab, 0);
+}
+
+// A load goes on exactly as play does: the stage that the checkpoint's
+// command requests opens before the next command runs, so the restored
+// choice is answered by the player, not by the script running ahead.
+struct ChoiceLoadCase {
+    const char* function;
+    int promptId;  // the message on the window while the choice is offered
+    int entries;
+    int pick;
+    int answerId;  // the line of the branch taken
+    int flag;      // the flag that branch sets, or -1
+};
+
+void PrintTo(const ChoiceLoadCase& c, std::ostream* os) { *os << c.function << " pick " << c.pick; }
+
+class DemoChoiceLoadTest : public DemoChapterTest, public ::testing::WithParamInterface<ChoiceLoadCase> {};
+
+TEST_P(DemoChoiceLoadTest, ALoadAtTheChoiceTakesThePickedBranch) {
+    const ChoiceLoadCase& c = GetParam();
+    StartStory(c.function);
+    pick = c.pick;
+    ASSERT_TRUE(RunTo(7));
+    QuickSaveAndLoad();
+    EXPECT_EQ(SettledTop(), 7);
+    const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->count, c.entries);
+    EXPECT_EQ(g_advScene.messageId, c.promptId);
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, c.answerId);
+    if (c.flag >= 0) {
+        EXPECT_TRUE(g_game.saveData.TestFlag(c.flag));
+    }
+    EXPECT_FALSE(env.Traced("Overwrite"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOption, DemoChoiceLoadTest,
+                         ::testing::Values(ChoiceLoadCase{"fS0000010", 11, 2, 0, 12, 1001},
+                                           ChoiceLoadCase{"fS0000010", 11, 2, 1, 13, 1002},
+                                           ChoiceLoadCase{"fS0000020", 15, 3, 0, 16, 1003},
+                                           ChoiceLoadCase{"fS0000020", 15, 3, 1, 18, -1},
+                                           ChoiceLoadCase{"fS0000020", 15, 3, 2, 17, 1004}),
+                         [](const ::testing::TestParamInfo<ChoiceLoadCase>& info) {
+                             return std::string(info.param.function) + "_pick" + std::to_string(info.param.pick);
+                         });
+
+TEST_F(DemoChapterTest, ALoadAtAClickWaitWaitsBeforeThePictureThatFollows) {
+    StartStory("fS0000010");
+    ASSERT_TRUE(RunToClickWait());
+    ASSERT_EQ(g_advScene.messageId, 1);
+    QuickSaveAndLoad();
+    EXPECT_EQ(SettledTop(), 5);
+    EXPECT_EQ(g_advScene.messageId, 1);
+    // The centre character of the first line; the pair of the next command
+    // ("CharTwin") comes only after the click.
+    const CCharLayer* layers = g_advScene.charLayers.layers;
+    EXPECT_TRUE(layers[1].loaded);
+    EXPECT_FALSE(layers[0].loaded);
+    EXPECT_FALSE(layers[2].loaded);
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, 2);
+    EXPECT_TRUE(layers[0].loaded);
+    EXPECT_TRUE(layers[2].loaded);
+}
+
+TEST_F(DemoChapterTest, ALoadAtTheSecondClickWaitKeepsItsWait) {
+    StartStory("fS0000010");
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    ASSERT_EQ(g_advScene.messageId, 2);
+    QuickSaveAndLoad();
+    EXPECT_EQ(SettledTop(), 5);
+    EXPECT_EQ(g_advScene.messageId, 2);
+    EXPECT_FALSE(env.Traced("Overwrite"));  // the next "Mess" did not take the wait's place
+    Click();
+    ASSERT_TRUE(RunTo(7));
+    EXPECT_EQ(g_advScene.messageId, 11);
+}
+
+TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
+    StartStory("fS0000010");
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());  // the seaside line after the first pick
+    ASSERT_EQ(g_advScene.messageId, 12);
+    Click(400, 300, platform::MouseButton::Right);
+    ASSERT_TRUE(RunTo(28));
+    const auto* menu = dynamic_cast<CGameMenuStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(menu, nullptr);
+    ClickRect(menu->entries[CGameMenuStage::LAST_CHOICE].rect);
+    Frame();
+    EXPECT_EQ(SettledTop(), 7);
+    EXPECT_EQ(g_advScene.messageId, 11);
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, 12);
+    EXPECT_TRUE(g_game.saveData.TestFlag(1001));
+    EXPECT_FALSE(g_game.saveData.TestFlag(1002));
+}
+
+TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
+    StartStory("fS0000010");
+    for (int i = 0; i < 3000 && !g_advScene.titleText[0]; ++i) Frame();
+    ASSERT_NE(g_advScene.titleText[0], '\0') << "no title card";
+    ASSERT_GT(g_advScene.titleLabel.GlyphCount(), 0);
+    const std::vector<uint32_t> before = env.backend->screen;
+    // The next step is the wait: the screen halfway through it.
+    std::vector<uint32_t> during;
+    env.backend->Schedule(platform::ClockMs() + 400, [&] { during = env.backend->screen; });
+    Frame();
+    ASSERT_FALSE(during.empty()) << "no wait";
+    // The first glyph of the title is drawn where its sprite lies.
+    const RECT r = g_advScene.titleLabel.GlyphSprite(0).dest;
+    int changed = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 600); ++y) {
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 800); ++x) {
+            const size_t i = static_cast<size_t>(y) * 800 + x;
+            changed += (during[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
+        }
+    }
+    EXPECT_GT(changed, 10);
+}
+
+TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
+    StartStory("fS0000020");
+    ASSERT_TRUE(RunTo(18));  // the ending
+    for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == 18; ++i) {
+        platform::AdvanceManualClock(1000);
+        Frame();
+    }
+    // The clear is recorded and its save offered.
+    ASSERT_TRUE(RunTo(15));
+    EXPECT_EQ(g_game.saveData.clearKind, 1);
+    EXPECT_EQ(g_advScene.record.cleared, 1);
+    auto* save = dynamic_cast<CSaveStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(save, nullptr);
+    ClickRect(save->rows[0].rect);
+    SaveHeader header;
+    ASSERT_TRUE(CSaveData::ReadHeader(0, &header));
+    EXPECT_EQ(header.clearKind, 1);
+    // Then the title, with nothing left of the story.
+    ClickRect(save->returnButton.rect);
+    ASSERT_TRUE(RunTo(2));
+    EXPECT_EQ(g_scriptHost.call, -1);
+    EXPECT_TRUE(g_scriptHost.pending.empty());
+    EXPECT_EQ(g_game.fixedStep, 1);
 }
 
 }  // namespace

@@ -43,3 +43,75 @@ double RedShareOfScreen() {
 double BlendedShareOfScreen() {
     return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40; });
 }
+
+bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = count; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+            if (a.width == notWidth && a.height == notHeight) continue;
+            *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
+            found = true;
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XImage* image = XGetImage(display, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
+    if (image) {
+        for (int y = 0; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+namespace {
+
+// The fields a pointer event at (x, y) of the window shares.
+template <class Event>
+void PlacePointer(Event& e, Display* display, const XWindowBox& window, int x, int y) {
+    e.display = display;
+    e.window = window.id;
+    e.root = DefaultRootWindow(display);
+    e.x = x;
+    e.y = y;
+    e.x_root = window.x + x;
+    e.y_root = window.y + y;
+    e.same_screen = True;
+}
+
+}  // namespace
+
+void QuickClick(const XWindowBox& window, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    // The pointer comes to the button first (as a real pointer's entry or
+    // motion does), then the press and release follow at once.
+    XEvent move{};
+    move.xmotion.type = MotionNotify;
+    PlacePointer(move.xmotion, display, window, x, y);
+    XSendEvent(display, window.id, True, PointerMotionMask, &move);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        PlacePointer(e.xbutton, display, window, x, y);
+        e.xbutton.button = Button1;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(display, window.id, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+}

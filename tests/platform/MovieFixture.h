@@ -1,8 +1,10 @@
 // Small MPEG-1 movies for the movie tests, encoded with libavcodec: every
 // frame a flat grey whose level tells the frame number, with an optional
-// silent MPEG audio track, in an MPEG program stream.
+// MPEG audio track (silence or a tone; stereo, or stereo that turns mono
+// partway as in a damaged file), in an MPEG program stream.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ struct MovieSpec {
     int fps = 25;  // an MPEG-1 rate: 40 ms a frame
     int frames = 10;
     bool audio = true;
+    int audioRate = 44100;
+    bool tone = false;       // a loud 1 kHz tone instead of silence
+    int monoFromFrame = -1;  // the sound turns mono from this audio frame on
 };
 
 // Writes the movie to path; false when any step fails.
@@ -36,6 +41,8 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
     bool ok = true;
     AVCodecContext* v = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO));
     AVCodecContext* a = spec.audio ? avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2)) : nullptr;
+    AVCodecContext* mono = spec.monoFromFrame >= 0 ? avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2))
+                                                   : nullptr;
     AVFrame* f = av_frame_alloc();
     AVPacket* p = av_packet_alloc();
     AVStream* vs = nullptr;
@@ -56,14 +63,16 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
     v->gop_size = 5;
     v->max_b_frames = 0;
     ok = ok && avcodec_open2(v, v->codec, nullptr) == 0;
-    if (a) {
-        a->sample_fmt = AV_SAMPLE_FMT_S16;
-        a->sample_rate = 44100;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        av_channel_layout_copy(&a->ch_layout, &stereo);
-        a->bit_rate = 128000;
-        a->time_base = AVRational{1, 44100};
-        ok = ok && avcodec_open2(a, a->codec, nullptr) == 0;
+    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    const AVChannelLayout monoLayout = AV_CHANNEL_LAYOUT_MONO;
+    for (AVCodecContext* c : {a, mono}) {
+        if (!c) continue;
+        c->sample_fmt = AV_SAMPLE_FMT_S16;
+        c->sample_rate = spec.audioRate;
+        av_channel_layout_copy(&c->ch_layout, c == mono ? &monoLayout : &stereo);
+        c->bit_rate = c == mono ? 64000 : 128000;
+        c->time_base = AVRational{1, spec.audioRate};
+        ok = ok && avcodec_open2(c, c->codec, nullptr) == 0;
     }
     if (ok) {
         vs = avformat_new_stream(fmt, nullptr);
@@ -76,12 +85,14 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
         }
         ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
     }
-    const int64_t totalSamples = a ? int64_t(spec.frames) * 44100 / spec.fps : 0;
+    const int rate = spec.audioRate;
+    const int64_t totalSamples = a ? int64_t(spec.frames) * rate / spec.fps : 0;
     int vi = 0;
     int64_t ai = 0;
+    int audioFrames = 0;
     while (ok && (vi < spec.frames || ai < totalSamples)) {
         av_frame_unref(f);
-        if (vi < spec.frames && (ai >= totalSamples || int64_t(vi) * 44100 < ai * spec.fps)) {
+        if (vi < spec.frames && (ai >= totalSamples || int64_t(vi) * rate < ai * spec.fps)) {
             f->format = AV_PIX_FMT_YUV420P;
             f->width = spec.width;
             f->height = spec.height;
@@ -97,24 +108,34 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
             ok = ok && avcodec_send_frame(v, f) == 0;
             drain(v, vs);
         } else {
+            // Both encoders write into the one stream, as a damaged file has it.
+            AVCodecContext* c = mono && audioFrames >= spec.monoFromFrame ? mono : a;
+            const int channels = c->ch_layout.nb_channels;
             f->format = AV_SAMPLE_FMT_S16;
-            f->sample_rate = 44100;
-            av_channel_layout_copy(&f->ch_layout, &a->ch_layout);
-            f->nb_samples = a->frame_size;
+            f->sample_rate = rate;
+            av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
+            f->nb_samples = c->frame_size;
             ok = av_frame_get_buffer(f, 0) == 0;
-            if (ok) std::fill_n(reinterpret_cast<int16_t*>(f->data[0]), a->frame_size * 2, int16_t(0));
+            auto* out = reinterpret_cast<int16_t*>(f->data[0]);
+            for (int i = 0; ok && i < c->frame_size; ++i) {
+                const double t = double(ai + i) / rate;
+                const auto level = int16_t(spec.tone ? 20000 * std::sin(2 * M_PI * 1000 * t) : 0);
+                for (int ch = 0; ch < channels; ++ch) out[i * channels + ch] = level;
+            }
             f->pts = ai;
-            ai += a->frame_size;
-            ok = ok && avcodec_send_frame(a, f) == 0;
-            drain(a, as);
+            ai += c->frame_size;
+            ++audioFrames;
+            ok = ok && avcodec_send_frame(c, f) == 0;
+            drain(c, as);
         }
     }
     if (ok) {
         avcodec_send_frame(v, nullptr);
         drain(v, vs);
-        if (a) {
-            avcodec_send_frame(a, nullptr);
-            drain(a, as);
+        for (AVCodecContext* c : {a, mono}) {
+            if (!c) continue;
+            avcodec_send_frame(c, nullptr);
+            drain(c, as);
         }
         ok = av_write_trailer(fmt) == 0;
     }
@@ -124,6 +145,7 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
     av_packet_free(&p);
     avcodec_free_context(&v);
     avcodec_free_context(&a);
+    avcodec_free_context(&mono);
     return ok;
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/HeadlessAudio.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Window.h"
 #include "tests/platform/MovieFixture.h"
@@ -15,12 +18,14 @@
 namespace {
 
 struct RecordingSink : platform::MovieFrameSink {
-    std::vector<int> greys;  // red channel of the first pixel of each frame
+    std::vector<int> greys;  // red channel of the middle pixel of each frame
+    std::vector<int> corners;  // red channel of the last pixel of each frame
     int width = 0, height = 0;
     void OnMovieFrame(const uint32_t* pixels, int w, int h) override {
         width = w;
         height = h;
         greys.push_back(static_cast<int>((pixels[w * h / 2] >> 16) & 0xFF));
+        corners.push_back(static_cast<int>((pixels[w * h - 1] >> 16) & 0xFF));
         // Grey: the three channels agree and the top byte is clear.
         EXPECT_EQ(pixels[0] >> 24, 0u);
     }
@@ -163,6 +168,96 @@ TEST_F(MovieTest, AMovieWithoutSoundPlaysWithoutADevice) {
     int code = 0;
     EXPECT_TRUE(movie->TakeEvent(&code));
     EXPECT_EQ(movie->FramesShown(), 10u);
+}
+
+// The frame conversion on widths that are not whole blocks of the
+// converter: every frame stays inside its own pixels (the heap checks of the
+// allocator abort otherwise) and the last pixel is right.
+TEST_F(MovieTest, OddWidthsConvertInsideTheFrame) {
+    spec.audio = false;
+    spec.height = 24;
+    spec.frames = 4;
+    for (int width : {2, 6, 8, 10, 14, 18, 328, 330, 426}) {
+        SCOPED_TRACE(width);
+        spec.width = width;
+        ASSERT_TRUE(movie_fixture::WriteTestMovie(path, spec));
+        sink = RecordingSink{};
+        auto movie = Open();
+        ASSERT_NE(movie, nullptr);
+        movie->Run();
+        platform::AdvanceManualClock(1000);
+        ASSERT_EQ(sink.greys.size(), 4u);
+        EXPECT_EQ(sink.width, width);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(IsFrame(sink.greys[i], i)) << sink.greys[i];
+            EXPECT_TRUE(IsFrame(sink.corners[i], i)) << sink.corners[i];
+        }
+        movie.reset();
+    }
+}
+
+class MovieSoundTest : public MovieTest {
+protected:
+    void SetUp() override {
+        MovieTest::SetUp();
+        ASSERT_TRUE(platform::OpenAudioDevice(platform::AudioOutputKind::Headless));
+        spec.tone = true;
+    }
+    void TearDown() override {
+        platform::CaptureHeadlessAudio(false);
+        platform::CloseAudioDevice();
+    }
+    // Plays the movie at path to its end; the output mixed meanwhile.
+    std::vector<int16_t> PlayToTheEnd() {
+        auto movie = Open();
+        EXPECT_NE(movie, nullptr);
+        if (!movie) return {};
+        platform::CaptureHeadlessAudio(true);
+        movie->Run();
+        int code = 0;
+        for (int ms = 0; ms < 3000 && !movie->TakeEvent(&code); ms += 10) platform::AdvanceManualClock(10);
+        EXPECT_EQ(code, platform::MOVIE_EVENT_COMPLETE);
+        platform::AdvanceManualClock(100);
+        return platform::TakeHeadlessAudio();
+    }
+    static size_t LastSound(const std::vector<int16_t>& mix) {
+        size_t last = 0;
+        for (size_t i = 0; i < mix.size(); ++i)
+            if (std::abs(mix[i]) > 100) last = i / 2 + 1;
+        return last;
+    }
+};
+
+// A damaged file whose sound turns from stereo to mono partway (kept as a
+// sample, and as a seed of the movie fuzz target): the mono part plays on
+// both sides, and the movie ends.
+TEST_F(MovieSoundTest, SoundThatTurnsMonoPartwayGoesOnPlaying) {
+    path = std::string(MOVIE_SAMPLES_DIR) + "/stereo-turns-mono.mpg";
+    const std::vector<int16_t> mix = PlayToTheEnd();
+    ASSERT_GT(mix.size(), 44100u / 2 * 2);
+    // Well after the switch (at the sixth of ten sound frames), both sides.
+    const size_t at = 44100 * 300 / 1000 * 2;
+    int left = 0, right = 0;
+    for (size_t i = at; i < at + 2000; i += 2) {
+        left = std::max(left, std::abs(mix[i]));
+        right = std::max(right, std::abs(mix[i + 1]));
+    }
+    EXPECT_GT(left, 5000);
+    EXPECT_GT(right, 5000);
+}
+
+// Sound at another rate passes the resampler's filter, which holds the last
+// samples back until it is flushed: the whole sound is played.
+TEST_F(MovieSoundTest, TheLastSamplesOfResampledSoundArePlayed) {
+    spec.audio = true;
+    spec.audioRate = 32000;
+    spec.frames = 10;
+    ASSERT_TRUE(movie_fixture::WriteTestMovie(path, spec));
+    const std::vector<int16_t> mix = PlayToTheEnd();
+    // 400 ms of sound in whole frames of 1152 samples: 12 frames at
+    // 32000 Hz, in 44100 Hz samples (the filter held back about 20).
+    const size_t decoded = 12 * 1152 * 44100 / 32000;
+    EXPECT_GE(LastSound(mix) + 2, decoded) << LastSound(mix);
 }
 
 }  // namespace

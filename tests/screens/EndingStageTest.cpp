@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "adv/AdvScene.h"
 #include "app/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -7,6 +8,7 @@
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 #include "support/RecordingStage.h"
+#include "tests/sound/SoundFixtures.h"
 
 namespace {
 
@@ -58,6 +60,30 @@ TEST_F(EndingStageTest, RunsItsTimetablesEndsAt212sAndPausesWhileInactive) {
     // The demo music is short: the ending lasts until the credits are done.
     EXPECT_GE(platform::ClockMs() - start, 212000u + 30000u);
     EXPECT_LT(platform::ClockMs() - start, 212000u + 30000u + 5000u);
+}
+
+// The ending's music was already loaded and looping under its own name: it
+// plays once all the same, and the ending ends with the credits.
+TEST(EndingMusic, PlaysOnceWhenItWasLoadedAndLoopingBefore) {
+    sound_test::SoundEnv sound;
+    sound.WriteAsset("data/audio/bgm/b40.ogg", sound_test::SineOgg(2.0, 2, 44100));
+    HWND hwnd = sound.env.OpenWindow();
+    g_game.Init(hwnd, 800, 600);
+    g_advScene.bgm.Load("b40");
+    g_advScene.bgm.SetLoop(TRUE);
+    g_advScene.bgm.Play();
+    g_stageManager.SetStage(18, STAGE_PUSH, 0);
+    g_game.Frame();
+    ASSERT_EQ(g_stageManager.GetTopStageId(), 18);
+    EXPECT_TRUE(g_advScene.bgm.IsPlaying());
+    const uint32_t start = platform::ClockMs();
+    while (g_stageManager.GetTopStageId() != 0 && platform::ClockMs() - start < 230000) {
+        sound.env.DispatchWaiting();
+        g_game.Frame();
+    }
+    EXPECT_EQ(g_stageManager.GetTopStageId(), 0) << "the ending waited for looping music";
+    EXPECT_FALSE(g_advScene.bgm.GetLoop());
+    g_game.Shutdown();
 }
 
 }  // namespace

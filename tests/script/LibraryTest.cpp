@@ -173,6 +173,27 @@ TEST_F(Library, WithoutTheLibraryInitFails) {
     EXPECT_TRUE(g_scriptHost.pending.empty());
 }
 
+// A library file cut short maps segments past its end: loading it would
+// kill the program (SIGBUS), so it is refused before it is loaded.
+TEST_F(Library, ACutShortLibraryIsRefusedBeforeItLoads) {
+    const std::vector<uint8_t> whole = testing_support::ReadFile(ORPL_LIBRARY_FILE);
+    ASSERT_GT(whole.size(), 100000u);
+    // Inside the header, the program header table and the first segments.
+    for (size_t length : {size_t{0}, size_t{40}, size_t{64}, size_t{200}, size_t{4096}, size_t{65536}, size_t{100000}}) {
+        SCOPED_TRACE(length);
+        testing_support::WriteFile(env.folder.File("liborpl.so"),
+                                   std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length)));
+        env.traces.clear();
+        EXPECT_FALSE(g_scriptHost.Init());
+        EXPECT_FALSE(scriptlib::IsLoaded());
+        EXPECT_TRUE(env.Traced("the file is damaged"));
+        g_scriptHost.Shutdown();
+    }
+    testing_support::WriteFile(env.folder.File("liborpl.so"), whole);
+    EXPECT_TRUE(g_scriptHost.Init());
+    EXPECT_TRUE(scriptlib::IsLoaded());
+}
+
 TEST_F(Library, MissingExportsGiveTheirFailureValues) {
     Copy(ORPL_PARTIAL_FILE, "liborpl.so");
     void* self = dlopen(env.folder.File("liborpl.so").c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -208,4 +208,47 @@ TEST_F(MovieStageTest, DeactivationPausesAndReturnContinuesFromBlack) {
     EXPECT_EQ(Top(), 4);
 }
 
+// Quitting while a movie plays: the stages go without Leave, so the
+// shutdown stops and closes the movie itself, and the skip setting the movie
+// switched off is saved as the player had it.
+TEST_F(MovieStageTest, ShutdownDuringAMovieClosesItAndSavesTheSkipSetting) {
+    g_game.config[CFG_SKIP] = 1;
+    Play("op");
+    Frame();
+    ASSERT_NE(g_movieScreen.player.movie(), nullptr);
+    ASSERT_EQ(g_game.config[CFG_SKIP], 0);
+    g_game.Shutdown();
+    EXPECT_EQ(g_movieScreen.player.movie(), nullptr);
+    EXPECT_EQ(g_movieScreen.player.open, 0);
+    EXPECT_EQ(g_game.moviePlaying, 0);
+    CConfig saved;
+    saved[CFG_SKIP] = 0;
+    saved.Load();
+    EXPECT_EQ(saved[CFG_SKIP], 1);
+}
+
+// Names that would leave the movie folder, or that do not fit the path, are
+// refused (traced) and end the stage as a movie that cannot be played.
+TEST_F(MovieStageTest, MovieNamesOutsideTheMovieFolderAreRefused) {
+    platform::MakeDirectory(env.folder.File("data/sub"));
+    for (const char* file : {"op.mpg", "data/sub/op.mpg"})
+        ASSERT_TRUE(movie_fixture::WriteTestMovie(env.folder.File(file), spec));
+    const std::string tooLong(251, 'a');
+    for (const std::string& name : std::vector<std::string>{"../op", "..\\op", "sub/op", "sub\\op", "op/..", tooLong}) {
+        env.traces.clear();
+        Play(name.c_str());
+        EXPECT_EQ(g_game.moviePlaying, 0) << name;
+        EXPECT_TRUE(env.Traced("movie name refused")) << name;
+        EXPECT_LT(FramesUntilReturn(), 300u) << name;
+        EXPECT_EQ(Top(), 4);
+    }
+    // A Shift-JIS second byte of 0x5C is no separator; 250 bytes still fit.
+    for (const std::string& name : std::vector<std::string>{"\x83\x5C", std::string(250, 'a')}) {
+        env.traces.clear();
+        Play(name.c_str());
+        EXPECT_FALSE(env.Traced("movie name refused")) << name;
+        FramesUntilReturn();
+    }
+}
+
 }  // namespace

@@ -188,12 +188,17 @@ class ReplayStage : public CStage {
 public:
     static int updates;
     static int clearAt;
+    static bool pushAtClear;  // the checkpoint's command opens a stage, as "Hitret" does
     void Update() override {
-        if (++updates == clearAt) g_game.loadReplay = 0;
+        if (stageId != 4) return;
+        if (++updates != clearAt) return;
+        g_game.loadReplay = 0;
+        if (pushAtClear) g_stageManager.SetStage(5, STAGE_PUSH);
     }
 };
 int ReplayStage::updates = 0;
 int ReplayStage::clearAt = 0;
+bool ReplayStage::pushAtClear = false;
 
 TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
     CStageManager::SetFactory([](int) -> CStage* { return new ReplayStage(); });
@@ -203,6 +208,22 @@ TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
     g_game.loadReplay = 1;
     g_stageManager.Update();
     EXPECT_EQ(ReplayStage::updates, 3);
+}
+
+TEST_F(StageManagerTest, AStageRequestedByTheReplayOpensBeforeAnotherPass) {
+    CStageManager::SetFactory([](int) -> CStage* { return new ReplayStage(); });
+    g_stageManager.SetStage(4, STAGE_REPLACE);
+    ReplayStage::updates = 0;
+    ReplayStage::clearAt = 2;
+    ReplayStage::pushAtClear = true;
+    g_game.loadReplay = 1;
+    g_stageManager.Update();
+    EXPECT_EQ(ReplayStage::updates, 2);  // no pass after the request
+    EXPECT_EQ(g_stageManager.PendingRequest().id, 5);
+    g_stageManager.Update();
+    EXPECT_EQ(g_stageManager.GetTopStageId(), 5);
+    EXPECT_EQ(ReplayStage::updates, 2);
+    ReplayStage::pushAtClear = false;
 }
 
 TEST_F(StageManagerTest, ReplayThatNeverReachesItsCheckpointIsEnded) {
