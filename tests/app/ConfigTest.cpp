@@ -53,11 +53,22 @@ TEST_F(ConfigTest, RoundTrip) {
     EXPECT_EQ(Values(d), values);
 }
 
-TEST_F(ConfigTest, OutOfRangeValuesFallBackToTheirDefaults) {
-    WriteFile(Path(), Encode({2, -1, 0, 1, 1, 1, 1, 1, 1, 1, 21, 5, 20, 99}));
-    CConfig c;
-    c.Load();
-    EXPECT_EQ(Values(c), (std::vector<int32_t>{1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20}));
+TEST_F(ConfigTest, AFileWithAnOutOfRangeValueIsIgnoredWhole) {
+    // Full screen and a low music volume are fine; the last value is not.
+    const std::vector<int32_t> bad[] = {{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 99},
+                                        {0, -1, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
+                                        {2, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
+                                        {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, INT32_MIN, 5, 20, 20}};
+    for (const auto& values : bad) {
+        WriteFile(Path(), Encode(values));
+        CConfig c;
+        c[CFG_TEXT_SPEED] = 3;
+        c.Load();
+        std::vector<int32_t> kept = kDefaults;
+        kept[CFG_TEXT_SPEED] = 3;
+        EXPECT_EQ(Values(c), kept);
+    }
+    EXPECT_TRUE(env.Traced("the file is ignored"));
 }
 
 TEST_F(ConfigTest, ShortOrLongFilesAreIgnoredWhole) {
