@@ -119,6 +119,7 @@ TEST_F(SaveLoadStageTest, AFreeRowSavesAtOnceAUsedRowAsksFirst) {
 
 TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
     g_screenLayer.ClearBackground(RGB(200, 0, 0));
+    g_screenLayer.Invalidate(nullptr);
     Frame();
     Open(15);
     ClickRow(4);
@@ -129,6 +130,7 @@ TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
 
     // Another picture, and saves that cannot be written.
     g_screenLayer.ClearBackground(RGB(0, 0, 200));
+    g_screenLayer.Invalidate(nullptr);
     Frame();
     for (int slot : {4, 5}) platform::MakeDirectory(CSaveData::GetSlotPath(slot) + ".tmp");
     CSaveStage* s = static_cast<CSaveStage*>(Open(15));
@@ -136,10 +138,10 @@ TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
     ASSERT_EQ(Top(), 32);
     Click(413 + 10, 330 + 10);  // yes, overwrite
     Frame();
-    ASSERT_EQ(Top(), 32);  // the notice, a single OK in the place of no
-    EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
     EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(4)), save);
     EXPECT_EQ(testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(4)), thumbnail);
+    ASSERT_EQ(Top(), 32);  // the notice, a single OK in the place of no
+    EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
     Click(492 + 10, 330 + 10);  // OK
     EXPECT_EQ(Top(), 15);
     EXPECT_FALSE(s->failureShown);
