@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/DebugTrace.h"
-
 #include "app/GameSystem.h"
 #include "platform/Files.h"
 

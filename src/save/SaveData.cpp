@@ -122,7 +122,8 @@ void CSaveData::RemoveLeftoverTemporaries() {
         const std::string file = name.substr(0, n - 4);
         const bool slotFile = NumberedName(file, "savedata", ".dat") || NumberedName(file, "tn", ".bmp");
         if (slotFile || file == "game.dat" || file == "config.dat" || file == "latest.dat") {
-            if (platform::DeleteFile(folder + "/" + name)) DebugTrace("CSaveData // removed the left-over %s\n", name.c_str());
+            if (platform::DeleteFile(folder + "/" + name))
+                DebugTrace("CSaveData // removed the left-over %s\n", name.c_str());
         }
     }
 }

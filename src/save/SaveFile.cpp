@@ -306,7 +306,8 @@ BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
     // The save itself is written. game.dat is written again at exit (where a
     // failure is told) and latest.dat only chooses the page the screens
     // open on, so their failures are traced here.
-    if (!g_advScene.SaveGameDat()) DebugTrace("CSaveData::WriteFile // game.dat not written: %s\n", std::strerror(errno));
+    if (!g_advScene.SaveGameDat())
+        DebugTrace("CSaveData::WriteFile // game.dat not written: %s\n", std::strerror(errno));
     char user[16];
     std::snprintf(user, sizeof(user), "%d", lastUserSlot);
     if (!platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", user))

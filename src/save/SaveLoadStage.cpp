@@ -339,7 +339,8 @@ void CSaveStage::SaveSelectedSlot() {
     }
     if (!capture.HasPixels()) return;
     std::vector<uint8_t> bytes;
-    if (capture.EncodeBmp24(nullptr, &bytes) && !platform::WriteFileAtomic(ThumbnailPath(slot), bytes.data(), bytes.size()))
+    if (capture.EncodeBmp24(nullptr, &bytes) &&
+        !platform::WriteFileAtomic(ThumbnailPath(slot), bytes.data(), bytes.size()))
         DebugTrace("CSaveStage // the thumbnail of slot %d could not be written: %s\n", slot, std::strerror(errno));
 }
 

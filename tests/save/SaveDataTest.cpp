@@ -141,7 +141,8 @@ TEST_F(SaveDataTest, InitRemovesWhatCutWritesLeftBehind) {
     for (const auto* names : {&leftOvers, &kept})
         for (const std::string& name : *names) testing_support::WriteFile(env.folder.File("save/" + name), {1});
     sd.Init();
-    for (const std::string& name : leftOvers) EXPECT_FALSE(platform::FileExists(env.folder.File("save/" + name))) << name;
+    for (const std::string& name : leftOvers)
+        EXPECT_FALSE(platform::FileExists(env.folder.File("save/" + name))) << name;
     for (const std::string& name : kept) EXPECT_TRUE(platform::FileExists(env.folder.File("save/" + name))) << name;
 }
 
