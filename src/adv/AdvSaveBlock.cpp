@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
+#include "base/DebugTrace.h"
 
 namespace {
 
@@ -139,5 +140,11 @@ bool ParseAdvSaveBlock(const uint8_t* data, size_t size, AdvRestoreArea* a) {
     a->titleX = r.Int();
     a->titleY = r.Int();
     a->sceneParam = r.Int();
+    // The choice list and the character layer index arrays of three.
+    if (a->currentList < 0 || a->currentList > 2 || a->currentChar < 0 || a->currentChar > 2) {
+        DebugTrace("ParseAdvSaveBlock // choice list %d or character layer %d is none of 0..2\n", a->currentList,
+                   a->currentChar);
+        return false;
+    }
     return true;
 }

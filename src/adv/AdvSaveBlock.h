@@ -40,5 +40,6 @@ constexpr size_t kAdvSaveBlockBytes = 10016;
 
 // The block as the scene stands now.
 std::vector<uint8_t> WriteAdvSaveBlock();
-// Reads a block; false (and `out` unspecified) when fewer bytes are there.
+// Reads a block; false (and `out` unspecified) when fewer bytes are there or
+// the current choice list or character layer is none of the three.
 bool ParseAdvSaveBlock(const uint8_t* data, size_t size, AdvRestoreArea* out);

@@ -100,7 +100,7 @@ int CAdvScene::LoadGameDat() {
     return 1;
 }
 
-void CAdvScene::SaveGameDat() { record.Save(GameDatPath()); }
+BOOL CAdvScene::SaveGameDat() { return record.Save(GameDatPath()) ? TRUE : FALSE; }
 
 void CAdvScene::Reset() {
     ReleaseAll();

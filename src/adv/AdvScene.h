@@ -32,7 +32,7 @@ public:
 
     // The persistent record (program folder + "\save\game.dat").
     int LoadGameDat();
-    void SaveGameDat();
+    BOOL SaveGameDat();  // FALSE (errno tells why) when it was not written
     BOOL IsMessageRead() const { return record.IsMessageRead(messageId) ? TRUE : FALSE; }
     void MarkMessageRead() { record.MarkMessageRead(messageId); }
 

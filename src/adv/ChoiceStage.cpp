@@ -4,6 +4,7 @@
 
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
+#include "save/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
@@ -142,7 +143,9 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                     g_screenLayer.ClearBackground(0);
                 }
                 break;
-            case 2: g_game.saveData.Save(kQuickSlot); break;
+            case 2:
+                if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
+                break;
             case 3: Push(kSettings); break;
             case 4: Push(kBacklog); break;
             default: break;

@@ -27,13 +27,13 @@ bool GameDatRecord::Load(const std::string& path) {
     Clear();
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(path, &bytes)) return false;
-    if (bytes.size() != kFileSize) {
-        DebugTrace("GameDatRecord::Load // %s has %zu bytes, not %zu; ignored\n", path.c_str(), bytes.size(),
-                   kFileSize);
-        return false;
-    }
+    // A short file keeps what it holds (the rest stays 0); a longer one is
+    // read for the record's size.
+    if (bytes.size() != kFileSize)
+        DebugTrace("GameDatRecord::Load // %s has %zu bytes, not %zu\n", path.c_str(), bytes.size(), kFileSize);
     size_t at = 0;
     EachWord(*this, [&](uint32_t& w) {
+        if (at + 4 > bytes.size()) return;
         w = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
             uint32_t(bytes[at + 3]) << 24;
         at += 4;

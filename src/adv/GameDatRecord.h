@@ -18,8 +18,9 @@ struct GameDatRecord {
     uint32_t cg[8] = {};
     uint32_t bgm[2] = {};
 
-    // Reads the file; a missing, short or over-long file leaves every field
-    // 0 (a damaged record is never half-trusted). FALSE when it was not read.
+    // Reads the file: a missing one leaves every field 0, a short one the
+    // fields it does not reach, a longer one is read for its size. FALSE
+    // when it was not read.
     bool Load(const std::string& path);
     // Written to a temporary file and renamed.
     bool Save(const std::string& path) const;

@@ -2,6 +2,7 @@
 
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
+#include "save/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -230,7 +231,9 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 g_screenLayer.ClearBackground(RGB(0, 0, 0));
             }
             break;
-        case QUICK_SAVE: g_game.saveData.Save(kQuickSlot); break;
+        case QUICK_SAVE:
+            if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
+            break;
         case SETTINGS: Push(17); break;
         case BACKLOG: Push(8); break;
         default: break;

@@ -1,7 +1,9 @@
 #include "app/Config.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "platform/Files.h"
 
@@ -32,12 +34,19 @@ void CConfig::Load() {
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(FilePath(), &bytes)) return;
     if (bytes.size() != kFileSize) return;  // not a file this program wrote
+    int32_t read[CFG_COUNT];
     for (int i = 0; i < CFG_COUNT; ++i) {
         const uint8_t* p = &bytes[static_cast<size_t>(i) * 4];
-        int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-        values_[i] = (v < 0 || v > kRows[i].maxValue) ? kRows[i].defaultValue : v;
+        read[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        // Nor is one with a value the settings screen cannot set.
+        if (read[i] < 0 || read[i] > kRows[i].maxValue) {
+            DebugTrace("CConfig::Load // value %d is %d, outside 0..%d; the file is ignored\n", i, read[i],
+                       kRows[i].maxValue);
+            return;
+        }
     }
+    std::copy(read, read + CFG_COUNT, values_);
 }
 
 BOOL CConfig::Save() const {

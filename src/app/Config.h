@@ -34,8 +34,8 @@ public:
     int32_t& operator[](int index) { return values_[index]; }
     int32_t operator[](int index) const { return values_[index]; }
 
-    // A missing, short or over-long file keeps the current values; a value
-    // outside its range takes its default.
+    // A missing, short or over-long file, or one with a value outside its
+    // range, keeps the current values.
     void Load();
     // Written to a temporary file and renamed, so the old file survives a
     // crash mid-write. FALSE when it cannot be written.

@@ -1,6 +1,8 @@
 #include "app/GameSystem.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
@@ -157,6 +159,21 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     initialised = true;
 }
 
+namespace {
+
+// The settings and the read record are written only here: a failure would
+// lose them silently, so the player is told which could not be kept.
+void TellUnsavedFiles(HWND window, BOOL configSaved, BOOL recordSaved) {
+    if (configSaved && recordSaved) return;
+    std::string text;
+    if (!configSaved) text += "設定（save\\config.dat）を保存できませんでした。\n";
+    if (!recordSaved) text += "既読と鑑賞の記録（save\\game.dat）を保存できませんでした。\n";
+    text += "保存先に書き込めません。";
+    platform::MessageBox(window, text.c_str(), "保存エラー", MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
 void CGameSystem::Shutdown() {
     if (!initialised) return;
     // The stages are deleted below without Leave: a movie still playing is
@@ -174,9 +191,12 @@ void CGameSystem::Shutdown() {
         fontRegistrar.reset();
     }
     tables.Clear();
-    config.Save();
+    const BOOL configSaved = config.Save();
+    if (!configSaved) DebugTrace("CGameSystem::Shutdown // config.dat not written: %s\n", std::strerror(errno));
     g_soundChannels.StopAll();
-    g_advScene.SaveGameDat();
+    const BOOL recordSaved = g_advScene.SaveGameDat();
+    if (!recordSaved) DebugTrace("CGameSystem::Shutdown // game.dat not written: %s\n", std::strerror(errno));
+    TellUnsavedFiles(window, configSaved, recordSaved);
     g_advScene.ReleaseAll();
     SetBgmHeardHandler(nullptr);
     g_scriptHost.Shutdown();

@@ -40,6 +40,10 @@ public:
     // Every present consumes the stored request.
     BOOL Present();
     void Compose(RECT* changed);
+    // Composes the layers as they stand into the compose buffer and shows
+    // what changed at once, leaving the stored request for the next present:
+    // for a capture of the game's picture after sprites were removed.
+    void ComposeNow();
     // Shows the changed rectangle by the stored mode (or shakes the screen
     // while quake is set).
     void PresentTransition(const RECT& rect);

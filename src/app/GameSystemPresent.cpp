@@ -37,6 +37,17 @@ void CGameSystem::Compose(RECT* changed) {
     if (copies) composeBuffer->Draw(newFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
 }
 
+void CGameSystem::ComposeNow() {
+    // Without the frame copies of a pending transition, which belong to the
+    // present that shows it.
+    const int mode = presentRequest.mode;
+    presentRequest.mode = 0;
+    RECT changed;
+    Compose(&changed);
+    presentRequest.mode = mode;
+    if (!IsRectEmpty(changed)) PresentRect(changed);
+}
+
 BOOL CGameSystem::Present() {
     // While a movie plays, the movie screen's latest frame is what is shown.
     if (moviePlaying) {

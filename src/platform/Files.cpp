@@ -17,6 +17,24 @@ std::string& ProgramFolderOverride() {
     return folder;
 }
 
+void (*g_syncObserver)(const std::string& path) = nullptr;
+
+bool Sync(int fd, const std::string& path) {
+    if (g_syncObserver) g_syncObserver(path);
+    return fsync(fd) == 0;
+}
+
+// The folder that holds `path`, so that a rename in it reaches the disk.
+bool SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = Sync(fd, folder);
+    close(fd);
+    return ok;
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -82,22 +100,42 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     if (fd < 0) return false;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     size_t left = size;
-    bool ok = true;
-    while (left > 0) {
+    int reason = 0;  // errno of the first step that failed
+    while (left > 0 && !reason) {
         ssize_t w = write(fd, p, left);
         if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+            if (errno != EINTR) reason = errno;
+            continue;
         }
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    if (!reason && !Sync(fd, temp)) reason = errno;
+    if (close(fd) != 0 && !reason) reason = errno;
+    if (!reason && rename(temp.c_str(), path.c_str()) != 0) reason = errno;
+    if (reason) {
+        unlink(temp.c_str());
+        errno = reason;
+        return false;
+    }
+    // The file is whole and in place; a folder that cannot be flushed does
+    // not undo that.
+    SyncFolderOf(path);
+    return true;
+}
+
+void SetFileSyncObserver(void (*observer)(const std::string& path)) { g_syncObserver = observer; }
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && FileExists(folder + "/" + name)) names.push_back(name);
+    }
+    closedir(dir);
+    return names;
 }
 
 std::string FindFileNoCase(const std::string& folder, std::string_view name) {

@@ -31,10 +31,18 @@ bool DeleteFile(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 
 // Writes a file so that a crash mid-write never leaves a damaged one: the
-// bytes go to a temporary file beside it, are flushed, and the temporary file
-// is renamed over the old one. False when any step fails (the old file, if
-// any, is then unchanged).
+// bytes go to a temporary file beside it (path + ".tmp"), are flushed, the
+// temporary file is renamed over the old one and the folder is flushed, so
+// that a power cut after the call keeps the new file. False when any step
+// fails (the old file, if any, is then unchanged); errno then tells why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+// Called with each path WriteFileAtomic flushes to the disk (the temporary
+// file, then its folder); nullptr for none. For tests.
+void SetFileSyncObserver(void (*observer)(const std::string& path));
+
+// The names of the plain files in `folder` (no "." or ".."), in no order.
+std::vector<std::string> ListFiles(const std::string& folder);
 
 // Finds `name` in `folder` ignoring the case of letters; returns the name as
 // stored, or an empty string.

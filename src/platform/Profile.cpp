@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -63,7 +65,11 @@ int GetProfileInt(const std::string& path, const std::string& section, const std
         std::string value;
         if (inSection && IsKey(line, key, &value)) {
             if (value.empty()) return defaultValue;
-            return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+            errno = 0;
+            const long long v = std::strtoll(value.c_str(), nullptr, 10);
+            // A number that does not fit is refused rather than wrapped.
+            if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return defaultValue;
+            return static_cast<int>(v);
         }
     }
     return defaultValue;

@@ -1,5 +1,6 @@
 #include "save/SaveData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -60,6 +61,16 @@ void SetInitialRecord(CharacterRecord* r, const InitialCharacter& c) {
     r->upgradedMask = Mask(c.upgraded);
 }
 
+// `name` is prefix, three digits, suffix (the names of a slot's files).
+bool NumberedName(const std::string& name, const std::string& prefix, const std::string& suffix) {
+    if (name.size() != prefix.size() + 3 + suffix.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(prefix.size() + 3, suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + 3; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 std::string LatestSlotFilePath() { return platform::JoinGamePath(g_game.programFolder, "save\\latest.dat"); }
@@ -81,14 +92,40 @@ CSaveData::CSaveData() {
     std::memset(registers, 0, sizeof(registers));
 }
 
+// A slot number of the latest-slot file, -1 when missing or not a slot
+// (`last` the highest slot the key may name).
+static int32_t LatestSlot(const std::string& file, const char* key, int last) {
+    const int slot = platform::GetProfileInt(file, "latest", key, -1);
+    if (slot >= -1 && slot <= last) return slot;
+    DebugTrace("CSaveData::Init // latest.dat: %s=%d is not a slot; ignored\n", key, slot);
+    return -1;
+}
+
 void CSaveData::Init() {
+    RemoveLeftoverTemporaries();
     const std::string latest = LatestSlotFilePath();
-    autoSlot = platform::GetProfileInt(latest, "latest", "auto", -1);
-    quickSlot = platform::GetProfileInt(latest, "latest", "quick", -1);
-    lastUserSlot = platform::GetProfileInt(latest, "latest", "user", -1);
+    autoSlot = LatestSlot(latest, "auto", kBattleSlot);
+    quickSlot = LatestSlot(latest, "quick", kBattleSlot);
+    lastUserSlot = LatestSlot(latest, "user", kUserSlots - 1);
     clearKind = 0;
     clearCount = 0;
     ResetForNewGame(0);
+}
+
+void CSaveData::RemoveLeftoverTemporaries() {
+    const std::string folder = platform::JoinGamePath(g_game.programFolder, "save");
+    for (const std::string& name : platform::ListFiles(folder)) {
+        // What a write cut short by a crash leaves: "<file>.tmp" beside the
+        // save files, their thumbnails, game.dat, config.dat and latest.dat.
+        const size_t n = name.size();
+        if (n < 4 || name.compare(n - 4, 4, ".tmp") != 0) continue;
+        const std::string file = name.substr(0, n - 4);
+        const bool slotFile = NumberedName(file, "savedata", ".dat") || NumberedName(file, "tn", ".bmp");
+        if (slotFile || file == "game.dat" || file == "config.dat" || file == "latest.dat") {
+            if (platform::DeleteFile(folder + "/" + name))
+                DebugTrace("CSaveData // removed the left-over %s\n", name.c_str());
+        }
+    }
 }
 
 void CSaveData::ResetForNewGame(int newClearKind) {
@@ -158,7 +195,9 @@ void CSaveData::AddLogEntry(const LogEntry& entry) {
 }
 
 void AddStats(int32_t out[kStatCount], const int32_t a[kStatCount], const int32_t b[kStatCount]) {
-    for (int i = 0; i < kStatCount; ++i) out[i] = a[i] + b[i];
+    // Summed wide and held at the ends of int32, so no pair of values wraps.
+    for (int i = 0; i < kStatCount; ++i)
+        out[i] = static_cast<int32_t>(std::clamp<int64_t>(int64_t{a[i]} + b[i], INT32_MIN, INT32_MAX));
 }
 
 void TotalStats(int32_t out[kStatCount], int character) {

@@ -57,6 +57,7 @@ struct SaveHeader {
     char title[64] = {};
 };
 constexpr size_t kSaveHeaderBytes = 92;
+constexpr int kUserSlots = 100;  // slots 0..99
 constexpr int kQuickSlot = 110;
 constexpr int kChoiceSlot = 111;
 constexpr int kBattleSlot = 112;
@@ -65,9 +66,12 @@ class CSaveData {
 public:
     CSaveData();
 
-    // Reads the latest-slot file, clears the clear data and starts a new
-    // game.
+    // Removes what writes cut short left behind, reads the latest-slot file
+    // (a key that names no slot reads as missing), clears the clear data and
+    // starts a new game.
     void Init();
+    // Deletes the temporary files of the save folder's writes.
+    static void RemoveLeftoverTemporaries();
     void ResetForNewGame(int clearKind);
 
     // Flags 0..3199 and registers 0..1999; numbers outside are refused
@@ -119,11 +123,16 @@ public:
     std::deque<LogEntry> log;
 };
 
+// Tells the player that a save could not be written: the dialogue's
+// single-button form, pushed over the stage that saved.
+void PushSaveFailedNotice();
+
 // The latest-slot file under the program folder.
 std::string LatestSlotFilePath();
 // The file of a save slot ("save\savedata%03d.dat").
 std::string SaveSlotFilePath(int slot);
 
+// out = a + b per stat, held within int32 instead of wrapping.
 void AddStats(int32_t out[kStatCount], const int32_t a[kStatCount], const int32_t b[kStatCount]);
 // Base stats plus equipment bonus of one character.
 void TotalStats(int32_t out[kStatCount], int character);

@@ -2,6 +2,8 @@
 // the scene, the battle, the battle pool and the script host. A save is
 // built in memory and replaces the old file only once it is whole; a load
 // checks the whole file before it changes anything of the running game.
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -134,8 +136,32 @@ struct LoadedSave {
     AdvRestoreArea scene;
     BattleSaveState battle;
     PoolSaveState pool;
-    CScriptHost host;
+    std::vector<uint8_t> host;  // the script-queue block as stored
 };
+
+// The values a playthrough can reach: stats within 0..899 (the clamp of
+// training and of the stat commands), item stocks within 0..99, at most 999
+// clears. A file holding more was not written by the game; its values are
+// held to those ranges, and the equipment bonuses and week totals to
+// +-899 (nothing larger can change a stat), so sums stay far from overflow.
+int LimitLoadedState(SaveHeader* h, CSaveData* s) {
+    constexpr int32_t kStatMax = 899;
+    int changed = 0;
+    auto hold = [&changed](int32_t& v, int32_t lo, int32_t hi) {
+        const int32_t held = std::clamp(v, lo, hi);
+        changed += held != v;
+        v = held;
+    };
+    hold(h->clearCount, 0, 999);
+    for (CharacterRecord& c : s->characters) {
+        for (int32_t& v : c.baseStats) hold(v, 0, kStatMax);
+        for (int32_t& v : c.equipmentBonus) hold(v, -kStatMax, kStatMax);
+    }
+    for (auto& totals : s->trainingTotals)
+        for (int32_t& v : totals) hold(v, -kStatMax, kStatMax);
+    for (int32_t& v : s->itemStock) hold(v, 0, 99);
+    return changed;
+}
 
 bool VersionMatches(const std::vector<uint8_t>& bytes) {
     char found[5] = {};
@@ -148,12 +174,17 @@ bool VersionMatches(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// Parses a whole save file; false for anything short, foreign or out of range.
+// Parses a whole save file; false for anything short, foreign, out of range
+// or longer than its counts and blocks say.
 bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
     if (bytes.size() < kLogOffset + 4 || !VersionMatches(bytes)) return false;
     In in(bytes);
     in.Skip(4);
     out->header = ReadHeaderFields(in);
+    if (out->header.clearKind < 0 || out->header.clearKind > 2) {
+        DebugTrace("CSaveData::LoadFile // clear kind %d is none of 0..2\n", out->header.clearKind);
+        return false;
+    }
     CSaveData& s = out->state;
     for (CharacterRecord& c : s.characters) ReadCharacter(in, &c);
     for (FormationSlot& f : s.formation) {
@@ -167,6 +198,8 @@ bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
     in.Words(s.flags, kFlagWords);
     in.Ints(s.registers, kRegisterCount);
     in.Words(s.carryMasks, kTraineeCount);
+    if (const int held = LimitLoadedState(&out->header, &s))
+        DebugTrace("CSaveData::LoadFile // %d values beyond what the game reaches were held to their range\n", held);
     const int32_t n = in.I32();
     if (n < 0 || n > kMaxLogEntriesInFile || !in.Has(static_cast<size_t>(n) * sizeof(LogEntry))) {
         DebugTrace("CSaveData::LoadFile // %d log entries do not fit the file\n", n);
@@ -183,11 +216,20 @@ bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
     in.Skip(kAdvSaveBlockBytes);
     if (!out->battle.Read(in.Here(), in.Left())) return false;
     in.Skip(BattleSaveState::kBytes);
-    if (out->header.clearKind != 0) return true;  // the rest is not read after a clear
+    // A save made after a clear needs nothing more; the game's own carry the
+    // pool and script blocks all the same.
+    if (out->header.clearKind != 0 && in.Left() == 0) return true;
     if (!out->pool.Read(in.Here(), in.Left())) return false;
     in.Skip(PoolSaveState::kBytes);
     size_t used = 0;
-    return out->host.LoadBlock(in.Here(), in.Left(), &used) != 0;
+    CScriptHost check;
+    if (!check.LoadBlock(in.Here(), in.Left(), &used)) return false;
+    if (used != in.Left()) {
+        DebugTrace("CSaveData::LoadFile // %zu bytes after the last block\n", in.Left() - used);
+        return false;
+    }
+    out->host.assign(in.Here(), in.Here() + used);
+    return true;
 }
 
 }  // namespace
@@ -257,13 +299,19 @@ BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
                                pool = g_poolSaveState.Write(), host = g_scriptHost.SaveBlock();
     for (const auto* block : {&scene, &battle, &pool, &host}) o.Bytes(block->data(), block->size());
     if (!platform::WriteFileAtomic(path, o.v.data(), o.v.size())) {
-        DebugTrace("CSaveData::WriteFile // %s could not be written; the old save stays\n", path.c_str());
+        DebugTrace("CSaveData::WriteFile // %s could not be written (%s); the old save stays\n", path.c_str(),
+                   std::strerror(errno));
         return FALSE;
     }
-    g_advScene.SaveGameDat();
+    // The save itself is written. game.dat is written again at exit (where a
+    // failure is told) and latest.dat only chooses the page the screens
+    // open on, so their failures are traced here.
+    if (!g_advScene.SaveGameDat())
+        DebugTrace("CSaveData::WriteFile // game.dat not written: %s\n", std::strerror(errno));
     char user[16];
     std::snprintf(user, sizeof(user), "%d", lastUserSlot);
-    platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", user);
+    if (!platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", user))
+        DebugTrace("CSaveData::WriteFile // latest.dat not written: %s\n", std::strerror(errno));
     return TRUE;
 }
 
@@ -293,9 +341,7 @@ BOOL CSaveData::LoadFile(const std::string& path) {
             g_advScene.ReadState(l.scene);
             g_battleSaveState = l.battle;
             g_poolSaveState = l.pool;
-            size_t used = 0;
-            std::vector<uint8_t> hostBlock = l.host.SaveBlock();
-            g_scriptHost.LoadBlock(hostBlock.data(), hostBlock.size(), &used);
+            g_scriptHost.LoadBlock(l.host.data(), l.host.size(), nullptr);
             g_game.loadReplay = 1;
         } else {
             // A save made after a clear starts a new playthrough.

@@ -1,9 +1,11 @@
 #include "save/SaveLoadStage.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "base/DebugTrace.h"
 #include "app/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
@@ -13,6 +15,11 @@
 #include "stage/StageManager.h"
 
 namespace ss = save_screen;
+
+void PushSaveFailedNotice() {
+    static const char kText[] = "セーブできませんでした。\n保存先に書き込めません。";
+    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kText, sizeof(kText)));
+}
 
 namespace {
 
@@ -289,6 +296,9 @@ int CSaveLoadStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CSaveStage::Enter(const StageArgs* args) {
     // The game as it was when the screen opened, for the slot's thumbnail.
+    // Opened from the right-click menu, the last composed frame still shows
+    // the menu, whose sprites are gone by now: the picture is composed again.
+    g_game.ComposeNow();
     if (capture.Create(ss::kThumbWidth, ss::kThumbHeight) && g_game.composeBuffer &&
         g_game.composeBuffer->HasPixels()) {
         const RECT dst{0, 0, ss::kThumbWidth, ss::kThumbHeight};
@@ -322,19 +332,23 @@ void CSaveStage::RowClicked(int row) {
 void CSaveStage::SaveSelectedSlot() {
     const int slot = SelectedSlot();
     if (slot < 0) return;
-    g_game.saveData.Save(slot);
-    const std::string path = ThumbnailPath(slot);
-    platform::DeleteFile(path);
-    platform::MakeDirectory(platform::JoinGamePath(g_game.programFolder, "save"));
-    if (capture.HasPixels()) {
-        std::vector<uint8_t> bytes;
-        if (capture.EncodeBmp24(nullptr, &bytes)) platform::WriteFileAtomic(path, bytes.data(), bytes.size());
+    if (!g_game.saveData.Save(slot)) {
+        failureShown = true;
+        PushSaveFailedNotice();
+        return;
     }
+    if (!capture.HasPixels()) return;
+    std::vector<uint8_t> bytes;
+    if (capture.EncodeBmp24(nullptr, &bytes) &&
+        !platform::WriteFileAtomic(ThumbnailPath(slot), bytes.data(), bytes.size()))
+        DebugTrace("CSaveStage // the thumbnail of slot %d could not be written: %s\n", slot, std::strerror(errno));
 }
 
 void CSaveStage::Resume(int closedStageId, const StageArgs* args) {
     if (closedStageId == 30) {
         TakeComment(args);
+    } else if (closedStageId == 32 && failureShown) {
+        failureShown = false;  // the notice's OK
     } else if (closedStageId == 32 && g_game.dialogueAnswer == 1) {
         SaveSelectedSlot();
         DrawSlotList();

@@ -82,9 +82,12 @@ public:
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Resume(int closedStageId, const StageArgs* args) override;
+    // Saves to the selected slot; its thumbnail follows only a save that
+    // was written. A failed save is told to the player.
     void SaveSelectedSlot();
 
     CCellImage capture;  // the game's picture when the screen opened
+    bool failureShown = false;  // the dialogue on top tells of a failed save
 
 protected:
     void RowClicked(int row) override;

@@ -6,13 +6,18 @@
 #include "adv/AdvScene.h"
 #include "adv/BacklogStage.h"
 #include "adv/CharaSelectStage.h"
+#include "adv/ChoiceGeometry.h"
 #include "adv/ChoiceStage.h"
+#include "adv/ScenarioStages.h"
 #include "app/GameSystem.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "save/SaveData.h"
 #include "adv/CommandBodies.h"
+#include "screens/DialogueStage.h"
+#include "stage/UIControl.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -158,6 +163,31 @@ TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
     g_game.loadReplay = 0;
     EXPECT_EQ(g_advScene.restore.lists[0].size(), 3u);
     EXPECT_EQ(g_advScene.restore.results[0], -1);
+}
+
+TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {
+    platform::MakeDirectory(CSaveData::GetSlotPath(kQuickSlot) + ".tmp");
+    auto quickSave = [this](WPARAM command, LPARAM button, int stage) {
+        ASSERT_EQ(Top(), stage);
+        g_stageManager.GetTopStage()->OnMessage(UIM_BUTTON_CLICK, command, button);
+        Frame();
+        ASSERT_EQ(Top(), 32);
+        EXPECT_EQ(TopAs<CDialogueStage>()->buttons[1].enabled, 0);  // the single OK
+        Click(492 + 10, 330 + 10);
+        EXPECT_EQ(Top(), stage);
+    };
+    Offer({"North", "South"});
+    quickSave(choice_strip::kWindowButtonCommand, 2, 7);
+    Click(400, 185);  // the pick goes on as before
+    EXPECT_EQ(Top(), 4);
+    g_game.config[CFG_MESSAGE_AT_ONCE] = 1;
+    BodyMess(1, "line");
+    Frame();
+    BodyHitret();
+    Frame();
+    quickSave(1, CMessageWaitStage::QUICK_SAVE, 5);
+    EXPECT_FALSE(CSaveData::SlotExists(kQuickSlot));
+    EXPECT_TRUE(env.Traced("could not be written"));
 }
 
 TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {

@@ -41,18 +41,46 @@ TEST(GameDatRecord, BitsRoundTripAndFileSize) {
     EXPECT_EQ(back.cleared, 1);
 }
 
-TEST(GameDatRecord, ShortOrDamagedFilesAreIgnoredWhole) {
+TEST(GameDatRecord, AShortFileKeepsWhatItHoldsALongerOneIsReadForItsSize) {
     testing_support::HeadlessEnv env;
-    for (size_t size : {size_t{0}, size_t{100}, size_t{102463}, size_t{102465}}) {
-        SCOPED_TRACE(size);
-        testing_support::WriteFile(env.folder.File("game.dat"), std::vector<uint8_t>(size, 0xFF));
+    GameDatRecord full;
+    full.MarkMessageRead(5);
+    full.MarkMessageRead(819199);
+    full.SetBgmHeard(63);
+    ASSERT_TRUE(full.Save(env.folder.File("game.dat")));
+    const std::vector<uint8_t> bytes = testing_support::ReadFile(env.folder.File("game.dat"));
+    struct Case {
+        size_t size;
+        bool early, lastRead, lastBgm;  // what the record holds after the load
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {100, true, false, false},                        // the first read words only
+        {8 + 25600 * 4 + 2, true, true, false},            // half a word at the end is left 0
+        {GameDatRecord::kFileSize - 1, true, true, false},
+        {GameDatRecord::kFileSize, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        testing_support::WriteFile(env.folder.File("game.dat"),
+                                   std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(c.size)));
         GameDatRecord r;
-        r.MarkMessageRead(5);
-        EXPECT_FALSE(r.Load(env.folder.File("game.dat")));
-        EXPECT_FALSE(r.IsMessageRead(5));
-        EXPECT_FALSE(r.IsMessageRead(0));
+        r.MarkMessageRead(6);
+        EXPECT_TRUE(r.Load(env.folder.File("game.dat")));
+        EXPECT_FALSE(r.IsMessageRead(6));
+        EXPECT_EQ(r.IsMessageRead(5), c.early);
+        EXPECT_EQ(r.IsMessageRead(819199), c.lastRead);
+        EXPECT_EQ(r.IsBgmHeard(63), c.lastBgm);
     }
-    EXPECT_TRUE(env.Traced("ignored"));
+    std::vector<uint8_t> longer = bytes;
+    longer.resize(bytes.size() + 100, 0xFF);
+    testing_support::WriteFile(env.folder.File("game.dat"), longer);
+    GameDatRecord r;
+    EXPECT_TRUE(r.Load(env.folder.File("game.dat")));
+    EXPECT_TRUE(r.IsMessageRead(5));
+    EXPECT_TRUE(r.IsBgmHeard(63));
+    EXPECT_FALSE(r.IsBgmHeard(0));
+    EXPECT_TRUE(env.Traced("not 102464"));
 }
 
 TEST(TransitionTable, RowsByNameAndLevel) {

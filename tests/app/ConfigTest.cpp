@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Config.h"
 #include "app/GameSystem.h"
 #include "platform/Files.h"
@@ -53,11 +55,22 @@ TEST_F(ConfigTest, RoundTrip) {
     EXPECT_EQ(Values(d), values);
 }
 
-TEST_F(ConfigTest, OutOfRangeValuesFallBackToTheirDefaults) {
-    WriteFile(Path(), Encode({2, -1, 0, 1, 1, 1, 1, 1, 1, 1, 21, 5, 20, 99}));
-    CConfig c;
-    c.Load();
-    EXPECT_EQ(Values(c), (std::vector<int32_t>{1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20}));
+TEST_F(ConfigTest, AFileWithAnOutOfRangeValueIsIgnoredWhole) {
+    // Full screen and a low music volume are fine; the last value is not.
+    const std::vector<int32_t> bad[] = {{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 99},
+                                        {0, -1, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
+                                        {2, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
+                                        {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, INT32_MIN, 5, 20, 20}};
+    for (const auto& values : bad) {
+        WriteFile(Path(), Encode(values));
+        CConfig c;
+        c[CFG_TEXT_SPEED] = 3;
+        c.Load();
+        std::vector<int32_t> kept = kDefaults;
+        kept[CFG_TEXT_SPEED] = 3;
+        EXPECT_EQ(Values(c), kept);
+    }
+    EXPECT_TRUE(env.Traced("the file is ignored"));
 }
 
 TEST_F(ConfigTest, ShortOrLongFilesAreIgnoredWhole) {
@@ -83,6 +96,41 @@ TEST_F(ConfigTest, SaveFailsCleanlyWithoutTheFolder) {
     g_game.programFolder = env.folder.File("missing");
     CConfig c;
     EXPECT_FALSE(c.Save());
+}
+
+TEST(ShutdownSaves, AFailureToKeepTheSettingsOrTheRecordIsTold) {
+    struct Case {
+        const char* what;
+        bool configFails, recordFails;
+    };
+    const Case cases[] = {{"both written", false, false},
+                          {"config.dat", true, false},
+                          {"game.dat", false, true},
+                          {"save is a file", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::HeadlessEnv env;
+        g_game.Init(env.OpenWindow(), 800, 600);
+        const std::string save = env.folder.File("save");
+        if (c.configFails && c.recordFails) {
+            std::filesystem::remove_all(save);
+            WriteFile(save, {1});
+        } else {
+            if (c.configFails) platform::MakeDirectory(save + "/config.dat.tmp");
+            if (c.recordFails) platform::MakeDirectory(save + "/game.dat.tmp");
+        }
+        g_game.Shutdown();
+        const auto& boxes = env.backend->messageBoxes;
+        if (!c.configFails && !c.recordFails) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.find("config.dat") != std::string::npos, c.configFails);
+        EXPECT_EQ(boxes[0].text.find("game.dat") != std::string::npos, c.recordFails);
+        EXPECT_NE(boxes[0].text.find(testing_support::Utf8(u8"保存できませんでした")), std::string::npos);
+        EXPECT_TRUE(env.Traced("not written"));
+    }
 }
 
 }  // namespace

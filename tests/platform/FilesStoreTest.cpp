@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+#include <vector>
+
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Sjis.h"
@@ -21,6 +25,39 @@ TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
     EXPECT_EQ(testing_support::ReadFile(path), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
     EXPECT_FALSE(platform::FileExists(path + ".tmp"));
     EXPECT_FALSE(platform::WriteFileAtomic(dir.File("missing/f.dat"), "x", 1));
+}
+
+std::vector<std::string> g_synced;
+
+TEST(Files, AtomicWriteFlushesTheFileThenItsFolder) {
+    testing_support::TempFolder dir;
+    g_synced.clear();
+    platform::SetFileSyncObserver([](const std::string& path) { g_synced.push_back(path); });
+    const bool written = platform::WriteFileAtomic(dir.File("f.dat"), "x", 1);
+    platform::SetFileSyncObserver(nullptr);
+    ASSERT_TRUE(written);
+    // The rename is on the disk only once the folder is flushed after it.
+    EXPECT_EQ(g_synced, (std::vector<std::string>{dir.File("f.dat.tmp"), dir.path()}));
+}
+
+TEST(Files, AFailedAtomicWriteLeavesErrno) {
+    testing_support::TempFolder dir;
+    testing_support::WriteFile(dir.File("save"), {1});
+    errno = 0;
+    EXPECT_FALSE(platform::WriteFileAtomic(dir.File("save/f.dat"), "x", 1));
+    EXPECT_EQ(errno, ENOTDIR);
+    platform::MakeDirectory(dir.File("f.dat.tmp"));
+    errno = 0;
+    EXPECT_FALSE(platform::WriteFileAtomic(dir.File("f.dat"), "x", 1));
+    EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(Files, ListFilesNamesThePlainFiles) {
+    testing_support::TempFolder dir;
+    testing_support::WriteFile(dir.File("a.tmp"), {1});
+    platform::MakeDirectory(dir.File("sub"));
+    EXPECT_EQ(platform::ListFiles(dir.path()), (std::vector<std::string>{"a.tmp"}));
+    EXPECT_TRUE(platform::ListFiles(dir.File("missing")).empty());
 }
 
 TEST(Files, FindIgnoringCase) {

@@ -26,3 +26,18 @@ TEST(Profile, JunkValuesReadLikeTheSystemCall) {
     EXPECT_EQ(platform::GetProfileInt(path, "latest", "user", -1), 12);
     EXPECT_EQ(platform::GetProfileInt(path, "latest", "auto", -1), 0);
 }
+
+TEST(Profile, NumbersBeyondIntReadAsTheDefault) {
+    testing_support::TempFolder dir;
+    const std::string path = dir.File("latest.dat");
+    struct Case {
+        const char* text;
+        int read;
+    };
+    const Case cases[] = {{"99999999999999", -1}, {"2147483648", -1}, {"-2147483649", -1},
+                          {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform::WriteProfileString(path, "latest", "user", c.text));
+        EXPECT_EQ(platform::GetProfileInt(path, "latest", "user", -1), c.read) << c.text;
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/GameSystem.h"
 #include "platform/Files.h"
@@ -113,6 +115,44 @@ TEST_F(SaveDataTest, InitReadsTheLatestSlotsAndDeletesTheTemporarySaves) {
     EXPECT_FALSE(platform::FileExists(SaveSlotFilePath(111)));
     EXPECT_FALSE(platform::FileExists(SaveSlotFilePath(112)));
     EXPECT_TRUE(platform::FileExists(SaveSlotFilePath(110)));
+}
+
+TEST_F(SaveDataTest, LatestSlotsThatNameNoSlotReadAsMissing) {
+    struct Case {
+        const char* user;
+        int32_t read;
+    };
+    const Case cases[] = {{"99999999999999", -1}, {"-99999999999999", -1}, {"100", -1},
+                          {"-2", -1},             {"99", 99},              {"0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", c.user);
+        platform::WriteProfileString(LatestSlotFilePath(), "latest", "quick", "4294967406");  // 110 after a wrap
+        sd.Init();
+        EXPECT_EQ(sd.lastUserSlot, c.read);
+        EXPECT_EQ(sd.quickSlot, -1);
+    }
+}
+
+TEST_F(SaveDataTest, InitRemovesWhatCutWritesLeftBehind) {
+    const std::vector<std::string> leftOvers = {"savedata000.dat.tmp", "savedata110.dat.tmp", "tn037.bmp.tmp",
+                                                "game.dat.tmp",        "config.dat.tmp",      "latest.dat.tmp"};
+    const std::vector<std::string> kept = {"savedata000.dat", "notes.tmp", "savedata12.dat.tmp", "game.dat"};
+    for (const auto* names : {&leftOvers, &kept})
+        for (const std::string& name : *names) testing_support::WriteFile(env.folder.File("save/" + name), {1});
+    sd.Init();
+    for (const std::string& name : leftOvers)
+        EXPECT_FALSE(platform::FileExists(env.folder.File("save/" + name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(platform::FileExists(env.folder.File("save/" + name))) << name;
+}
+
+TEST(Stats, AddStatsHoldsSumsWithinInt32) {
+    const int32_t a[9] = {INT32_MAX, INT32_MIN, 899, -899, INT32_MAX, 0, 1, 2, 3};
+    const int32_t b[9] = {1, -1, 899, -899, INT32_MAX, 0, 1, 2, 3};
+    int32_t out[9];
+    AddStats(out, a, b);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 9),
+              (std::vector<int32_t>{INT32_MAX, INT32_MIN, 1798, -1798, INT32_MAX, 0, 2, 4, 6}));
 }
 
 TEST(Stats, ClampAndTotals) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
@@ -160,6 +163,137 @@ TEST_F(SaveFileTest, CommentReplacesTheTitleOfAnExistingSave) {
     testing_support::WriteFile(CSaveData::GetSlotPath(12), {'0', '1', '1', 0});
     EXPECT_FALSE(CSaveData::SetComment(12, "x"));  // too short to be a save
     EXPECT_FALSE(CSaveData::SetComment(13, "x"));  // no file
+}
+
+TEST_F(SaveFileTest, ExtremeValuesAreHeldToWhatTheGameReaches) {
+    ASSERT_TRUE(sd.Save(14));
+    std::vector<uint8_t> f = File(14);
+    auto put = [&f](size_t at, int32_t v) {
+        for (int b = 0; b < 4; ++b) f[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
+    };
+    constexpr size_t kCharacters = 96, kRecord = 140, kBase = 32, kBonus = 32 + 36;
+    put(12, INT32_MAX);                                       // the clear count
+    put(kCharacters + kBase, INT32_MAX);                      // character 0's HP
+    put(kCharacters + kBase + 8 * 4, INT32_MIN);              // its ST
+    put(kCharacters + kBonus, INT32_MAX);                     // its HP bonus
+    put(kCharacters + kRecord + kBase + 5 * 4, -5);           // character 1's Mg
+    put(kCharacters + kRecord + kBonus + 5 * 4, INT32_MIN);   // and its Mg bonus
+    put(2072, INT32_MAX);                                     // a week total
+    put(2352 + 4, INT32_MAX);                                 // an item stock
+    put(2864 + 4 * 7, INT32_MAX);                             // a register is the script's own
+    testing_support::WriteFile(CSaveData::GetSlotPath(14), f);
+    ASSERT_TRUE(sd.Load(14));
+    EXPECT_EQ(sd.clearCount, 999);
+    EXPECT_EQ(sd.characters[0].baseStats[STAT_HP], 899);
+    EXPECT_EQ(sd.characters[0].baseStats[STAT_ST], 0);
+    EXPECT_EQ(sd.characters[0].equipmentBonus[STAT_HP], 899);
+    EXPECT_EQ(sd.characters[1].baseStats[STAT_MG], 0);
+    EXPECT_EQ(sd.characters[1].equipmentBonus[STAT_MG], -899);
+    EXPECT_EQ(sd.trainingTotals[0][0], 899);
+    EXPECT_EQ(sd.itemStock[1], 99);
+    EXPECT_EQ(sd.registers[7], INT32_MAX);
+    EXPECT_EQ(sd.characters[4].baseStats[STAT_HP], 77);  // values in range are kept
+    int32_t total[kStatCount];
+    TotalStats(total, 0);
+    EXPECT_EQ(total[STAT_HP], 1798);
+    EXPECT_TRUE(env.Traced("held to their range"));
+}
+
+TEST_F(SaveFileTest, ALengthThatDisagreesWithTheCountsIsRefused) {
+    for (int i = 0; i < 3; ++i) sd.AddLogEntry(LogEntry{i, 0, "x"});
+    g_scriptHost.Push(1, "fS0000020", "", "", "");
+    ASSERT_TRUE(sd.Save(15));
+    const std::vector<uint8_t> good = File(15);
+    std::vector<uint8_t> moreLog = good;
+    moreLog[10884] = 5;  // 5 entries said, 3 present
+    std::vector<uint8_t> fewerLog = good;
+    fewerLog[10884] = 2;
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    std::vector<uint8_t> moreJobs = good;
+    const size_t jobs = g_scriptHost.pending.size();
+    moreJobs[good.size() - 1028 * jobs - 4] = static_cast<uint8_t>(jobs + 1);  // one job more said than present
+    for (const auto* bad : {&moreLog, &fewerLog, &trailing, &moreJobs}) {
+        testing_support::WriteFile(CSaveData::GetSlotPath(15), *bad);
+        EXPECT_FALSE(sd.Load(15));
+        EXPECT_EQ(g_game.loadReplay, 0);
+    }
+    testing_support::WriteFile(CSaveData::GetSlotPath(15), good);
+    EXPECT_TRUE(sd.Load(15));
+}
+
+TEST_F(SaveFileTest, AClearedSaveMayEndAfterTheBattleBlock) {
+    sd.clearKind = 1;
+    ASSERT_TRUE(sd.Save(16));
+    const std::vector<uint8_t> whole = File(16);
+    constexpr size_t kThroughBattle = 10888 + 10016 + 4468;
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + kThroughBattle);
+    for (const auto* file : {&whole, &cut}) {
+        testing_support::WriteFile(CSaveData::GetSlotPath(16), *file);
+        sd.clearKind = 0;
+        EXPECT_TRUE(sd.Load(16)) << file->size();
+        ASSERT_FALSE(g_scriptHost.pending.empty());
+        EXPECT_STREQ(g_scriptHost.pending.back().name, "fS0000010");
+    }
+    std::vector<uint8_t> longer = cut;
+    longer.push_back(0);
+    testing_support::WriteFile(CSaveData::GetSlotPath(16), longer);
+    EXPECT_FALSE(sd.Load(16));
+}
+
+TEST_F(SaveFileTest, ALoadQueuesTheJobsExactlyAsSaved) {
+    g_scriptHost.Clear();
+    g_scriptHost.current.kind = 1;
+    std::strcpy(g_scriptHost.current.name, "fS0000010");
+    g_scriptHost.Push(1, "fS0000020", "", "", "");
+    g_scriptHost.Push(1, "fS0000030", "", "", "");
+    ASSERT_TRUE(sd.Save(17));
+    g_scriptHost.Clear();
+    ASSERT_TRUE(sd.Load(17));
+    std::vector<std::string> names;
+    for (const ScriptJob& job : g_scriptHost.pending) {
+        EXPECT_EQ(job.kind, 1);
+        names.push_back(job.name);
+    }
+    // The interrupted job first, then the pending ones; nothing else.
+    EXPECT_EQ(names, (std::vector<std::string>{"fS0000010", "fS0000020", "fS0000030"}));
+}
+
+TEST_F(SaveFileTest, OutOfRangeSceneValuesAndClearKindsAreRefused) {
+    struct Case {
+        const char* what;
+        int32_t list, layer, clearKind;
+    };
+    const Case cases[] = {
+        {"choice list 3", 3, 0, 0}, {"choice list -1", -1, 0, 0}, {"layer 3", 0, 3, 0},
+        {"layer -1", 0, -1, 0},     {"clear kind 3", 0, 0, 3},    {"clear kind -1", 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_advScene.currentList = c.list;
+        g_advScene.charLayers.current = c.layer;
+        sd.clearKind = c.clearKind;
+        ASSERT_TRUE(sd.Save(18));
+        sd.registers[3] = 5;
+        EXPECT_FALSE(sd.Load(18));
+        EXPECT_EQ(sd.registers[3], 5);
+        EXPECT_EQ(g_game.loadReplay, 0);
+    }
+    g_advScene.currentList = 2;
+    g_advScene.charLayers.current = 2;
+    sd.clearKind = 0;
+    ASSERT_TRUE(sd.Save(18));
+    EXPECT_TRUE(sd.Load(18));
+    EXPECT_EQ(g_advScene.currentList, 2);
+}
+
+TEST_F(SaveFileTest, AFailedSaveTracesWhy) {
+    // "save" is a file: nothing can be written under it.
+    const std::string folder = env.folder.File("save");
+    std::filesystem::remove_all(folder);
+    testing_support::WriteFile(folder, {1});
+    EXPECT_FALSE(sd.Save(19));
+    EXPECT_TRUE(env.Traced("Not a directory"));
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "adv/AdvScene.h"
 #include "app/GameSystem.h"
 #include "gfx/Image32.h"
+#include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "save/SaveData.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
+#include "screens/DialogueStage.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -113,6 +115,44 @@ TEST_F(SaveLoadStageTest, AFreeRowSavesAtOnceAUsedRowAsksFirst) {
     Click(413 + 10, 330 + 10);  // yes
     EXPECT_EQ(Title(2), "second");
     EXPECT_STREQ(s->rowLines[2], "  3. second");
+}
+
+TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
+    g_screenLayer.ClearBackground(RGB(200, 0, 0));
+    g_screenLayer.Invalidate(nullptr);
+    Frame();
+    Open(15);
+    ClickRow(4);
+    const std::vector<uint8_t> save = testing_support::ReadFile(CSaveData::GetSlotPath(4));
+    const std::vector<uint8_t> thumbnail = testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(4));
+    ASSERT_FALSE(thumbnail.empty());
+    ClickReturn();
+
+    // Another picture, and saves that cannot be written.
+    g_screenLayer.ClearBackground(RGB(0, 0, 200));
+    g_screenLayer.Invalidate(nullptr);
+    Frame();
+    for (int slot : {4, 5}) platform::MakeDirectory(CSaveData::GetSlotPath(slot) + ".tmp");
+    CSaveStage* s = static_cast<CSaveStage*>(Open(15));
+    ClickRow(4);
+    ASSERT_EQ(Top(), 32);
+    Click(413 + 10, 330 + 10);  // yes, overwrite
+    Frame();
+    EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(4)), save);
+    EXPECT_EQ(testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(4)), thumbnail);
+    ASSERT_EQ(Top(), 32);  // the notice, a single OK in the place of no
+    EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
+    Click(492 + 10, 330 + 10);  // OK
+    EXPECT_EQ(Top(), 15);
+    EXPECT_FALSE(s->failureShown);
+    Frame();
+    EXPECT_EQ(Top(), 15);  // no second try, no second notice
+
+    ClickRow(5);  // a free row fails alike, and gets no thumbnail
+    Frame();
+    EXPECT_EQ(Top(), 32);
+    EXPECT_FALSE(platform::FileExists(CSaveLoadStage::ThumbnailPath(5)));
+    EXPECT_TRUE(env.Traced("could not be written"));
 }
 
 TEST_F(SaveLoadStageTest, TheLastSlotSavedChoosesThePageAndTheMarker) {

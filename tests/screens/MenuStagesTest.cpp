@@ -3,7 +3,9 @@
 #include "app/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "gfx/SpriteLayer.h"
 #include "save/SaveData.h"
+#include "save/SaveLoadStage.h"
 #include "screens/MenuStages.h"
 #include "stage/StageManager.h"
 #include "DemoScreenTest.h"
@@ -100,6 +102,29 @@ TEST_F(MenuStagesTest, ScreenEntriesReplaceTheMenu) {
     env.DispatchWaiting();
     EXPECT_EQ(g_stageManager.PendingRequest().id, 17);
     EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_REPLACE);
+}
+
+// The menu drawn from the demo sheet over a plain game picture.
+class MenuOverTheGameTest : public DemoScreenTest {};
+
+TEST_F(MenuOverTheGameTest, TheSaveScreensThumbnailLeavesTheMenuOut) {
+    g_screenLayer.ClearBackground(RGB(30, 90, 150));
+    platform::ReportMouseMove(100, 100);
+    Frame();
+    const uint32_t kGame = g_game.composeBuffer->Pixels()[0];
+    g_stageManager.SetStage(28, STAGE_PUSH);
+    Frame();
+    ASSERT_EQ(Top(), 28);
+    CMenuStage* m = static_cast<CMenuStage*>(g_stageManager.GetTopStage());
+    const RECT r = m->entries[CGameMenuStage::SAVE].rect;
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ASSERT_NE(g_game.composeBuffer->Pixels()[middle.y * 800 + middle.x], kGame);  // the menu is on the screen
+    Click(middle);
+    ASSERT_EQ(Top(), 15);
+    const CCellImage& capture = static_cast<CSaveStage*>(g_stageManager.GetTopStage())->capture;
+    int other = 0;
+    for (int i = 0; i < capture.Width() * capture.Height(); ++i) other += capture.Pixels()[i] != kGame;
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(MenuStagesTest, QuitNoThenTitleYesGoesToTheTitle) {
