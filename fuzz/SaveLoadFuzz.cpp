@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {

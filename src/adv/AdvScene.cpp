@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "adv/TransitionTable.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
@@ -87,6 +87,8 @@ CAdvScene::CAdvScene() {
     // The scene's own players stay out of the global player lists.
     se.useList = 0;
     voice.useList = 0;
+    // Skip mode asks the scene whether the message on screen was read.
+    SetCurrentMessageReadSource([] { return g_advScene.IsMessageRead(); });
 }
 
 CAdvScene::~CAdvScene() = default;

@@ -13,7 +13,7 @@
 #include "adv/ChoiceStrip.h"
 #include "adv/MessageWindow.h"
 #include "adv/PictureLayers.h"
-#include "app/PresentRequest.h"
+#include "game/PresentRequest.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/TextLabel.h"
 #include "sound/BgmPlayer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "adv/MessageWindow.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "stage/StageManager.h"
 
 namespace cs = chara_select_screen;

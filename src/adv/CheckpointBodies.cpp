@@ -4,7 +4,7 @@
 
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "stage/StageManager.h"
 
 // The handler has counted the checkpoint; it calls this only when the

@@ -7,7 +7,7 @@
 #include "adv/ChoiceGeometry.h"
 #include "adv/ChoiceStage.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/TextHelpers.h"
 #include "adv/CommandBodies.h"
 #include "stage/StageManager.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
-#include "save/SaveData.h"
+#include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"

@@ -8,7 +8,7 @@
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
 #include "adv/TransitionTable.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Random.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"

@@ -1,8 +1,8 @@
 #include "adv/ScenarioStages.h"
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
-#include "save/SaveData.h"
+#include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"

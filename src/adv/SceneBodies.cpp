@@ -9,7 +9,7 @@
 
 #include "adv/AdvScene.h"
 #include "adv/TransitionTable.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 // The named transitions of scene changes, by screen-effects level.
 #pragma once
 
-#include "app/PresentRequest.h"
+#include "game/PresentRequest.h"
 
 struct TransitionTableRow {
     const char* name;

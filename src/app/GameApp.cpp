@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "app/StartupCheck.h"
 #include "platform/Console.h"
 #include "platform/Clock.h"

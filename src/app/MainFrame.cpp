@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/SingleInstance.h"
 
 BOOL CMainFrame::PreCreateWindow(platform::CREATESTRUCT& cs) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "archive/PackArchive.h"
 #include "platform/Files.h"

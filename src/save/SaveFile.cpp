@@ -13,7 +13,7 @@
 #include "adv/AdvSaveBlock.h"
 #include "adv/AdvScene.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "battle/BattleSaveBlocks.h"
 #include "gfx/SpriteLayer.h"
 #include "gfx/TextHelpers.h"
@@ -21,7 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "script/ScriptHost.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "save/TextInputStage.h"
 #include "stage/StageManager.h"
 

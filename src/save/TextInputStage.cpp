@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Ime.h"
 #include "platform/Messages.h"
 #include "platform/TextRasterizer.h"

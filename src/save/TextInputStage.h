@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/ImeInput.h"
+#include "game/ImeInput.h"
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
 #include "gfx/TextHelpers.h"

@@ -2,7 +2,7 @@
 // shows them. The demo data draws its atlas from this table.
 #pragma once
 
-#include "app/Config.h"
+#include "game/Config.h"
 #include "platform/Types.h"
 
 namespace config_screen {

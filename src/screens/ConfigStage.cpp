@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "adv/AdvScene.h"
-#include "app/Config.h"
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/Config.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "script/ScriptHost.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "stage/StageManager.h"

@@ -1,7 +1,7 @@
 #include "screens/ExtrasStage.h"
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Messages.h"
 #include "screens/GalleryGeometry.h"
 #include "stage/StageManager.h"

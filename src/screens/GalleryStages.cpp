@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/TileSet.h"
 #include "platform/Window.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "screens/GalleryGeometry.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"

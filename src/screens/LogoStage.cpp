@@ -1,7 +1,7 @@
 #include "screens/LogoStage.h"
 
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"

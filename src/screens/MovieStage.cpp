@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/Config.h"
+#include "game/Config.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
-#include "app/ImeInput.h"
+#include "game/GameSystem.h"
+#include "game/ImeInput.h"
 #include "platform/Window.h"
 #include "sound/MovieScreen.h"
 #include "stage/StageManager.h"

@@ -4,7 +4,7 @@
 
 #include "adv/AdvScene.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
 #include "screens/GalleryGeometry.h"

@@ -4,7 +4,7 @@
 
 #include "adv/AdvScene.h"
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
 #include "screens/ScreenGeometry.h"

@@ -1,6 +1,6 @@
 #include "script/CommandGate.h"
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "script/CommandRegistry.h"
 
 namespace script {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Window.h"
 
 CStageManager g_stageManager;
@@ -35,7 +35,7 @@ void* AllocStageData(const void* source, size_t size) {
 
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
 
-CStage* CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : CreateGameStage(id); }
+CStage* CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
 
 void CStageManager::SetStage(const StageRequest* request) {
     if (pending_.id != 0) {

@@ -57,5 +57,3 @@ private:
 
 extern CStageManager g_stageManager;
 
-// The game's table of stage classes by id (StageFactory.cpp).
-CStage* CreateGameStage(int id);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "stage/StageManager.h"
 
 namespace st = special_training_screen;

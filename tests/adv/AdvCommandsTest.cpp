@@ -6,7 +6,7 @@
 
 #include "FakeLibrary.h"
 #include "adv/AdvCommands.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
 #include "script/CommandRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "adv/AdvScene.h"
 #include "adv/ScenarioStages.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

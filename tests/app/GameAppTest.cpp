@@ -9,9 +9,9 @@
 #include "archive/PackArchive.h"
 #include "archive/PackWriter.h"
 
-#include "app/DisplayManager.h"
+#include "game/DisplayManager.h"
 #include "app/GameApp.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"

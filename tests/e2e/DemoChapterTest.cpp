@@ -9,7 +9,7 @@
 #include "adv/CharaSelectStage.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"

@@ -8,7 +8,7 @@
 #include "adv/AdvScene.h"
 #include "adv/ChoiceStage.h"
 #include "app/GameApp.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

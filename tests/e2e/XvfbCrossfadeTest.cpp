@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "app/MainFrame.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/Image32.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/DialogueStage.h"

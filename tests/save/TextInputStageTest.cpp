@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameSystem.h"
-#include "app/ImeInput.h"
+#include "game/GameSystem.h"
+#include "game/ImeInput.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "save/TextInputStage.h"
 #include "stage/StageManager.h"
 #include "stage/UIControl.h"

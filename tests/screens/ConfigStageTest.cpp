@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "adv/AdvScene.h"
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

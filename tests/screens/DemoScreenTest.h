@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"

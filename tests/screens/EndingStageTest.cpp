@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "screens/EndingStage.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "gfx/SpriteLayer.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "save/SaveLoadStage.h"
 #include "screens/MenuStages.h"
 #include "stage/StageManager.h"

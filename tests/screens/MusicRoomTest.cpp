@@ -4,7 +4,7 @@
 
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

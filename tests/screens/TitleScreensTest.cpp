@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FakeLibrary.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "script/CommandGate.h"
 #include "script/CommandRegistry.h"
 #include "support/HeadlessEnv.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Random.h"
 #include "adv/CommandBodies.h"
 #include "stage/StageManager.h"

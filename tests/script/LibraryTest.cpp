@@ -8,7 +8,7 @@
 
 #include "Compiler.h"
 #include "Module.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
 #include "script/CommandRegistry.h"

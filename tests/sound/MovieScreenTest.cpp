@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "app/Config.h"
-#include "app/GameSystem.h"
+#include "game/Config.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SoundFixtures.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "sound/SoundAssets.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundChannels.h"

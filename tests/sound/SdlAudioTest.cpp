@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "SoundFixtures.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundDevice.h"

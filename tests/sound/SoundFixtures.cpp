@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessAudio.h"
 #include "sound/OggSource.h"

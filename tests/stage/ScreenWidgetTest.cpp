@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
 #include "stage/ScreenWidget.h"

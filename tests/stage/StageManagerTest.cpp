@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "app/StageFactory.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
@@ -152,7 +153,7 @@ TEST_F(StageManagerTest, StageThatCannotBeBuiltLeavesTheStack) {
 }
 
 TEST_F(StageManagerTest, GameFactoryTracesIdsNotBuiltYet) {
-    CStageManager::SetFactory(nullptr);
+    CStageManager::SetFactory(CreateGameStage);
     g_stageManager.SetStage(34, STAGE_REPLACE);
     g_stageManager.Update();
     EXPECT_EQ(g_stageManager.StageCount(), 0);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"

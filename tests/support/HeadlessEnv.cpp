@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <new>
 
+#include "app/StageFactory.h"
 #include "base/CpuProbe.h"
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "app/MainFrame.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
@@ -58,7 +59,7 @@ HeadlessEnv::HeadlessEnv() {
     cpu.realTimeMs = [t = uint64_t{0}]() mutable { return t += 250; };
     // Fresh global services.
     g_stageManager.Reset();
-    CStageManager::SetFactory(nullptr);
+    CStageManager::SetFactory(CreateGameStage);
     ResetGlobals();
 }
 
@@ -69,7 +70,7 @@ HeadlessEnv::~HeadlessEnv() {
     }
     platform::ClearMessageQueue();
     g_stageManager.Reset();
-    CStageManager::SetFactory(nullptr);
+    CStageManager::SetFactory(CreateGameStage);
     ResetGlobals();
     platform::SetDebugOutputSink(nullptr);
     platform::RemoveInstanceProperty();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "screens/DemoScreenTest.h"
 #include "screens/DialogueStage.h"
 #include "training/SpecialTrainingStage.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/DisplayManager.h"
-#include "app/GameSystem.h"
+#include "game/DisplayManager.h"
+#include "game/GameSystem.h"
 #include "app/MainFrame.h"
 #include "platform/Window.h"
 #include "support/HeadlessEnv.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"

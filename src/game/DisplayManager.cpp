@@ -1,4 +1,4 @@
-#include "app/DisplayManager.h"
+#include "game/DisplayManager.h"
 
 #include "platform/Window.h"
 

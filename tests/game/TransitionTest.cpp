@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/AlphaPlane.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"

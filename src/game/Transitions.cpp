@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/AlphaPlane.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"

@@ -1,5 +1,7 @@
 // The game's stage classes by stage id. Each screen's subsystem adds its rows
 // here as it is built; an id without a row builds nothing.
+#include "app/StageFactory.h"
+
 #include <iterator>
 
 #include "adv/BacklogStage.h"

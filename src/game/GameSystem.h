@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Config.h"
+#include "game/Config.h"
 #include "archive/GameData.h"
-#include "app/PresentRequest.h"
+#include "game/PresentRequest.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/Viewport.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "platform/Types.h"
 
 class CEudcFont;
@@ -128,3 +128,7 @@ extern CGameSystem g_game;
 
 // Cuts a path at its last backslash (the backslash becomes the terminator).
 void StripFileName(char* path);
+
+// Skip mode skips only messages already read: the scenario scene names the
+// function that tells whether its current message is (none: never read).
+void SetCurrentMessageReadSource(BOOL (*messageRead)());

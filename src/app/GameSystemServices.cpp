@@ -1,4 +1,4 @@
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,6 +6,7 @@
 
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
+#include "app/StageFactory.h"
 #include "base/DebugTrace.h"
 #include "script/ScriptHost.h"
 #include "archive/ArchiveManager.h"
@@ -19,7 +20,7 @@
 #include "sound/SoundSettings.h"
 #include "sound/VoicePlayer.h"
 #include "base/CpuProbe.h"
-#include "app/DisplayManager.h"
+#include "game/DisplayManager.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
 #include "gfx/ScreenOverlay.h"
@@ -30,8 +31,6 @@
 #include "platform/Window.h"
 #include "res/Resources.h"
 #include "stage/StageManager.h"
-
-CGameSystem g_game;
 
 // Services that later parts of the program bring up here, in this order,
 // once they exist: the archive manager with the first archive (after the
@@ -44,52 +43,11 @@ CGameSystem g_game;
 // pool, the sound channels and the player lists as those exist.
 
 namespace {
-
-int SoundSettingOf(sound::SoundSetting which) {
-    static constexpr int kConfigOf[] = {CFG_MUSIC_ON, CFG_SE_ON, CFG_VOICE_ON,
-                                        CFG_MUSIC_VOLUME, CFG_SE_VOLUME, CFG_VOICE_VOLUME};
-    return g_game.config[kConfigOf[which]];
-}
-
-}  // namespace
-
-// The services below the main game object read its tables and settings
-// through the sources named here.
-CGameSystem::CGameSystem() {
-    SetMainTables(&tables);
-    sound::SetSoundSettingsSource({SoundSettingOf, [] { return g_game.inactiveCounter; },
-                                   [] { return g_game.applicationActive != 0; }});
-}
-CGameSystem::~CGameSystem() = default;
-
-namespace {
 constexpr RECT kFullScreen{0, 0, 800, 600};
 }  // namespace
 
-// The three digit strips: rows of "data\num.bmp" and its plane, ten 12x15
-// cells each.
-void CGameSystem::LoadDigitStrips() {
-    CCellImage picture;
-    CNamedAlphaPlane plane;
-    picture.LoadBmp("data\\num.bmp");
-    plane.Load("data\\num.wm2");
-    for (int i = 0; i < 3; ++i) {
-        digitStrips[i].Destroy();
-        digitStrips[i].Create(120, 15);
-        digitStrips[i].SetCellSize(12, 15);
-        digitPlanes[i].Create(120, 15);
-        const RECT src{0, 15 * i, 120, 15 * i + 15};
-        CopyImageAndPlane(picture.HasPixels() ? &digitStrips[i] : nullptr, &picture,
-                          plane.Bytes() ? &digitPlanes[i] : nullptr, &plane, &src, 0);
-    }
-}
-
-void StripFileName(char* path) {
-    char* slash = std::strrchr(path, '\\');
-    if (slash) *slash = '\0';
-}
-
 void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
+    CStageManager::SetFactory(CreateGameStage);
     programFolder = platform::ProgramFolder();
     platform::MakeDirectory(platform::JoinGamePath(programFolder, "save"));
     platform::SetCurrentDirectory(programFolder);
@@ -246,12 +204,6 @@ int CGameSystem::Frame() {
     return 1;
 }
 
-BOOL CGameSystem::IsSkipping(BOOL allowCtrl) {
-    BOOL result = config[CFG_SKIP] && g_advScene.IsMessageRead();
-    if (allowCtrl && platform::GetKeyState(VK_CONTROL) < 0) result = TRUE;
-    if (moviePlaying) result = FALSE;
-    return result;
-}
 
 // Minimising, restoring and the application's activation reach the scene
 // and the sound players (the battle and its pool join them once they exist).

@@ -1,4 +1,4 @@
-#include "app/ImeInput.h"
+#include "game/ImeInput.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 

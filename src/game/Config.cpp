@@ -1,10 +1,10 @@
-#include "app/Config.h"
+#include "game/Config.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "base/DebugTrace.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 
 namespace {

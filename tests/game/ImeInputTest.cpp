@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ImeInput.h"
+#include "game/ImeInput.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

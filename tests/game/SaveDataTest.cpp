@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "support/HeadlessEnv.h"
 
 namespace {

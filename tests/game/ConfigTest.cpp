@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Config.h"
-#include "app/GameSystem.h"
+#include "game/Config.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "support/HeadlessEnv.h"
 

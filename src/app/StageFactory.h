@@ -1,0 +1,7 @@
+// The game's table of stage classes by id, which the program hands to the
+// stage manager when it brings the services up.
+#pragma once
+
+class CStage;
+
+CStage* CreateGameStage(int id);
