@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/SaveBlockOwners.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "game/SaveData.h"
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string f = mkdtemp(pattern);
         platform::MakeDirectory(f + "/save");
         g_game.programFolder = f;
+        RegisterSaveBlockOwners();
         return f;
     }();
     const std::string path = CSaveData::GetSlotPath(0);

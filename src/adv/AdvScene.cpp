@@ -10,11 +10,20 @@
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "screens/GalleryPages.h"
 #include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 CAdvScene g_advScene;
+
+namespace {
+PictureShownHandler g_pictureShown = nullptr;
+
+void NotePictureShown(GameDatRecord& record, const char* name) {
+    if (g_pictureShown) g_pictureShown(record, name);
+}
+}  // namespace
+
+void SetPictureShownHandler(PictureShownHandler handler) { g_pictureShown = handler; }
 
 namespace {
 
@@ -236,13 +245,13 @@ void CAdvScene::LoadWatermark(int n) {
 }
 
 void CAdvScene::LoadCg(const char* name) {
-    if (cgLayer.Load(name)) MarkPictureSeen(record, name);
+    if (cgLayer.Load(name)) NotePictureShown(record, name);
 }
 
 void CAdvScene::PlaceChar(int index, const char* name) {
     CCharLayer& layer = charLayers.layers[index];
     if (!layer.Load(name)) return;
-    MarkPictureSeen(record, name);
+    NotePictureShown(record, name);
     static constexpr int kCentres[3] = {175, 400, 625};
     layer.SetPos(kCentres[index] - layer.picture.Width() / 2, 0);
     ApplyTranslucency(index);

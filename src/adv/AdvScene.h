@@ -106,6 +106,11 @@ public:
 
 extern CAdvScene g_advScene;
 
+// Who hears of every picture and character picture the scene shows, by name
+// (the picture gallery marks what it has seen); none by default.
+using PictureShownHandler = void (*)(GameDatRecord& record, const char* name);
+void SetPictureShownHandler(PictureShownHandler handler);
+
 // The text with every "／" turned into a line break, cut to `size` bytes on
 // whole characters.
 void ConvertSlashes(const char* in, char* out, size_t size);

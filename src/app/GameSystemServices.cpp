@@ -6,12 +6,14 @@
 
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
+#include "app/SaveBlockOwners.h"
 #include "app/StageFactory.h"
 #include "base/DebugTrace.h"
 #include "script/ScriptHost.h"
 #include "archive/ArchiveManager.h"
 #include "sound/BgmPlayer.h"
 #include "sound/MovieScreen.h"
+#include "screens/GalleryPages.h"
 #include "screens/MovieStage.h"
 #include "sound/SePlayer.h"
 #include "sound/SoundAssets.h"
@@ -48,6 +50,7 @@ constexpr RECT kFullScreen{0, 0, 800, 600};
 
 void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     CStageManager::SetFactory(CreateGameStage);
+    RegisterSaveBlockOwners();
     programFolder = platform::ProgramFolder();
     platform::MakeDirectory(platform::JoinGamePath(programFolder, "save"));
     platform::SetCurrentDirectory(programFolder);
@@ -94,6 +97,8 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     g_advScene.LoadGameDat();
     // Every music track loaded counts as heard for the music room.
     SetBgmHeardHandler([](int track) { g_advScene.record.SetBgmHeard(track); });
+    // Every picture the story shows counts as seen for the picture gallery.
+    SetPictureShownHandler(MarkPictureSeen);
 
     // Loading the battle graphics leaves the world layer out of the compose
     // until a battle opens.
@@ -157,6 +162,7 @@ void CGameSystem::Shutdown() {
     TellUnsavedFiles(window, configSaved, recordSaved);
     g_advScene.ReleaseAll();
     SetBgmHeardHandler(nullptr);
+    SetPictureShownHandler(nullptr);
     g_scriptHost.Shutdown();
     g_soundDevice.Release();
     ClearDecodedSoundCache();

@@ -10,19 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "adv/AdvSaveBlock.h"
-#include "adv/AdvScene.h"
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
-#include "battle/BattleSaveBlocks.h"
-#include "gfx/SpriteLayer.h"
 #include "gfx/TextHelpers.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "platform/Random.h"
 #include "game/SaveData.h"
-#include "script/ScriptHost.h"
+#include "save/SaveBlocks.h"
 
 namespace {
 
@@ -133,11 +127,33 @@ struct LoadedSave {
     SaveHeader header;
     CSaveData state;
     std::vector<LogEntry> log;
-    AdvRestoreArea scene;
-    BattleSaveState battle;
-    PoolSaveState pool;
-    std::vector<uint8_t> host;  // the script-queue block as stored
+    // The service blocks as stored; a save made after a clear may end
+    // after the battle block.
+    std::vector<uint8_t> blocks[kSaveBlockCount];
+    int blockCount = 0;
 };
+
+SaveBlockOwner g_owners[kSaveBlockCount];
+SaveFileHooks g_hooks;
+
+// Takes one service block from the file: false when it has no owner or the
+// owner refuses it.
+bool TakeBlock(In& in, SaveBlockId id, LoadedSave* out) {
+    const SaveBlockOwner& owner = g_owners[id];
+    const size_t used = owner.check ? owner.check(in.Here(), in.Left()) : 0;
+    if (used == 0 || used > in.Left()) return false;
+    out->blocks[id].assign(in.Here(), in.Here() + used);
+    out->blockCount = id + 1;
+    in.Skip(used);
+    return true;
+}
+
+// Restores the first `count` blocks of a load.
+void RestoreBlocks(const LoadedSave& l, int count) {
+    for (int id = 0; id < l.blockCount && id < count; ++id) {
+        if (g_owners[id].restore) g_owners[id].restore(l.blocks[id].data(), l.blocks[id].size());
+    }
+}
 
 // The values a playthrough can reach: stats within 0..899 (the clamp of
 // training and of the stat commands), item stocks within 0..99, at most 999
@@ -212,27 +228,22 @@ bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
         in.Bytes(e.text, sizeof(e.text));
         e.text[sizeof(e.text) - 1] = '\0';
     }
-    if (!ParseAdvSaveBlock(in.Here(), in.Left(), &out->scene)) return false;
-    in.Skip(kAdvSaveBlockBytes);
-    if (!out->battle.Read(in.Here(), in.Left())) return false;
-    in.Skip(BattleSaveState::kBytes);
+    if (!TakeBlock(in, kSaveBlockScene, out) || !TakeBlock(in, kSaveBlockBattle, out)) return false;
     // A save made after a clear needs nothing more; the game's own carry the
     // pool and script blocks all the same.
     if (out->header.clearKind != 0 && in.Left() == 0) return true;
-    if (!out->pool.Read(in.Here(), in.Left())) return false;
-    in.Skip(PoolSaveState::kBytes);
-    size_t used = 0;
-    CScriptHost check;
-    if (!check.LoadBlock(in.Here(), in.Left(), &used)) return false;
-    if (used != in.Left()) {
-        DebugTrace("CSaveData::LoadFile // %zu bytes after the last block\n", in.Left() - used);
+    if (!TakeBlock(in, kSaveBlockPool, out) || !TakeBlock(in, kSaveBlockScript, out)) return false;
+    if (in.Left() != 0) {
+        DebugTrace("CSaveData::LoadFile // %zu bytes after the last block\n", in.Left());
         return false;
     }
-    out->host.assign(in.Here(), in.Here() + used);
     return true;
 }
 
 }  // namespace
+
+void SetSaveBlockOwner(SaveBlockId id, const SaveBlockOwner& owner) { g_owners[id] = owner; }
+void SetSaveFileHooks(const SaveFileHooks& hooks) { g_hooks = hooks; }
 
 std::string CSaveData::GetSlotPath(int slot) { return SaveSlotFilePath(slot); }
 
@@ -252,7 +263,7 @@ void CSaveData::CutTitle(const char* title, char out[31]) {
 BOOL CSaveData::Save(int slot) {
     char title[256];
     if (clearKind != 0) std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
-    else std::snprintf(title, sizeof(title), "%s", g_advScene.saveTitle);
+    else std::snprintf(title, sizeof(title), "%s", g_hooks.title ? g_hooks.title() : "");
     if (slot >= 0 && slot < 100) lastUserSlot = slot;
     return WriteFile(GetSlotPath(slot), title);
 }
@@ -295,9 +306,14 @@ BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
         o.I32(e.markCell);
         o.Bytes(e.text, sizeof(e.text));
     }
-    const std::vector<uint8_t> scene = WriteAdvSaveBlock(), battle = g_battleSaveState.Write(),
-                               pool = g_poolSaveState.Write(), host = g_scriptHost.SaveBlock();
-    for (const auto* block : {&scene, &battle, &pool, &host}) o.Bytes(block->data(), block->size());
+    for (const SaveBlockOwner& owner : g_owners) {
+        if (!owner.write) {
+            DebugTrace("CSaveData::WriteFile // a block of the save has no owner; nothing is written\n");
+            return FALSE;
+        }
+        const std::vector<uint8_t> block = owner.write();
+        o.Bytes(block.data(), block.size());
+    }
     if (!platform::WriteFileAtomic(path, o.v.data(), o.v.size())) {
         DebugTrace("CSaveData::WriteFile // %s could not be written (%s); the old save stays\n", path.c_str(),
                    std::strerror(errno));
@@ -306,7 +322,7 @@ BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
     // The save itself is written. game.dat is written again at exit (where a
     // failure is told) and latest.dat only chooses the page the screens
     // open on, so their failures are traced here.
-    if (!g_advScene.SaveGameDat())
+    if (g_hooks.afterSave && !g_hooks.afterSave())
         DebugTrace("CSaveData::WriteFile // game.dat not written: %s\n", std::strerror(errno));
     char user[16];
     std::snprintf(user, sizeof(user), "%d", lastUserSlot);
@@ -337,25 +353,18 @@ BOOL CSaveData::LoadFile(const std::string& path) {
         std::memcpy(carryMasks, l.state.carryMasks, sizeof(carryMasks));
         log.clear();
         for (const LogEntry& e : l.log) AddLogEntry(e);
+        // A save made after a clear brings back only the scene and the battle
+        // blocks; the new playthrough starts its own script.
+        RestoreBlocks(l, clearKind == 0 ? kSaveBlockCount : kSaveBlockPool);
         if (clearKind == 0) {
-            g_advScene.ReadState(l.scene);
-            g_battleSaveState = l.battle;
-            g_poolSaveState = l.pool;
-            g_scriptHost.LoadBlock(l.host.data(), l.host.size(), nullptr);
             g_game.loadReplay = 1;
         } else {
             // A save made after a clear starts a new playthrough.
             const int kind = clearKind;
-            g_advScene.ReadState(l.scene);
-            g_advScene.Reset();
-            g_battleSaveState = l.battle;
-            g_screenLayer.ClearBackground(RGB(0, 0, 0));
             g_game.config[CFG_AUTO] = 0;
             g_game.config[CFG_SKIP] = 0;
-            platform::SeedRand(platform::ClockMs());
             ResetForNewGame(kind);
-            g_scriptHost.Clear();
-            g_scriptHost.Push(1, kind == 1 ? "fS0000010" : "fSX11A000", "", "", "");
+            if (g_hooks.newPlaythrough) g_hooks.newPlaythrough(kind);
         }
         clearKind = 0;
         result = TRUE;

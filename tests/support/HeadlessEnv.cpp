@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 
+#include "app/SaveBlockOwners.h"
 #include "app/StageFactory.h"
 #include "base/CpuProbe.h"
 #include "game/DisplayManager.h"
@@ -60,6 +61,7 @@ HeadlessEnv::HeadlessEnv() {
     // Fresh global services.
     g_stageManager.Reset();
     CStageManager::SetFactory(CreateGameStage);
+    RegisterSaveBlockOwners();
     ResetGlobals();
 }
 
