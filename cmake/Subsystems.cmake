@@ -17,7 +17,8 @@ function(veltrane_sjis_literals target)
 endfunction()
 
 # veltrane_add_subsystem(<name> [LIBS <libraries>...])
-# Builds src/<name>/*.cpp into the static library v2_<name>.
+# Builds src/<name>/*.cpp into the static library v2_<name>, linked with the
+# libraries it uses (the libraries below it whose headers it includes).
 function(veltrane_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,14 +31,12 @@ function(veltrane_add_subsystem name)
   set_property(GLOBAL APPEND PROPERTY VELTRANE_GAME_LIBS v2_${name})
 endfunction()
 
-# The subsystems call one another both ways (the main game object brings
-# every service up, and every service reads the main game object), so the
-# program and the tests link them all as one group.
+# Every library links what it uses (src/README.md has the layers); the
+# program and the tests link the whole game through game_all.
 function(veltrane_finish_game_libs)
   get_property(libs GLOBAL PROPERTY VELTRANE_GAME_LIBS)
   add_library(game_all INTERFACE)
-  list(JOIN libs "," joined)
-  target_link_libraries(game_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+  target_link_libraries(game_all INTERFACE ${libs})
 endfunction()
 
 # veltrane_add_tests(<name> [LIBS <libraries>...] [REALTIME <files>...])

@@ -85,7 +85,9 @@ public:
     void AddLogEntry(const LogEntry& entry);
 
     // Save files ("save\savedata%03d.dat"): slots 0..99 are the player's,
-    // 110 quick, 111 before a choice, 112 before a battle.
+    // 110 quick, 111 before a choice, 112 before a battle. The file methods
+    // belong to the save library (save/SaveFile.cpp), which those who save
+    // and load link.
     static std::string GetSlotPath(int slot);
     static BOOL SlotExists(int slot);
     // Saves with the scene's save title ("クリアーデータ" after a clear).
@@ -124,7 +126,7 @@ public:
 };
 
 // Tells the player that a save could not be written: the dialogue's
-// single-button form, pushed over the stage that saved.
+// single-button form, pushed over the stage that saved (save library).
 void PushSaveFailedNotice();
 
 // The latest-slot file under the program folder.
