@@ -126,6 +126,23 @@ TEST_F(ComposeStageTest, APairWithoutARecipeMakesNothing) {
     EXPECT_EQ(g_game.saveData.itemStock[cs::kFirstMaterialStock], 1);
 }
 
+TEST_F(ComposeStageTest, AClickAsTheAnimationEndsDoesNotSkipTheResult) {
+    CComposeStage* s = Open({{0, 1}, {cs::kFirstMaterialStock, 1}});
+    ASSERT_NE(s, nullptr);
+    ClickControl(s->itemButtons[0]);
+    ClickControl(s->materialButtons[0]);
+    ClickControl(s->composeButton);
+    for (int i = 0; i < 200 && s->phase != CComposeStage::PHASE_DONE; ++i) Frame();
+    ASSERT_EQ(s->phase, CComposeStage::PHASE_DONE);
+    // The click is in the queue before the result's first update.
+    Click(POINT{400, 300});
+    EXPECT_EQ(g_game.saveData.GetRegister(cs::kFirstOwnedRegister), 1);
+    EXPECT_EQ(g_game.saveData.itemStock[0], 0);
+    EXPECT_EQ(s->phase, CComposeStage::PHASE_DONE);
+    Click(POINT{400, 300});
+    EXPECT_EQ(s->phase, CComposeStage::PHASE_PICK);
+}
+
 TEST_F(ComposeStageTest, TheMaterialListScrollsByArrowsAndThumb) {
     for (int m = 0; m < cs::kMaterials; ++m) g_game.saveData.itemStock[cs::kFirstMaterialStock + m] = 1;
     CComposeStage* s = Open({});
