@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "save/SaveData.h"
 #include "stage/StageManager.h"
+#include "training/TileFrame.h"
 
 namespace cs = compose_screen;
 
@@ -41,14 +42,7 @@ void PlaceTile(CSpriteTileSV& s, CTileSet& set, POINT at, int anchor) {
     s.Show(FALSE);
 }
 
-void ShowTile(CSpriteTileSV& s, CTileSet& set, int tile) {
-    if (tile < 0 || tile >= set.TileCount()) {
-        s.Show(FALSE);
-        return;
-    }
-    s.SetTile(&set, tile);
-    s.Show(TRUE);
-}
+void ShowTile(CSpriteTileSV& s, CTileSet& set, int tile) { ShowTileFrame(s, set, tile); }
 
 // A blank image and plane of that size, numbers drawn into it.
 void PlaceOverlay(CCellImage& img, CAlphaPlane& plane, CSpriteImageSV& s, int w, int h, POINT at, int anchor) {
@@ -120,13 +114,8 @@ void CComposeStage::Enter(const StageArgs*) {
         if (w->image.HasPixels()) w->sprite.SetCellIndex(1);
     }
     Place(itemPanel, atlas, cs::kItemPanel, 1, cs::kItemPanelPos, true);
-    PlaceOverlay(itemNumbers, itemNumbersPlane, itemNumbersSprite, cs::kItemPanel.right - cs::kItemPanel.left,
-                 cs::kItemPanel.bottom - cs::kItemPanel.top, cs::kItemPanelPos, cs::kAnchor);
     Place(itemLabel, atlas, cs::kItemLabel, 1, cs::kItemLabelPos, true);
     Place(materialPanel, atlas, cs::kMaterialPanel, 1, cs::kMaterialPanelPos, true);
-    PlaceOverlay(materialNumbers, materialNumbersPlane, materialNumbersSprite,
-                 cs::kMaterialPanel.right - cs::kMaterialPanel.left,
-                 cs::kMaterialPanel.bottom - cs::kMaterialPanel.top, cs::kMaterialPanelPos, cs::kAnchor);
     Place(materialLabel, atlas, cs::kMaterialLabel, 1, cs::kMaterialLabelPos, true);
     for (int k = 0; k < 2; ++k) {
         arrows[k].Build(atlas, cs::ArrowSource(k), cs::ArrowPos(k), cs::CMD_SCROLL, k);
@@ -135,6 +124,12 @@ void CComposeStage::Enter(const StageArgs*) {
     for (int i = 0; i < cs::kItems; ++i) Place(itemRows[i], atlas, cs::ItemRowSource(i), 4, POINT{0, 0}, false);
     for (int m = 0; m < cs::kMaterials; ++m)
         Place(materialRows[m], atlas, cs::MaterialRowSource(m), 4, POINT{0, 0}, false);
+    // The stock numbers over the rows.
+    PlaceOverlay(itemNumbers, itemNumbersPlane, itemNumbersSprite, cs::kItemPanel.right - cs::kItemPanel.left,
+                 cs::kItemPanel.bottom - cs::kItemPanel.top, cs::kItemPanelPos, cs::kAnchor);
+    PlaceOverlay(materialNumbers, materialNumbersPlane, materialNumbersSprite,
+                 cs::kMaterialPanel.right - cs::kMaterialPanel.left,
+                 cs::kMaterialPanel.bottom - cs::kMaterialPanel.top, cs::kMaterialPanelPos, cs::kAnchor);
     for (auto& b : itemButtons) controls.Add(&b);
     for (auto& b : materialButtons) controls.Add(&b);
     Place(digits, atlas, cs::kDigits, 1, POINT{0, 0}, false);
@@ -333,8 +328,8 @@ void CComposeStage::FindRecipe() {
         ownedSprite.Invalidate();
         ownedSprite.Show(TRUE);
     }
-    if (bigIcon.tileSet && result + 1 < itemIcons.TileCount()) bigIcon.SetTile(&itemIcons, result + 1);
-    if (bigText.tileSet && result < resultInfo.TileCount()) bigText.SetTile(&resultInfo, result);
+    if (bigIcon.tileSet) ShowTileFrame(bigIcon, itemIcons, result + 1);
+    if (bigText.tileSet) ShowTileFrame(bigText, resultInfo, result);
     bigIcon.Show(FALSE);
     bigText.Show(FALSE);
 }
@@ -437,7 +432,7 @@ void CComposeStage::Update() {
             materialIcon.Show(FALSE);
             effectSprite.Show(effect.TileCount() > 0 ? TRUE : FALSE);
         }
-        if (effect.TileCount() > 0 && counter / 2 < effect.TileCount()) effectSprite.SetTile(&effect, counter / 2);
+        if (effect.TileCount() > 0) ShowTileFrame(effectSprite, effect, counter / 2);
         if (counter >= cs::kFadeFirst && counter <= cs::kFadeLast && bigIcon.tileSet) {
             Style(bigIcon, SPRITE_ALPHA, cs::FadeAlpha(counter));
             bigIcon.Show(TRUE);

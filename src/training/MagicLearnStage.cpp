@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "save/SaveData.h"
 #include "stage/StageManager.h"
+#include "training/TileFrame.h"
 
 namespace ml = magic_learn_screen;
 namespace mt = magic_tree;
@@ -448,7 +449,7 @@ void CMagicLearnStage::Update() {
         }
         ++counter;
         if (animationPos < ml::kAnimationLength && animation[animationPos] >= 0) {
-            if (portrait.TileCount() > 0) portraitSprite.SetTile(&portrait, animation[animationPos]);
+            if (portrait.TileCount() > 0) ShowTileFrame(portraitSprite, portrait, animation[animationPos]);
             ++animationPos;
         } else if (!g_advScene.se.IsPlaying() && !g_advScene.voice.IsPlaying()) {
             phase = PHASE_FINISH;

@@ -123,8 +123,16 @@ DEMODATA_GENERATOR(MagicLearnPictures) {
     for (int k = 0; k < magic_tree::kTrees; ++k)
         Looks(atlas, mask, ml::TabSource(k), std::string("GIRL ") + kGirlLetters[k]);
     Looks(atlas, mask, ml::kBack, "BACK");
-    Cells(atlas, &mask, ml::kPanel, ml::kPanelWidth, ml::kPanelHeight, 0x00283048,
-          [](int n) { return std::string("GIRL ") + kGirlLetters[n] + " PANEL   NEED AP/Mg/Sp   HAVE"; });
+    // Each girl's panel: the lower part holds the description and the
+    // numbers; the upper part lies over the tree's last row and stays clear.
+    const int clear = ml::kDescriptionPos.y - ml::kPanelPos.y - 4;
+    for (int g = 0; g < magic_tree::kTrees; ++g) {
+        const int top = ml::kPanel.top + g * ml::kPanelHeight;
+        DrawPanel(atlas, &mask, ml::kPanel.left, top + clear, ml::kPanelWidth, ml::kPanelHeight - clear, 0x00283048,
+                  "");
+        DrawLabel(atlas, ml::kPanel.left + 430, top + clear + 6, 14,
+                  std::string("GIRL ") + kGirlLetters[g] + "  NEED  HAVE", 0x00FFFFFF, &mask);
+    }
     Digits(atlas, mask, ml::kDigits1, ml::kDigitWidth, ml::kDigitHeight, 0x00FFD040);
     Digits(atlas, mask, ml::kDigits2, ml::kDigitWidth, ml::kDigitHeight, 0x0080FF80);
     sink.Add(ml::kAtlas, kData01, PACK_LZSS, EncodeBmp24(atlas));
