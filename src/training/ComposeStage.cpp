@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "save/SaveData.h"
 #include "stage/StageManager.h"
-#include "training/TileFrame.h"
+#include "training/ScreenSprites.h"
 
 namespace cs = compose_screen;
 
@@ -84,12 +84,7 @@ void CComposeStage::Enter(const StageArgs*) {
     scroll = 0;
     item = material = result = -1;
     dragging = 0;
-    if (background.LoadBmp(cs::kBackground)) {
-        backgroundSprite.SetImage(&background, 0);
-        backgroundSprite.SetPosXY(0, 0);
-        backgroundSprite.PlaceAboveSV(cs::kAnchor);
-        backgroundSprite.Show(TRUE);
-    }
+    ShowBackdrop(background, backgroundSprite, cs::kBackground, cs::kAnchor);
     CScreenAtlas loaded;
     CScreenAtlas* atlas = loaded.Load(cs::kAtlas) ? &loaded : nullptr;
     if (atlas && background.HasPixels()) {

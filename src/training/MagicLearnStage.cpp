@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "save/SaveData.h"
 #include "stage/StageManager.h"
-#include "training/TileFrame.h"
+#include "training/ScreenSprites.h"
 
 namespace ml = magic_learn_screen;
 namespace mt = magic_tree;
@@ -65,12 +65,7 @@ bool CMagicLearnStage::Present(int girl) const {
 }
 
 void CMagicLearnStage::Enter(const StageArgs*) {
-    if (background.LoadBmp(ml::kBackground)) {
-        backgroundSprite.SetImage(&background, 0);
-        backgroundSprite.SetPosXY(0, 0);
-        backgroundSprite.PlaceAboveSV(ml::kAnchor);
-        backgroundSprite.Show(TRUE);
-    }
+    ShowBackdrop(background, backgroundSprite, ml::kBackground, ml::kAnchor);
     CCellImage frames;
     if (frames.LoadBmp(ml::kFrames)) {
         auto cut = [&](CCellImage& img, const RECT& r, int w, int h) {

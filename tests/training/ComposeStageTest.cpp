@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "save/SaveData.h"
-#include "screens/DemoScreenTest.h"
+#include "TrainingScreenTest.h"
 #include "training/ComposeStage.h"
 
 namespace {
@@ -29,19 +29,11 @@ TEST(ComposeRecipeTest, LastValidRowForThePairWins) {
         EXPECT_EQ(FindComposeResult(tables, c.item, c.material), c.result) << c.item << "," << c.material;
 }
 
-class ComposeStageTest : public DemoScreenTest {
+class ComposeStageTest : public TrainingScreenTest {
 protected:
     CComposeStage* Open(std::initializer_list<std::pair<int, int>> stock) {
         for (auto [index, count] : stock) g_game.saveData.itemStock[index] = count;
-        g_stageManager.SetStage(4, STAGE_RESET);
-        Frame();
-        g_stageManager.SetStage(cs::kStageId, STAGE_PUSH, 1);
-        Frame();
-        EXPECT_EQ(Top(), cs::kStageId);
-        return dynamic_cast<CComposeStage*>(g_stageManager.GetTopStage());
-    }
-    void ClickControl(const CUIControl& c) {
-        Click(POINT{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2});
+        return Push<CComposeStage>(cs::kStageId);
     }
     // Frames until the result is shown (or a limit).
     bool RunToResult(CComposeStage* s) {

@@ -6,7 +6,7 @@
 
 #include "adv/AdvScene.h"
 #include "save/SaveData.h"
-#include "screens/DemoScreenTest.h"
+#include "TrainingScreenTest.h"
 #include "training/MagicLearnStage.h"
 
 namespace {
@@ -14,25 +14,11 @@ namespace {
 namespace ml = magic_learn_screen;
 namespace mt = magic_tree;
 
-class MagicLearnStageTest : public DemoScreenTest {
+class MagicLearnStageTest : public TrainingScreenTest {
 protected:
-    void SetUp() override {
-        // The program's key of the first archive: the magic table is
-        // enciphered.
-        std::memcpy(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00, sizeof(g_game.firstArchiveKey));
-        DemoScreenTest::SetUp();
-    }
     CMagicLearnStage* Open(std::initializer_list<int> present) {
         for (int g : present) g_game.saveData.SetFlag(ml::kFirstGirlFlag + g, 1);
-        g_stageManager.SetStage(4, STAGE_RESET);
-        Frame();
-        g_stageManager.SetStage(ml::kStageId, STAGE_PUSH, 1);
-        Frame();
-        EXPECT_EQ(Top(), ml::kStageId);
-        return dynamic_cast<CMagicLearnStage*>(g_stageManager.GetTopStage());
-    }
-    void ClickControl(const CUIControl& c, bool right = false) {
-        Click(POINT{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2}, right);
+        return Push<CMagicLearnStage>(ml::kStageId);
     }
     // Frames until the learn sequence is over (or a limit).
     bool RunToIdle(CMagicLearnStage* s) {
