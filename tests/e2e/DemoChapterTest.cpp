@@ -103,10 +103,14 @@ protected:
                 if (compose->phase == CComposeStage::PHASE_DONE) {
                     Click();
                 } else if (compose->phase == CComposeStage::PHASE_PICK) {
-                    const CUIControl* steps[] = {&compose->itemButtons[0], &compose->materialButtons[0],
-                                                 &compose->composeButton};
-                    if (composes++ > 0) steps[0] = steps[1] = steps[2] = &compose->backButton;
-                    for (const CUIControl* c : steps)
+                    const RECT back = compose->backButton.rect;  // the screen is gone after its click
+                    if (composes++ > 0) {
+                        Click((back.left + back.right) / 2, (back.top + back.bottom) / 2);
+                        break;
+                    }
+                    for (const CUIControl* c : {static_cast<const CUIControl*>(&compose->itemButtons[0]),
+                                                static_cast<const CUIControl*>(&compose->materialButtons[0]),
+                                                static_cast<const CUIControl*>(&compose->composeButton)})
                         Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
                 }
                 break;
