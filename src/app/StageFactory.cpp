@@ -23,6 +23,8 @@
 #include "screens/TitleStage.h"
 #include "screens/MovieStage.h"
 #include "stage/StageManager.h"
+#include "training/ComposeStage.h"
+#include "training/MagicLearnStage.h"
 #include "training/SpecialTrainingStage.h"
 
 namespace {
@@ -58,6 +60,8 @@ constexpr StageClassRow kStageClasses[] = {
     {18, 18, Make<CEndingStage>},
     {24, 24, Make<CSpecialTrainingStage>},
     {25, 25, Make<CCharaSelectStage>},
+    {26, 26, Make<CMagicLearnStage>},
+    {27, 27, Make<CComposeStage>},
     {28, 28, Make<CGameMenuStage>},
     {29, 29, Make<CReplayMenuStage>},
     {30, 30, Make<CTextInputStage>},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "adv/AdvScene.h"
@@ -20,6 +21,8 @@
 #include "save/SaveLoadStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
+#include "training/ComposeStage.h"
+#include "training/MagicLearnStage.h"
 #include "training/SpecialTrainingStage.h"
 #include "support/HeadlessEnv.h"
 
@@ -38,6 +41,8 @@ protected:
         }
         hwnd = env.OpenWindow();
         g_game.applicationActive = 1;
+        // The program's key of the first archive: its enciphered tables load.
+        std::memcpy(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00, sizeof(g_game.firstArchiveKey));
         g_game.Init(hwnd, 800, 600);
     }
     void TearDown() override { g_game.Shutdown(); }
@@ -86,6 +91,38 @@ protected:
                     Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
                 break;
             }
+            case 26: {
+                // Magic learning: the first cell that blinks, then back.
+                auto* learn = dynamic_cast<CMagicLearnStage*>(g_stageManager.GetTopStage());
+                if (!learn) return false;
+                if (learn->phase != CMagicLearnStage::PHASE_IDLE) break;
+                const CUIControl* target = &learn->back;
+                for (int i = 0; i < magic_tree::kCells && learns == 0 && target == &learn->back; ++i)
+                    if (learn->cells[i].clickable) target = &learn->hotspots[i];
+                if (target != &learn->back) ++learns;
+                Click((target->rect.left + target->rect.right) / 2, (target->rect.top + target->rect.bottom) / 2);
+                break;
+            }
+            case 27: {
+                // Item synthesis: the first item with the first material,
+                // the result shown until a click, then back.
+                auto* compose = dynamic_cast<CComposeStage*>(g_stageManager.GetTopStage());
+                if (!compose) return false;
+                if (compose->phase == CComposeStage::PHASE_DONE) {
+                    Click();
+                } else if (compose->phase == CComposeStage::PHASE_PICK) {
+                    const RECT back = compose->backButton.rect;  // the screen is gone after its click
+                    if (composes++ > 0) {
+                        Click((back.left + back.right) / 2, (back.top + back.bottom) / 2);
+                        break;
+                    }
+                    for (const CUIControl* c : {static_cast<const CUIControl*>(&compose->itemButtons[0]),
+                                                static_cast<const CUIControl*>(&compose->materialButtons[0]),
+                                                static_cast<const CUIControl*>(&compose->composeButton)})
+                        Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
+                }
+                break;
+            }
             case 32: Click(438, 492); break;
             default: break;
             }
@@ -120,7 +157,7 @@ protected:
         return g_stageManager.HasPendingRequest() ? -1 : g_stageManager.GetTopStageId();
     }
     int pick = 0;
-    int choices = 0, sweethearts = 0, trainings = 0;
+    int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -186,6 +223,25 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.itemStock[11], 2);
     EXPECT_TRUE(g_advScene.record.IsMessageRead(25));
     EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
+    // Magic learning: the first girl upgraded her root magic, for its AP.
+    EXPECT_EQ(learns, 1);
+    const CharacterRecord& girl = g_game.saveData.characters[0];
+    EXPECT_EQ(girl.upgradedMask, 1u);
+    EXPECT_EQ(girl.magicSlots[0], 24);
+    EXPECT_EQ(girl.baseStats[STAT_AP], 25);
+    // Item synthesis: compose item 0 and material 0 made equipment 0.
+    EXPECT_EQ(composes, 2);
+    EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
+    EXPECT_EQ(g_game.saveData.itemStock[0], 0);
+    EXPECT_EQ(g_game.saveData.itemStock[5], 1);
+    // A save written afterwards carries both.
+    ASSERT_TRUE(g_game.saveData.Save(7));
+    g_game.saveData.ResetForNewGame(0);
+    ASSERT_TRUE(g_game.saveData.Load(7));
+    EXPECT_EQ(g_game.saveData.characters[0].upgradedMask, 1u);
+    EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
+    EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
+    EXPECT_EQ(g_game.saveData.itemStock[0], 0);
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;

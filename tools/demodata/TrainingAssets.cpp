@@ -4,37 +4,10 @@
 #include <string>
 
 #include "DemoData.h"
-#include "Placeholders.h"
+#include "AtlasDrawing.h"
 #include "training/SpecialTrainingGeometry.h"
 
-namespace demodata {
-namespace {
-
 namespace st = special_training_screen;
-
-constexpr uint32_t kLooks[4] = {0x00304060, 0x005070A0, 0x00A06030, 0x00404040};
-constexpr const char* kMarks[4] = {"", " +", " *", " -"};
-
-int W(const RECT& r) { return r.right - r.left; }
-int H(const RECT& r) { return r.bottom - r.top; }
-
-void Whole(Picture& p, Mask& m, const RECT& r, uint32_t fill, const std::string& name) {
-    DrawPanel(p, &m, r.left, r.top, W(r), H(r), fill, name);
-}
-
-// Four looks side by side: normal, hover, pressed or checked, disabled.
-void Looks(Picture& p, Mask& m, const RECT& r, const std::string& name) {
-    const int w = W(r) / 4;
-    for (int s = 0; s < 4; ++s) DrawPanel(p, &m, r.left + s * w, r.top, w, H(r), kLooks[s], name + kMarks[s]);
-}
-
-void Digits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, uint32_t colour) {
-    for (int d = 0; d < 10 && (d + 1) * cellW <= W(r); ++d)
-        DrawLabel(p, r.left + d * cellW + 1, r.top, cellH, std::to_string(d), colour, &m);
-}
-
-}  // namespace
-}  // namespace demodata
 
 DEMODATA_GENERATOR(SpecialTrainingAtlas) {
     using namespace demodata;

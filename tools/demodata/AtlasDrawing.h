@@ -1,0 +1,43 @@
+// Drawing of the widgets of a screen atlas from the screen's geometry
+// rectangles: whole panels, four looks side by side, digit strips.
+#pragma once
+
+#include <string>
+
+#include "Placeholders.h"
+#include "platform/Types.h"
+
+namespace demodata {
+
+inline constexpr uint32_t kLookColours[4] = {0x00304060, 0x005070A0, 0x00A06030, 0x00404040};
+inline constexpr const char* kLookMarks[4] = {"", " +", " *", " -"};
+
+inline int W(const RECT& r) { return r.right - r.left; }
+inline int H(const RECT& r) { return r.bottom - r.top; }
+
+inline void Whole(Picture& p, Mask& m, const RECT& r, uint32_t fill, const std::string& name) {
+    DrawPanel(p, &m, r.left, r.top, W(r), H(r), fill, name);
+}
+
+// Four looks side by side: normal, hover, pressed or checked, disabled.
+inline void Looks(Picture& p, Mask& m, const RECT& r, const std::string& name) {
+    const int w = W(r) / 4;
+    for (int s = 0; s < 4; ++s)
+        DrawPanel(p, &m, r.left + s * w, r.top, w, H(r), kLookColours[s], name + kLookMarks[s]);
+}
+
+inline void Digits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, uint32_t colour) {
+    for (int d = 0; d < 10 && (d + 1) * cellW <= W(r); ++d)
+        DrawLabel(p, r.left + d * cellW + 1, r.top, cellH, std::to_string(d), colour, &m);
+}
+
+// A grid of framed cells of one size across a rectangle, each named by
+// `name(n)` (n row-major).
+template <class Name>
+void Cells(Picture& p, Mask* m, const RECT& r, int cellW, int cellH, uint32_t fill, Name name) {
+    const int columns = W(r) / cellW, rows = H(r) / cellH;
+    for (int n = 0; n < columns * rows; ++n)
+        DrawPanel(p, m, r.left + (n % columns) * cellW, r.top + (n / columns) * cellH, cellW, cellH, fill, name(n));
+}
+
+}  // namespace demodata
