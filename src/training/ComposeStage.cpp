@@ -4,11 +4,11 @@
 #include <tuple>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
-#include "app/PresentRequest.h"
+#include "game/GameSystem.h"
+#include "game/PresentRequest.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 

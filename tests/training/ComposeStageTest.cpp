@@ -2,7 +2,7 @@
 // recipe lookup over small tables.
 #include <gtest/gtest.h>
 
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "TrainingScreenTest.h"
 #include "training/ComposeStage.h"
 

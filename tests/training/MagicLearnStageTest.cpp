@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "TrainingScreenTest.h"
 #include "training/MagicLearnStage.h"
 

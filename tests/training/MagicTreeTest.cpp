@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "training/MagicTree.h"
 
 namespace {
