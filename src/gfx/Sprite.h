@@ -57,7 +57,7 @@ public:
     CSprite& operator=(const CSprite&) = delete;
 
     virtual void Remove() { Detach(); }
-    virtual BOOL Render(CCellImage* target, const RECT* clip) { return FALSE; }
+    virtual BOOL Render(CCellImage* target, const RECT* clipRect) { return FALSE; }
     virtual void Invalidate();
     // Appends the sprite on top of its layer (unlinking it first if it is in
     // the list already) and shows it.

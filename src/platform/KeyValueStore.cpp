@@ -43,7 +43,7 @@ bool WriteAll(const Values& values) {
         }
     }
     std::string text;
-    for (const auto& [k, v] : values) text += k + "=" + v + "\n";
+    for (const auto& [k, v] : values) text.append(k).append("=").append(v).append("\n");
     return WriteFileAtomic(path, text.data(), text.size());
 }
 

@@ -15,7 +15,7 @@ class CMenuStage : public CStage {
 public:
     static constexpr int kMaxEntries = 8;
 
-    explicit CMenuStage(const menu_screen::MenuLayout& layout) : layout(layout) {}
+    explicit CMenuStage(const menu_screen::MenuLayout& menuLayout) : layout(menuLayout) {}
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

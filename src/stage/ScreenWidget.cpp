@@ -49,10 +49,10 @@ void CScreenWidget::Release() {
     plane.Destroy();
 }
 
-BOOL CWidgetButton::Build(CScreenAtlas* atlas, const RECT& rect, int x, int y, int id, int value, int anchor) {
-    if (!widget.Cut(atlas, rect, 4, x, y, anchor)) return FALSE;
+BOOL CWidgetButton::Build(CScreenAtlas* atlas, const RECT& cells, int x, int y, int id, int value, int anchor) {
+    if (!widget.Cut(atlas, cells, 4, x, y, anchor)) return FALSE;
     SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-    SetCommandXYWH(id, value, x, y, (rect.right - rect.left) / 4, rect.bottom - rect.top);
+    SetCommandXYWH(id, value, x, y, (cells.right - cells.left) / 4, cells.bottom - cells.top);
     SetState(NORMAL);
     return TRUE;
 }

@@ -62,7 +62,7 @@ public:
 class CWidgetButton : public CUIButton {
 public:
     // The widget (four looks) and the control over it, with its command.
-    BOOL Build(CScreenAtlas* atlas, const RECT& rect, int x, int y, int id, int value,
+    BOOL Build(CScreenAtlas* atlas, const RECT& cells, int x, int y, int id, int value,
                int anchor = kScreenWidgetAnchor);
     // Disabled: the disabled look and no clicks; enabled: the normal look.
     void SetEnabled(bool on);

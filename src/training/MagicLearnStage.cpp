@@ -205,8 +205,8 @@ void CMagicLearnStage::ApplyTree(const CMagicTree& tree) {
         hotspots[i].enabled = 0;
         CSpriteImageSV& frame = cellFrames[i];
         const int code = a >= 0 ? tree.cellCode[a][i] : mt::kCellEmpty;
-        const int node = a >= 0 ? tree.nodeIndex[a][i] : -1;
-        if (code == mt::kCellEmpty || (code != mt::kCellJunction && node < 0)) {
+        const int nodeOfCell = a >= 0 ? tree.nodeIndex[a][i] : -1;
+        if (code == mt::kCellEmpty || (code != mt::kCellJunction && nodeOfCell < 0)) {
             frame.Show(FALSE);
             continue;
         }
@@ -229,7 +229,7 @@ void CMagicLearnStage::ApplyTree(const CMagicTree& tree) {
         const bool allowed = m && CanAfford(kind) && stats[STAT_MG] >= m->v[ml::kMgColumn] &&
                              stats[STAT_SP] >= m->v[ml::kSpColumn];
         const bool carried = g_game.saveData.carryMasks[a] & (1u << kind);
-        const MagicCellLook look = ClassifyMagicCell(tree.nodeState[a][node], tree.IsParentLearned(a, node) != FALSE,
+        const MagicCellLook look = ClassifyMagicCell(tree.nodeState[a][nodeOfCell], tree.IsParentLearned(a, nodeOfCell) != FALSE,
                                                      allowed, carried);
         c.state = look.state;
         c.clickable = look.clickable ? 1 : 0;

@@ -72,9 +72,9 @@ protected:
                 break;
             }
             case 25: {
-                const auto* pick = dynamic_cast<CCharaSelectStage*>(g_stageManager.GetTopStage());
-                if (!pick) return false;
-                if (pick->state != CCharaSelectStage::CHOOSING) break;  // sliding in
+                const auto* chooser = dynamic_cast<CCharaSelectStage*>(g_stageManager.GetTopStage());
+                if (!chooser) return false;
+                if (chooser->state != CCharaSelectStage::CHOOSING) break;  // sliding in
                 ++sweethearts;
                 Click(727, 71);
                 break;
@@ -97,8 +97,8 @@ protected:
                 if (!learn) return false;
                 if (learn->phase != CMagicLearnStage::PHASE_IDLE) break;
                 const CUIControl* target = &learn->back;
-                for (int i = 0; i < magic_tree::kCells && learns == 0 && target == &learn->back; ++i)
-                    if (learn->cells[i].clickable) target = &learn->hotspots[i];
+                for (int c = 0; c < magic_tree::kCells && learns == 0 && target == &learn->back; ++c)
+                    if (learn->cells[c].clickable) target = &learn->hotspots[c];
                 if (target != &learn->back) ++learns;
                 Click((target->rect.left + target->rect.right) / 2, (target->rect.top + target->rect.bottom) / 2);
                 break;
@@ -350,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(EachOption, DemoChoiceLoadTest,
                                            ChoiceLoadCase{"fS0000020", 15, 3, 0, 16, 1003},
                                            ChoiceLoadCase{"fS0000020", 15, 3, 1, 18, -1},
                                            ChoiceLoadCase{"fS0000020", 15, 3, 2, 17, 1004}),
-                         [](const ::testing::TestParamInfo<ChoiceLoadCase>& info) {
-                             return std::string(info.param.function) + "_pick" + std::to_string(info.param.pick);
+                         [](const ::testing::TestParamInfo<ChoiceLoadCase>& test) {
+                             return std::string(test.param.function) + "_pick" + std::to_string(test.param.pick);
                          });
 
 TEST_F(DemoChapterTest, ALoadAtAClickWaitWaitsBeforeThePictureThatFollows) {

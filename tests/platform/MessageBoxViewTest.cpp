@@ -114,7 +114,9 @@ TEST(MessageBoxView, KeysAnswerWithTheFocusedButtonOrCancel) {
         int answer = 0;
         for (size_t i = 0; i < c.keys.size(); ++i) {
             answer = view.Key(c.keys[i]);
-            if (i + 1 < c.keys.size()) EXPECT_EQ(answer, 0) << "key " << c.keys[i] << " answered early";
+            if (i + 1 < c.keys.size()) {
+                EXPECT_EQ(answer, 0) << "key " << c.keys[i] << " answered early";
+            }
         }
         EXPECT_EQ(answer, c.answer) << "flags " << c.flags;
     }

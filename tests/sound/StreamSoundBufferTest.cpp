@@ -17,7 +17,7 @@ using sound_test::PcmFormat;
 namespace {
 
 struct Stream {
-    explicit Stream(uint32_t frames) : frames(frames), pcm(PatternPcm(frames, 2)) {
+    explicit Stream(uint32_t frameCount) : frames(frameCount), pcm(PatternPcm(frameCount, 2)) {
         auto* source = new CMemoryWaveSource(PcmFormat(2, 44100), pcm.data(), static_cast<int32_t>(pcm.size()));
         created = buffer.Create(&g_soundDevice, source, kStreamBufferFlags);
     }
