@@ -1,6 +1,7 @@
 // Unpack throughput of the archive's LZ and LZSS codes on the kinds of data
 // the game stores (a placeholder bitmap, a text table), next to a plain copy
-// of the same bytes. Throughput is counted in unpacked bytes.
+// of the same bytes and zlib's inflate of them. Throughput is counted in
+// unpacked bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "archive/Pack.h"
 #include "archive/Unpack.h"
@@ -94,8 +97,30 @@ void Unpack(benchmark::State& state) {
                    std::to_string(packed.size() * 100 / in.size()) + "%");
 }
 
+void Inflate(benchmark::State& state) {
+    const std::vector<uint8_t>& in = Data(static_cast<int>(state.range(0)));
+    uLongf packedSize = compressBound(static_cast<uLong>(in.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        state.SkipWithError("deflate failed");
+        return;
+    }
+    std::vector<uint8_t> out(in.size());
+    for (auto _ : state) {
+        uLongf outSize = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK) state.SkipWithError("inflate failed");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (out != in) state.SkipWithError("inflated bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    state.SetLabel(std::string(Label(static_cast<int>(state.range(0)))) + ", deflated to " +
+                   std::to_string(packedSize * 100 / in.size()) + "%");
+}
+
 BENCHMARK(Memcpy)->Arg(0)->Arg(1);
 BENCHMARK(Unpack<2>)->Name("UnpackLz")->Arg(0)->Arg(1);
 BENCHMARK(Unpack<6>)->Name("UnpackLzss")->Arg(0)->Arg(1);
+BENCHMARK(Inflate)->Arg(0)->Arg(1);
 
 }  // namespace

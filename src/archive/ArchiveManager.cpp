@@ -128,52 +128,66 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
         if (!ArchiveKeyOf(archive->GetEntryName(i), name, sizeof(name))) continue;
         if (name[0] == '\0' || std::strcmp(name, "copyright.dat") == 0) continue;
         ArchiveEntry* entry = new ArchiveEntry();
-        std::memcpy(entry->name, name, sizeof(name));
+        std::memcpy(entry->name, name, std::strlen(name) + 1);
         entry->archiveIndex = openedCount_;
         entry->entryIndex = i;
         added.push_back(entry);
     }
-    IndexEntries(std::move(added));
+    IndexEntries(added);
     ++openedCount_;
 }
 
-void CArchiveManager::IndexEntries(std::vector<ArchiveEntry*> added) {
-    const auto before = [](const ArchiveEntry* a, const ArchiveEntry* b) {
-        return ArchiveEntry::CompareName(a->name, b->name) < 0;
-    };
+CArchiveManager::SortKey CArchiveManager::KeyOf(ArchiveEntry* entry) {
+    // Names are zero-filled past their end, and a zero byte sorts before
+    // every other, as the terminator does in a byte-wise comparison.
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(entry->name[i]);
+    return {prefix, entry};
+}
+
+bool CArchiveManager::Before(const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if ((a.prefix & 0xFF) == 0) return false;  // both end within the prefix: equal
+    return ArchiveEntry::CompareName(a.entry->name + 8, b.entry->name + 8) < 0;
+}
+
+void CArchiveManager::IndexEntries(const std::vector<ArchiveEntry*>& entries) {
+    std::vector<SortKey> added;
+    added.reserve(entries.size());
+    for (ArchiveEntry* entry : entries) added.push_back(KeyOf(entry));
     // Stable, so of equal names within the archive the first in table order
     // comes first and is the one kept.
-    std::stable_sort(added.begin(), added.end(), before);
-    std::vector<ArchiveEntry*> merged;
+    std::stable_sort(added.begin(), added.end(), Before);
+    std::vector<SortKey> merged;
     merged.reserve(sorted_.size() + added.size());
     size_t old = 0;
-    const ArchiveEntry* last = nullptr;
-    for (ArchiveEntry* entry : added) {
-        while (old < sorted_.size() && before(sorted_[old], entry)) merged.push_back(sorted_[old++]);
-        const bool indexed = (old < sorted_.size() && !before(entry, sorted_[old])) ||
-                             (last && !before(last, entry));
+    const SortKey* last = nullptr;
+    for (const SortKey& key : added) {
+        while (old < sorted_.size() && Before(sorted_[old], key)) merged.push_back(sorted_[old++]);
+        const bool indexed = (old < sorted_.size() && !Before(key, sorted_[old])) || (last && !Before(*last, key));
         if (indexed) {
-            delete entry;
+            delete key.entry;
             continue;
         }
-        merged.push_back(entry);
-        last = entry;
+        merged.push_back(key);
+        last = &key;
     }
     merged.insert(merged.end(), sorted_.begin() + static_cast<std::ptrdiff_t>(old), sorted_.end());
     sorted_ = std::move(merged);
     // Relink the list in the array's order.
     while (LinkNode* node = index_.Head()) index_.Unlink(node);
-    for (ArchiveEntry* entry : sorted_) index_.InsertBefore(&entry->node, nullptr);
+    for (const SortKey& key : sorted_) index_.InsertBefore(&key.entry->node, nullptr);
 }
 
 ArchiveEntry* CArchiveManager::FindEntry(const char* path) {
     char key[ArchiveEntry::kNameSize];
     if (!path || !ArchiveKeyOf(path, key, sizeof(key)) || key[0] == '\0') return nullptr;
-    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key, [](const ArchiveEntry* e, const char* k) {
-        return ArchiveEntry::CompareName(e->name, k) < 0;
-    });
-    if (at == sorted_.end() || ArchiveEntry::CompareName((*at)->name, key) != 0) return nullptr;
-    return *at;
+    ArchiveEntry probe;
+    std::memcpy(probe.name, key, std::strlen(key) + 1);
+    const SortKey wanted = KeyOf(&probe);
+    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), wanted, Before);
+    if (at == sorted_.end() || Before(wanted, *at)) return nullptr;
+    return at->entry;
 }
 
 BOOL CArchiveManager::ReadFile(CDataFile* file) {
