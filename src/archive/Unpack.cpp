@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 #include <type_traits>
@@ -39,6 +40,8 @@ BOOL UnpackRle(ByteStream& in, ByteStream& out) {
     return out.Position() == out.SizeLimit();
 }
 
+static_assert(std::endian::native == std::endian::little, "the match copies build words in little-endian order");
+
 namespace {
 
 // Both LZ codes keep their history in a 4096-byte window that starts zeroed
@@ -57,12 +60,28 @@ inline unsigned MatchDistance(unsigned origin, size_t op, unsigned position) {
 // checked that op + length fits; `room` is the space left from op.
 inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned length, size_t room) {
     unsigned char* dst = out + op;
-    if (distance <= op && distance >= 8 && room >= 24) {
+    if (distance <= op && room >= 24) {
         // Eight bytes at a time: each chunk reads only bytes written before
         // it. The last chunk may write past `length`, bytes the next tokens
         // overwrite before anything reads them.
-        const unsigned char* src = dst - distance;
-        for (unsigned k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+        if (distance >= 8) {
+            for (unsigned k = 0; k < length; k += 8) std::memcpy(dst + k, dst + k - distance, 8);
+            return;
+        }
+        // A short distance repeats a pattern of `distance` bytes. It is
+        // built in a register and stored at the phase each chunk starts at,
+        // so no load reads bytes just stored (which would stall).
+        uint64_t pattern = 0;
+        for (unsigned i = 0; i < distance; ++i) pattern |= static_cast<uint64_t>((dst - distance)[i]) << (8 * i);
+        for (unsigned filled = distance; filled < 8; filled *= 2) pattern |= pattern << (8 * filled);
+        static constexpr unsigned char kAdvance[8] = {0, 0, 0, 2, 0, 3, 2, 1};  // 8 mod distance
+        unsigned phase = 0;
+        for (unsigned k = 0; k < length; k += 8) {
+            const uint64_t chunk = phase ? (pattern >> (8 * phase)) | (pattern << (8 * (distance - phase))) : pattern;
+            std::memcpy(dst + k, &chunk, 8);
+            phase += kAdvance[distance];
+            if (phase >= distance) phase -= distance;
+        }
         return;
     }
     for (unsigned k = 0; k < length; ++k) {
