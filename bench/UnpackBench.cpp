@@ -14,6 +14,7 @@
 
 #include "archive/Pack.h"
 #include "archive/Unpack.h"
+#include "gfx/Image32.h"
 
 namespace {
 
@@ -118,9 +119,32 @@ void Inflate(benchmark::State& state) {
                    std::to_string(packedSize * 100 / in.size()) + "%");
 }
 
+// The bitmap above as a 24-bit file loaded into a 32-bit image (the row
+// conversion), next to the Memcpy of its bytes.
+void LoadBmp(benchmark::State& state) {
+    std::vector<uint8_t> file = Data(0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 800);
+    put32(22, 600);
+    put32(26, 1 | (24 << 16));
+    put32(34, 800 * 600 * 3);
+    CImage32 image;
+    for (auto _ : state) {
+        if (!image.LoadBmpMemory(file.data(), file.size())) state.SkipWithError("bitmap not loaded");
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 BENCHMARK(Memcpy)->Arg(0)->Arg(1);
 BENCHMARK(Unpack<2>)->Name("UnpackLz")->Arg(0)->Arg(1);
 BENCHMARK(Unpack<6>)->Name("UnpackLzss")->Arg(0)->Arg(1);
 BENCHMARK(Inflate)->Arg(0)->Arg(1);
+BENCHMARK(LoadBmp);
 
 }  // namespace
