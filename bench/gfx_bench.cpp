@@ -168,28 +168,58 @@ void StretchPicture(benchmark::State& state, bool fast) {
             [&] { src.DrawRect(&dst, &d, &s, nullptr, 0x00FF00); });
 }
 
-// --- 400x600 character picture with its plane --------------------------------
+// --- Pictures drawn through their alpha planes -------------------------------
 
-void Character(benchmark::State& state, bool fast) {
-    Path(fast);
-    CCellImage src, dst;
-    RandomImage(src, 400, 600, 9);
-    RandomImage(dst, 800, 600, 10);
-    CAlphaPlane plane;
-    EllipsePlane(plane, 400, 600, 0.95);
-    Measure(state, "character 400x600", fast ? "fast" : "plain", 400 * 600,
-            [&] { src.DrawMasked(&dst, 200, 0, nullptr, nullptr, 0, &plane); });
+// A character picture's plane: a filled ellipse (edge of partial bytes) or a
+// soft one whose partial band covers most of the figure, as a picture with a
+// shadow or a blurred outline has; or a plane of random bytes.
+enum PlaneKind { kEllipse, kSoft, kRandom };
+struct MaskedCase {
+    const char* name;
+    PlaneKind kind;
+    int w, h, x;
+};
+const MaskedCase kMaskedCases[] = {
+    {"character 400x600", kEllipse, 400, 600, 200},
+    {"character soft 400x600", kSoft, 400, 600, 200},
+    {"random plane 800x600", kRandom, 800, 600, 0},
+};
+
+void MakePlane(CAlphaPlane& p, const MaskedCase& c) {
+    if (c.kind == kEllipse) return EllipsePlane(p, c.w, c.h, 0.95);
+    p.Create(c.w, c.h);
+    std::mt19937 r(21);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            double dx = (x - c.w / 2.0) / (c.w * 0.45), dy = (y - c.h / 2.0) / (c.h * 0.48), d = dx * dx + dy * dy;
+            BYTE v = c.kind == kRandom ? BYTE(r()) : (d < 0.3 ? 255 : (d < 1.0 ? BYTE((1.0 - d) / 0.7 * 255) : 0));
+            p.Bytes()[y * c.w + x] = v;
+        }
 }
-void CharacterPixman(benchmark::State& state) {
+
+void Masked(benchmark::State& state, bool fast) {
+    Path(fast);
+    const MaskedCase& c = kMaskedCases[state.range(0)];
     CCellImage src, dst;
-    RandomImage(src, 400, 600, 9);
+    RandomImage(src, c.w, c.h, 9);
     RandomImage(dst, 800, 600, 10);
     CAlphaPlane plane;
-    EllipsePlane(plane, 400, 600, 0.95);
-    Pix s(PIXMAN_x8r8g8b8, 400, 600, src.Pixels(), 1600), d(PIXMAN_x8r8g8b8, 800, 600, dst.Pixels(), 3200);
-    Pix m(PIXMAN_a8, 400, 600, plane.Bytes(), 400);
-    Measure(state, "character 400x600", "pixman", 400 * 600,
-            [&] { pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, 200, 0, 400, 600); });
+    MakePlane(plane, c);
+    Measure(state, c.name, fast ? "fast" : "plain", int64_t(c.w) * c.h,
+            [&] { src.DrawMasked(&dst, c.x, 0, nullptr, nullptr, 0, &plane); });
+}
+void MaskedPixman(benchmark::State& state) {
+    const MaskedCase& c = kMaskedCases[state.range(0)];
+    CCellImage src, dst;
+    RandomImage(src, c.w, c.h, 9);
+    RandomImage(dst, 800, 600, 10);
+    CAlphaPlane plane;
+    MakePlane(plane, c);
+    Pix s(PIXMAN_x8r8g8b8, c.w, c.h, src.Pixels(), c.w * 4), d(PIXMAN_x8r8g8b8, 800, 600, dst.Pixels(), 3200);
+    Pix m(PIXMAN_a8, c.w, c.h, plane.Bytes(), c.w);
+    Measure(state, c.name, "pixman", int64_t(c.w) * c.h, [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, c.x, 0, c.w, c.h);
+    });
 }
 
 // --- 100 glyph sprites of 80x80 with mostly empty planes ----------------------
@@ -318,9 +348,9 @@ BENCHMARK_CAPTURE(AlphaPicture, fast, true);
 BENCHMARK(AlphaPicturePixman);
 BENCHMARK_CAPTURE(StretchPicture, plain, false);
 BENCHMARK_CAPTURE(StretchPicture, fast, true);
-BENCHMARK_CAPTURE(Character, plain, false);
-BENCHMARK_CAPTURE(Character, fast, true);
-BENCHMARK(CharacterPixman);
+BENCHMARK_CAPTURE(Masked, plain, false)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(Masked, fast, true)->DenseRange(0, 2);
+BENCHMARK(MaskedPixman)->DenseRange(0, 2);
 BENCHMARK_CAPTURE(Glyphs, plain, false);
 BENCHMARK_CAPTURE(Glyphs, fast, true);
 BENCHMARK(GlyphsPixman);

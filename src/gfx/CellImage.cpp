@@ -158,7 +158,10 @@ struct Key {
 // The row walker. Op gives Plain(s, d, m) and Fast(s4, d4, m4) (m: plane
 // byte, one per 32-bit lane in m4) and kPlane (whether m is read).
 template <class Op>
-void Run(const Blit& b, const Op& op) {
+void Run(const Blit& b, const Op& callerOp) {
+    // A local copy: the vector stores may alias anything a reference
+    // reaches, which would reload the operation's fields for every group.
+    const Op op = callerOp;
     const bool fast = UseFastPaths();
     const int64_t n = b.h.count;
     const __m128i zero = _mm_setzero_si128();
@@ -172,9 +175,28 @@ void Run(const Blit& b, const Op& op) {
             int64_t sx = b.h.start + (b.h.acc0 >> 16);
             const uint32_t* s = srow + sx;
             const BYTE* m = Op::kPlane ? prow + sx : nullptr;
-            if (fast)
-                for (; j + 4 <= n; j += 4)
-                    Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Op::kPlane ? Bytes4(LoadU32(m + j)) : zero));
+            if (fast) {
+                for (; j + 4 <= n; j += 4) {
+                    if constexpr (Op::kPlane) {
+                        // Planes are mostly runs of wholly transparent or
+                        // wholly opaque bytes: those groups skip the
+                        // destination or the blend.
+                        if (j + 16 <= n && IsZero16(m + j)) {
+                            j += 12;
+                            continue;
+                        }
+                        const uint32_t bytes = LoadU32(m + j);
+                        if (bytes == 0) continue;
+                        if (op.Copies(bytes)) {
+                            Store4(d + j, Load4(s + j));
+                            continue;
+                        }
+                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Bytes4(bytes)));
+                    } else {
+                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), zero));
+                    }
+                }
+            }
             for (; j < n; ++j) d[j] = op.Plain(s[j], d[j], Op::kPlane ? m[j] : 0);
         } else {
             int64_t acc = b.h.acc0;
@@ -261,6 +283,8 @@ struct MaskedOp {
     uint32_t level;
     __m128i level4;
     explicit MaskedOp(int lv) : level(uint32_t(lv)), level4(_mm_set1_epi32(lv)) {}
+    // Four plane bytes that copy the source words as they are.
+    bool Copies(uint32_t bytes) const { return bytes == 0xFFFFFFFFu && level == 255; }
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t m) const {
         if (m > level) m = level;
         return m == 0 ? d : (m == 255 ? s : Blend(s, d, m));

@@ -86,6 +86,10 @@ inline __m128i Bytes4(uint32_t packed) {
     const __m128i z = _mm_setzero_si128();
     return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(packed)), z), z);
 }
+inline bool IsZero16(const uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
 inline uint32_t LoadU32(const void* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);

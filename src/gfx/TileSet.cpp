@@ -87,7 +87,10 @@ struct FlatTileOp {
 };
 
 template <class Op>
-void RunRow(uint32_t* d, const uint32_t* s, int64_t n, const Op& op, bool fast) {
+void RunRow(uint32_t* d, const uint32_t* s, int64_t n, const Op& callerOp, bool fast) {
+    // A local copy: the vector stores may alias anything a reference
+    // reaches, which would reload the operation's fields for every group.
+    const Op op = callerOp;
     int64_t j = 0;
     if (fast)
         for (; j + 4 <= n; j += 4) {
