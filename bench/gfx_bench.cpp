@@ -18,8 +18,11 @@
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/TileSet.h"
+#include "BenchImages.h"
 
 namespace {
+
+using namespace bench;
 
 double NowSeconds() {
     timespec ts;
@@ -72,13 +75,6 @@ void Path(bool fast) {
     if (!fast) g_cpuInfo.sse = g_cpuInfo.sse2 = g_cpuInfo.mmx = 0;
 }
 
-void RandomImage(CCellImage& img, int w, int h, uint32_t seed) {
-    img.Destroy();
-    img.Create(w, h);
-    std::mt19937 r(seed);
-    for (int i = 0; i < w * h; ++i) img.Pixels()[i] = r() & 0x00FFFFFF;
-}
-
 // A plane with a filled ellipse (255 inside, an edge of partial bytes),
 // covering about `fill` of the area.
 void EllipsePlane(CAlphaPlane& p, int w, int h, double fill) {
@@ -90,13 +86,6 @@ void EllipsePlane(CAlphaPlane& p, int w, int h, double fill) {
             p.Bytes()[y * w + x] = d < 0.8 ? 255 : (d < 1.0 ? BYTE((1.0 - d) * 5 * 255) : 0);
         }
 }
-
-struct Pix {
-    pixman_image_t* img = nullptr;
-    Pix(pixman_format_code_t f, int w, int h, void* bits, int stride)
-        : img(pixman_image_create_bits(f, w, h, static_cast<uint32_t*>(bits), stride)) {}
-    ~Pix() { pixman_image_unref(img); }
-};
 
 // --- 800x600 background copy -------------------------------------------------
 
@@ -187,14 +176,10 @@ const MaskedCase kMaskedCases[] = {
 
 void MakePlane(CAlphaPlane& p, const MaskedCase& c) {
     if (c.kind == kEllipse) return EllipsePlane(p, c.w, c.h, 0.95);
+    if (c.kind == kSoft) return SoftPlane(p, c.w, c.h);
     p.Create(c.w, c.h);
     std::mt19937 r(21);
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            double dx = (x - c.w / 2.0) / (c.w * 0.45), dy = (y - c.h / 2.0) / (c.h * 0.48), d = dx * dx + dy * dy;
-            BYTE v = c.kind == kRandom ? BYTE(r()) : (d < 0.3 ? 255 : (d < 1.0 ? BYTE((1.0 - d) / 0.7 * 255) : 0));
-            p.Bytes()[y * c.w + x] = v;
-        }
+    for (int i = 0; i < c.w * c.h; ++i) p.Bytes()[i] = BYTE(r());
 }
 
 void Masked(benchmark::State& state, bool fast) {
@@ -271,44 +256,6 @@ void AddScreenPixman(benchmark::State& state) {
 }
 
 // --- Tile blend and add ---------------------------------------------------------
-
-// One 256x256 effect tile: a disc with a soft edge, rows trimmed to it; the
-// same pixels as an a8r8g8b8 image (premultiplied) for pixman.
-struct EffectTile {
-    CTileSet set;
-    std::vector<uint32_t> argb;
-    EffectTile() {
-        const int n = 256;
-        std::vector<uint8_t> f;
-        auto put = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i))); };
-        for (uint32_t v : {0u, uint32_t(n), uint32_t(n), uint32_t(n), uint32_t(n)}) put(v);
-        argb.assign(n * n, 0);
-        std::mt19937 r(15);
-        for (int y = 0; y < n; ++y) {
-            std::vector<uint32_t> row(n, 0);
-            int first = n, last = -1;
-            for (int x = 0; x < n; ++x) {
-                double dx = (x - n / 2.0) / (n / 2.0), dy = (y - n / 2.0) / (n / 2.0), d = dx * dx + dy * dy;
-                uint32_t a = d < 0.7 ? 255 : (d < 1.0 ? uint32_t((1.0 - d) / 0.3 * 255) : 0);
-                if (!a) continue;
-                row[x] = (a << 24) | (r() & 0xFFFFFF);
-                first = std::min(first, x);
-                last = x;
-                uint32_t c = row[x];
-                auto pm = [&](int sh) { return (((c >> sh) & 0xFF) * a / 255) << sh; };
-                argb[y * n + x] = (a << 24) | pm(16) | pm(8) | pm(0);
-            }
-            if (last < 0) {
-                for (uint32_t v : {16u, 0u, 0u, 0u}) put(v);
-                continue;
-            }
-            int count = last - first + 1;
-            for (uint32_t v : {uint32_t(16 + 4 * count), 1u, uint32_t(first), uint32_t(count)}) put(v);
-            for (int x = first; x <= last; ++x) put(row[x]);
-        }
-        set.Parse(f.data(), f.size());
-    }
-};
 
 void TileBlend(benchmark::State& state, bool fast) {
     Path(fast);
