@@ -209,9 +209,29 @@ BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, un
     unsigned flags = 0;
     // Once the output is full nothing more can be seen: the rest of the
     // stream would only be dropped.
+    auto match = [&](unsigned b1, unsigned b2, size_t room) {
+        const unsigned distance = MatchDistance(kWindow - 18, op, b1 | ((b2 & 0xF0u) << 4));
+        const unsigned length = static_cast<unsigned>(std::min<size_t>((b2 & 0x0Fu) + 3, room));
+        CopyMatch(out, op, distance, length, room);
+        op += length;
+    };
     while (op < unpackedSize) {
         flags >>= 1;
         if ((flags & 0x100) == 0) {
+            // Whole groups (a flag byte and its eight codes) while the input
+            // holds the longest group and the output has room for its
+            // longest output: no checks per code.
+            while (ip + 17 <= packedLength && unpackedSize - op >= 8 * 18 + 24) {
+                unsigned group = in[ip++];
+                for (int k = 0; k < 8; ++k, group >>= 1) {
+                    if (group & 1) {
+                        out[op++] = in[ip++];
+                    } else {
+                        ip += 2;
+                        match(in[ip - 2], in[ip - 1], unpackedSize - op);
+                    }
+                }
+            }
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
         }
@@ -221,14 +241,8 @@ BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, un
             continue;
         }
         if (ip + 1 >= packedLength) break;
-        const unsigned b1 = in[ip];
-        const unsigned b2 = in[ip + 1];
         ip += 2;
-        const unsigned distance = MatchDistance(kWindow - 18, op, b1 | ((b2 & 0xF0u) << 4));
-        const size_t room = unpackedSize - op;
-        const unsigned length = static_cast<unsigned>(std::min<size_t>((b2 & 0x0Fu) + 3, room));
-        CopyMatch(out, op, distance, length, room);
-        op += length;
+        match(in[ip - 2], in[ip - 1], unpackedSize - op);
     }
     return op >= unpackedSize ? TRUE : FALSE;
 }
