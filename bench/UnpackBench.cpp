@@ -1,6 +1,7 @@
 // Unpack throughput of the archive's LZ and LZSS codes on the kinds of data
 // the game stores (a placeholder bitmap, a text table), next to a plain copy
-// of the same bytes. Throughput is counted in unpacked bytes.
+// of the same bytes and zlib's inflate of them. Throughput is counted in
+// unpacked bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "archive/Pack.h"
 #include "archive/Unpack.h"
+#include "gfx/Image32.h"
 
 namespace {
 
@@ -94,8 +98,53 @@ void Unpack(benchmark::State& state) {
                    std::to_string(packed.size() * 100 / in.size()) + "%");
 }
 
+void Inflate(benchmark::State& state) {
+    const std::vector<uint8_t>& in = Data(static_cast<int>(state.range(0)));
+    uLongf packedSize = compressBound(static_cast<uLong>(in.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        state.SkipWithError("deflate failed");
+        return;
+    }
+    std::vector<uint8_t> out(in.size());
+    for (auto _ : state) {
+        uLongf outSize = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK) state.SkipWithError("inflate failed");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (out != in) state.SkipWithError("inflated bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    state.SetLabel(std::string(Label(static_cast<int>(state.range(0)))) + ", deflated to " +
+                   std::to_string(packedSize * 100 / in.size()) + "%");
+}
+
+// The bitmap above as a 24-bit file loaded into a 32-bit image (the row
+// conversion), next to the Memcpy of its bytes.
+void LoadBmp(benchmark::State& state) {
+    std::vector<uint8_t> file = Data(0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 800);
+    put32(22, 600);
+    put32(26, 1 | (24 << 16));
+    put32(34, 800 * 600 * 3);
+    CImage32 image;
+    for (auto _ : state) {
+        if (!image.LoadBmpMemory(file.data(), file.size())) state.SkipWithError("bitmap not loaded");
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 BENCHMARK(Memcpy)->Arg(0)->Arg(1);
 BENCHMARK(Unpack<2>)->Name("UnpackLz")->Arg(0)->Arg(1);
 BENCHMARK(Unpack<6>)->Name("UnpackLzss")->Arg(0)->Arg(1);
+BENCHMARK(Inflate)->Arg(0)->Arg(1);
+BENCHMARK(LoadBmp);
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/TileSet.h"
+#include "BenchImages.h"
 
 namespace {
+
+using namespace bench;
 
 double NowSeconds() {
     timespec ts;
@@ -73,13 +76,6 @@ void Path(bool fast) {
     if (!fast) g_cpuInfo.sse = g_cpuInfo.sse2 = g_cpuInfo.mmx = 0;
 }
 
-void RandomImage(CCellImage& img, int w, int h, uint32_t seed) {
-    img.Destroy();
-    img.Create(w, h);
-    std::mt19937 r(seed);
-    for (int i = 0; i < w * h; ++i) img.Pixels()[i] = r() & 0x00FFFFFF;
-}
-
 // A plane with a filled ellipse (255 inside, an edge of partial bytes),
 // covering about `fill` of the area.
 void EllipsePlane(CAlphaPlane& p, int w, int h, double fill) {
@@ -91,13 +87,6 @@ void EllipsePlane(CAlphaPlane& p, int w, int h, double fill) {
             p.Bytes()[y * w + x] = d < 0.8 ? 255 : (d < 1.0 ? BYTE((1.0 - d) * 5 * 255) : 0);
         }
 }
-
-struct Pix {
-    pixman_image_t* img = nullptr;
-    Pix(pixman_format_code_t f, int w, int h, void* bits, int stride)
-        : img(pixman_image_create_bits(f, w, h, static_cast<uint32_t*>(bits), stride)) {}
-    ~Pix() { pixman_image_unref(img); }
-};
 
 // --- 800x600 background copy -------------------------------------------------
 
@@ -169,28 +158,54 @@ void StretchPicture(benchmark::State& state, bool fast) {
             [&] { src.DrawRect(&dst, &d, &s, nullptr, 0x00FF00); });
 }
 
-// --- 400x600 character picture with its plane --------------------------------
+// --- Pictures drawn through their alpha planes -------------------------------
 
-void Character(benchmark::State& state, bool fast) {
-    Path(fast);
-    CCellImage src, dst;
-    RandomImage(src, 400, 600, 9);
-    RandomImage(dst, 800, 600, 10);
-    CAlphaPlane plane;
-    EllipsePlane(plane, 400, 600, 0.95);
-    Measure(state, "character 400x600", fast ? "fast" : "plain", 400 * 600,
-            [&] { src.DrawMasked(&dst, 200, 0, nullptr, nullptr, 0, &plane); });
+// A character picture's plane: a filled ellipse (edge of partial bytes) or a
+// soft one whose partial band covers most of the figure, as a picture with a
+// shadow or a blurred outline has; or a plane of random bytes.
+enum PlaneKind { kEllipse, kSoft, kRandom };
+struct MaskedCase {
+    const char* name;
+    PlaneKind kind;
+    int w, h, x;
+};
+const MaskedCase kMaskedCases[] = {
+    {"character 400x600", kEllipse, 400, 600, 200},
+    {"character soft 400x600", kSoft, 400, 600, 200},
+    {"random plane 800x600", kRandom, 800, 600, 0},
+};
+
+void MakePlane(CAlphaPlane& p, const MaskedCase& c) {
+    if (c.kind == kEllipse) return EllipsePlane(p, c.w, c.h, 0.95);
+    if (c.kind == kSoft) return SoftPlane(p, c.w, c.h);
+    p.Create(c.w, c.h);
+    std::mt19937 r(21);
+    for (int i = 0; i < c.w * c.h; ++i) p.Bytes()[i] = BYTE(r());
 }
-void CharacterPixman(benchmark::State& state) {
+
+void Masked(benchmark::State& state, bool fast) {
+    Path(fast);
+    const MaskedCase& c = kMaskedCases[state.range(0)];
     CCellImage src, dst;
-    RandomImage(src, 400, 600, 9);
+    RandomImage(src, c.w, c.h, 9);
     RandomImage(dst, 800, 600, 10);
     CAlphaPlane plane;
-    EllipsePlane(plane, 400, 600, 0.95);
-    Pix s(PIXMAN_x8r8g8b8, 400, 600, src.Pixels(), 1600), d(PIXMAN_x8r8g8b8, 800, 600, dst.Pixels(), 3200);
-    Pix m(PIXMAN_a8, 400, 600, plane.Bytes(), 400);
-    Measure(state, "character 400x600", "pixman", 400 * 600,
-            [&] { pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, 200, 0, 400, 600); });
+    MakePlane(plane, c);
+    Measure(state, c.name, fast ? "fast" : "plain", int64_t(c.w) * c.h,
+            [&] { src.DrawMasked(&dst, c.x, 0, nullptr, nullptr, 0, &plane); });
+}
+void MaskedPixman(benchmark::State& state) {
+    const MaskedCase& c = kMaskedCases[state.range(0)];
+    CCellImage src, dst;
+    RandomImage(src, c.w, c.h, 9);
+    RandomImage(dst, 800, 600, 10);
+    CAlphaPlane plane;
+    MakePlane(plane, c);
+    Pix s(PIXMAN_x8r8g8b8, c.w, c.h, src.Pixels(), c.w * 4), d(PIXMAN_x8r8g8b8, 800, 600, dst.Pixels(), 3200);
+    Pix m(PIXMAN_a8, c.w, c.h, plane.Bytes(), c.w);
+    Measure(state, c.name, "pixman", int64_t(c.w) * c.h, [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, c.x, 0, c.w, c.h);
+    });
 }
 
 // --- 100 glyph sprites of 80x80 with mostly empty planes ----------------------
@@ -243,44 +258,6 @@ void AddScreenPixman(benchmark::State& state) {
 
 // --- Tile blend and add ---------------------------------------------------------
 
-// One 256x256 effect tile: a disc with a soft edge, rows trimmed to it; the
-// same pixels as an a8r8g8b8 image (premultiplied) for pixman.
-struct EffectTile {
-    CTileSet set;
-    std::vector<uint32_t> argb;
-    EffectTile() {
-        const int n = 256;
-        std::vector<uint8_t> f;
-        auto put = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i))); };
-        for (uint32_t v : {0u, uint32_t(n), uint32_t(n), uint32_t(n), uint32_t(n)}) put(v);
-        argb.assign(n * n, 0);
-        std::mt19937 r(15);
-        for (int y = 0; y < n; ++y) {
-            std::vector<uint32_t> row(n, 0);
-            int first = n, last = -1;
-            for (int x = 0; x < n; ++x) {
-                double dx = (x - n / 2.0) / (n / 2.0), dy = (y - n / 2.0) / (n / 2.0), d = dx * dx + dy * dy;
-                uint32_t a = d < 0.7 ? 255 : (d < 1.0 ? uint32_t((1.0 - d) / 0.3 * 255) : 0);
-                if (!a) continue;
-                row[x] = (a << 24) | (r() & 0xFFFFFF);
-                first = std::min(first, x);
-                last = x;
-                uint32_t c = row[x];
-                auto pm = [&](int sh) { return (((c >> sh) & 0xFF) * a / 255) << sh; };
-                argb[y * n + x] = (a << 24) | pm(16) | pm(8) | pm(0);
-            }
-            if (last < 0) {
-                for (uint32_t v : {16u, 0u, 0u, 0u}) put(v);
-                continue;
-            }
-            int count = last - first + 1;
-            for (uint32_t v : {uint32_t(16 + 4 * count), 1u, uint32_t(first), uint32_t(count)}) put(v);
-            for (int x = first; x <= last; ++x) put(row[x]);
-        }
-        set.Parse(f.data(), f.size());
-    }
-};
-
 void TileBlend(benchmark::State& state, bool fast) {
     Path(fast);
     EffectTile t;
@@ -319,9 +296,9 @@ BENCHMARK_CAPTURE(AlphaPicture, fast, true);
 BENCHMARK(AlphaPicturePixman);
 BENCHMARK_CAPTURE(StretchPicture, plain, false);
 BENCHMARK_CAPTURE(StretchPicture, fast, true);
-BENCHMARK_CAPTURE(Character, plain, false);
-BENCHMARK_CAPTURE(Character, fast, true);
-BENCHMARK(CharacterPixman);
+BENCHMARK_CAPTURE(Masked, plain, false)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(Masked, fast, true)->DenseRange(0, 2);
+BENCHMARK(MaskedPixman)->DenseRange(0, 2);
 BENCHMARK_CAPTURE(Glyphs, plain, false);
 BENCHMARK_CAPTURE(Glyphs, fast, true);
 BENCHMARK(GlyphsPixman);

@@ -196,11 +196,7 @@ int CGameSystem::Frame() {
         // A late frame does not make up the lost time.
         if (!platform::ClockReached(target, now)) target = now;
         if (!IsSkipping(TRUE)) {
-            bool slept = false;
-            while (!platform::ClockReached(platform::ClockMs(), target)) {
-                platform::SleepMs(1);
-                slept = true;
-            }
+            const bool slept = platform::SleepUntil(target);
             lastDeadline = target;
             skipPresentCounter = slept ? 0 : 1;
             return 1;

@@ -1,5 +1,6 @@
 #include "archive/ArchiveManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/DebugTrace.h"
@@ -102,7 +103,7 @@ void CArchiveManager::Clear() {
         index_.Unlink(node);
         delete node->Owner<ArchiveEntry>();
     }
-    entryCount_ = 0;
+    sorted_.clear();
 }
 
 CPackArchive* CArchiveManager::GetArchive(int index) {
@@ -117,108 +118,73 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
     ArchiveSlot& slot = slots_[openedCount_];
     if (!slot.Open(native.c_str(), key, scrambled)) return;
     CPackArchive* archive = slot.archive;
+    std::vector<ArchiveEntry*> added;
+    added.reserve(static_cast<size_t>(archive->GetEntryCount()));
     for (int i = 0; i < archive->GetEntryCount(); ++i) {
         char name[ArchiveEntry::kNameSize];
         if (!ArchiveKeyOf(archive->GetEntryName(i), name, sizeof(name))) continue;
         if (name[0] == '\0' || std::strcmp(name, "copyright.dat") == 0) continue;
         ArchiveEntry* entry = new ArchiveEntry();
-        std::memcpy(entry->name, name, sizeof(name));
+        std::memcpy(entry->name, name, std::strlen(name) + 1);
         entry->archiveIndex = openedCount_;
         entry->entryIndex = i;
-        LinkNode* tail = index_.Tail();
-        if (!tail || ArchiveEntry::CompareName(entry->name, tail->Owner<ArchiveEntry>()->name) > 0) {
-            AppendIfLast(entry);
-        } else if (!InsertSorted(entry, 0, entryCount_)) {
-            delete entry;
-        }
+        added.push_back(entry);
     }
+    IndexEntries(added);
     ++openedCount_;
 }
 
-void CArchiveManager::AppendIfLast(ArchiveEntry* entry) {
-    index_.InsertBefore(&entry->node, nullptr);
-    ++entryCount_;
+CArchiveManager::SortKey CArchiveManager::KeyOf(ArchiveEntry* entry) {
+    // Names are zero-filled past their end, and a zero byte sorts before
+    // every other, as the terminator does in a byte-wise comparison.
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(entry->name[i]);
+    return {prefix, entry};
 }
 
-LinkNode* CArchiveManager::NodeAt(int position) const {
-    if (position < 0) return nullptr;
-    LinkNode* node = index_.Head();
-    for (int i = 0; node && i < position; ++i) node = node->next;
-    return node;
+bool CArchiveManager::Before(const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if ((a.prefix & 0xFF) == 0) return false;  // both end within the prefix: equal
+    return ArchiveEntry::CompareName(a.entry->name + 8, b.entry->name + 8) < 0;
 }
 
-BOOL CArchiveManager::InsertSorted(ArchiveEntry* entry, int lo, int hi) {
-    // Each probe halves the range, so a sorted index is done in well under
-    // this many probes; the bound only keeps a broken one from spinning.
-    for (int guard = 0; guard < 64; ++guard) {
-        const int mid = lo + (hi - lo) / 2;
-        LinkNode* node = NodeAt(mid);
-        if (!node) {
-            AppendIfLast(entry);
-            return TRUE;
+void CArchiveManager::IndexEntries(const std::vector<ArchiveEntry*>& entries) {
+    std::vector<SortKey> added;
+    added.reserve(entries.size());
+    for (ArchiveEntry* entry : entries) added.push_back(KeyOf(entry));
+    // Stable, so of equal names within the archive the first in table order
+    // comes first and is the one kept.
+    std::stable_sort(added.begin(), added.end(), Before);
+    std::vector<SortKey> merged;
+    merged.reserve(sorted_.size() + added.size());
+    size_t old = 0;
+    const SortKey* last = nullptr;
+    for (const SortKey& key : added) {
+        while (old < sorted_.size() && Before(sorted_[old], key)) merged.push_back(sorted_[old++]);
+        const bool indexed = (old < sorted_.size() && !Before(key, sorted_[old])) || (last && !Before(*last, key));
+        if (indexed) {
+            delete key.entry;
+            continue;
         }
-        const int order = ArchiveEntry::CompareName(node->Owner<ArchiveEntry>()->name, entry->name);
-        if (order == 0) return FALSE;
-        if (order > 0) {
-            LinkNode* prev = node->prev;
-            const int prevOrder = prev ? ArchiveEntry::CompareName(prev->Owner<ArchiveEntry>()->name, entry->name) : -1;
-            if (prevOrder == 0) return FALSE;
-            if (prevOrder < 0) {
-                index_.InsertBefore(&entry->node, node);
-                ++entryCount_;
-                return TRUE;
-            }
-            hi = mid;
-        } else {
-            if (!node->next) {
-                AppendIfLast(entry);
-                return TRUE;
-            }
-            lo = mid;
-        }
+        merged.push_back(key);
+        last = &key;
     }
-    // Not reached for a sorted index: fall back to a walk.
-    for (LinkNode* node = index_.Head(); node; node = node->next) {
-        const int order = ArchiveEntry::CompareName(node->Owner<ArchiveEntry>()->name, entry->name);
-        if (order == 0) return FALSE;
-        if (order > 0) {
-            index_.InsertBefore(&entry->node, node);
-            ++entryCount_;
-            return TRUE;
-        }
-    }
-    AppendIfLast(entry);
-    return TRUE;
-}
-
-ArchiveEntry* CArchiveManager::SearchRange(const char* key, int lo, int hi) {
-    for (;;) {
-        const int mid = lo + (hi - lo) / 2;
-        LinkNode* node = NodeAt(mid);
-        if (!node) return nullptr;
-        ArchiveEntry* entry = node->Owner<ArchiveEntry>();
-        const int order = ArchiveEntry::CompareName(entry->name, key);
-        if (order == 0) return entry;
-        if (lo == hi) return nullptr;
-        LinkNode* candidate;
-        if (order < 0) {
-            candidate = node->next;
-            lo = mid;
-        } else {
-            candidate = node->prev;
-            hi = mid;
-        }
-        if (!candidate) return nullptr;
-        ArchiveEntry* other = candidate->Owner<ArchiveEntry>();
-        if (ArchiveEntry::CompareName(other->name, key) == 0) return other;
-        if (hi - lo <= 1) return nullptr;
-    }
+    merged.insert(merged.end(), sorted_.begin() + static_cast<std::ptrdiff_t>(old), sorted_.end());
+    sorted_ = std::move(merged);
+    // Relink the list in the array's order.
+    while (LinkNode* node = index_.Head()) index_.Unlink(node);
+    for (const SortKey& key : sorted_) index_.InsertBefore(&key.entry->node, nullptr);
 }
 
 ArchiveEntry* CArchiveManager::FindEntry(const char* path) {
     char key[ArchiveEntry::kNameSize];
     if (!path || !ArchiveKeyOf(path, key, sizeof(key)) || key[0] == '\0') return nullptr;
-    return SearchRange(key, 0, entryCount_);
+    ArchiveEntry probe;
+    std::memcpy(probe.name, key, std::strlen(key) + 1);
+    const SortKey wanted = KeyOf(&probe);
+    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), wanted, Before);
+    if (at == sorted_.end() || Before(wanted, *at)) return nullptr;
+    return at->entry;
 }
 
 BOOL CArchiveManager::ReadFile(CDataFile* file) {

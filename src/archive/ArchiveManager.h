@@ -8,8 +8,10 @@
 #include "base/LinkList.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDataFile;
 class CPackArchive;
@@ -62,19 +64,28 @@ public:
     const CLinkList& Index() const { return index_; }
 
 private:
-    void AppendIfLast(ArchiveEntry* entry);
-    // FALSE when an entry of the same name is indexed already (the entry
-    // indexed first wins); the caller then deletes `entry`.
-    BOOL InsertSorted(ArchiveEntry* entry, int lo, int hi);
-    ArchiveEntry* SearchRange(const char* key, int lo, int hi);
-    LinkNode* NodeAt(int position) const;
-    int EntryCount() const { return entryCount_; }
+    // Merges one archive's entries (in table order) into the index. Of
+    // entries with equal names the one indexed first wins; later ones are
+    // deleted.
+    void IndexEntries(const std::vector<ArchiveEntry*>& added);
+
+    // The index twice over: the list in name order, and the same entries in
+    // a sorted array that lookups bisect, so a lookup costs O(log N) and
+    // opening an archive O(N log N) whatever the number of entries.
+    // The array holds each name's first eight bytes as a big-endian number
+    // beside the entry, so most comparisons never touch the entries.
+    struct SortKey {
+        uint64_t prefix;
+        ArchiveEntry* entry;
+    };
+    static SortKey KeyOf(ArchiveEntry* entry);
+    static bool Before(const SortKey& a, const SortKey& b);
 
     CLinkList index_;
+    std::vector<SortKey> sorted_;
     ArchiveSlot* slots_ = nullptr;
     int slotCount_ = 0;
     int openedCount_ = 0;
-    int entryCount_ = 0;
 };
 
 extern CArchiveManager g_archiveManager;

@@ -1,7 +1,10 @@
 #include "archive/Unpack.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 #include <type_traits>
 
 #include "archive/ByteStream.h"
@@ -37,38 +40,126 @@ BOOL UnpackRle(ByteStream& in, ByteStream& out) {
     return out.Position() == out.SizeLimit();
 }
 
-BOOL UnpackLz(ByteStream& in, ByteStream& out) {
-    unsigned char window[kWindow];
-    std::memset(window, 0, sizeof(window));
-    unsigned w = 1;
-    for (;;) {
-        int bit = 0;
-        if (!in.ReadBit(&bit)) return FALSE;
-        if (bit) {
-            int value = 0;
-            if (!in.ReadBits(8, &value)) return FALSE;
-            const unsigned char c = static_cast<unsigned char>(value);
-            if (!out.WriteByte(c)) return FALSE;
-            window[w] = c;
-            w = (w + 1) & kWindowMask;
-            continue;
-        }
-        int position = 0;
-        if (!in.ReadBits(12, &position)) return FALSE;
-        if (position == 0) break;
-        int n = 0;
-        if (!in.ReadBits(4, &n)) return FALSE;
-        for (int k = 0; k < n + 2; ++k) {
-            const unsigned char c = window[(static_cast<unsigned>(position) + static_cast<unsigned>(k)) & kWindowMask];
-            if (!out.WriteByte(c)) return FALSE;
-            window[w] = c;
-            w = (w + 1) & kWindowMask;
-        }
-    }
-    return out.Position() == out.SizeLimit();
-}
+static_assert(std::endian::native == std::endian::little, "the match copies build words in little-endian order");
 
 namespace {
+
+// Both LZ codes keep their history in a 4096-byte window that starts zeroed
+// and takes every output byte in turn, starting at window position `origin`.
+// The window is therefore the last 4096 bytes of the output, with zeros
+// standing in before its start, and a match at window position p copies
+// from a fixed distance behind the write position. The unpackers below
+// copy from the output itself and keep no window.
+inline unsigned MatchDistance(unsigned origin, size_t op, unsigned position) {
+    const unsigned w = static_cast<unsigned>((origin + op) & kWindowMask);
+    return ((w - position - 1u) & kWindowMask) + 1u;  // 1..4096
+}
+
+// Copies `length` (at most 18) bytes from `distance` behind op to op, byte
+// by byte in effect, so that a copy may read what it writes. The caller has
+// checked that op + length fits; `room` is the space left from op.
+inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned length, size_t room) {
+    unsigned char* dst = out + op;
+    if (distance <= op && room >= 24) {
+        // Eight bytes at a time: each chunk reads only bytes written before
+        // it. The last chunk may write past `length`, bytes the next tokens
+        // overwrite before anything reads them.
+        if (distance >= 8) {
+            for (unsigned k = 0; k < length; k += 8) std::memcpy(dst + k, dst + k - distance, 8);
+            return;
+        }
+        // A short distance repeats a pattern of `distance` bytes. It is
+        // built in a register and stored at the phase each chunk starts at,
+        // so no load reads bytes just stored (which would stall).
+        static constexpr uint64_t kRepeat[8] = {0, 0x0101010101010101u, 0x0001000100010001u, 0x0001000001000001u,
+                                                0x0000000100000001u, 0x0000010000000001u, 0x0001000000000001u,
+                                                0x0100000000000001u};
+        uint64_t pattern = 0;
+        for (unsigned i = 0; i < distance; ++i) pattern |= static_cast<uint64_t>((dst - distance)[i]) << (8 * i);
+        pattern *= kRepeat[distance];  // the pattern over all eight bytes
+        static constexpr unsigned char kAdvance[8] = {0, 0, 0, 2, 0, 3, 2, 1};  // 8 mod distance
+        unsigned phase = 0;
+        for (unsigned k = 0; k < length; k += 8) {
+            const uint64_t chunk = phase ? (pattern >> (8 * phase)) | (pattern << (8 * (distance - phase))) : pattern;
+            std::memcpy(dst + k, &chunk, 8);
+            phase += kAdvance[distance];
+            if (phase >= distance) phase -= distance;
+        }
+        return;
+    }
+    for (unsigned k = 0; k < length; ++k) {
+        const size_t from = op + k;
+        dst[k] = from >= distance ? out[from - distance] : 0;
+    }
+}
+
+// MSB-first bit reader over memory that keeps up to 64 bits buffered at the
+// top of `bits`.
+struct BitReader {
+    const unsigned char* in;
+    size_t size;
+    size_t ip = 0;
+    uint64_t bits = 0;
+    unsigned count = 0;
+
+    void Refill() {
+        if (ip + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, in + ip, 8);
+            word = __builtin_bswap64(word);
+            // Bits of a byte taken only in part are OR'd in again with the
+            // same values next time.
+            bits |= word >> count;
+            ip += (63 - count) >> 3;
+            count |= 56;
+            return;
+        }
+        while (count <= 56 && ip < size) {
+            bits |= static_cast<uint64_t>(in[ip++]) << (56 - count);
+            count += 8;
+        }
+    }
+    // n bits (1..24) as an unsigned value; FALSE when the input ends first.
+    bool Take(unsigned n, unsigned* value) {
+        if (count < n) return false;
+        *value = static_cast<unsigned>(bits >> (64 - n));
+        bits <<= n;
+        count -= n;
+        return true;
+    }
+};
+
+BOOL UnpackLzMemory(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
+    BitReader in{static_cast<const unsigned char*>(source), packedLength};
+    unsigned char* out = static_cast<unsigned char*>(destination);
+    size_t op = 0;
+    for (;;) {
+        in.Refill();  // at least 17 bits unless the input is nearly used up
+        unsigned flag = 0;
+        if (!in.Take(1, &flag)) return FALSE;
+        if (flag) {
+            unsigned c = 0;
+            if (!in.Take(8, &c) || op >= unpackedSize) return FALSE;
+            out[op++] = static_cast<unsigned char>(c);
+            continue;
+        }
+        unsigned position = 0;
+        if (!in.Take(12, &position)) return FALSE;
+        if (position == 0) break;
+        unsigned n = 0;
+        if (!in.Take(4, &n)) return FALSE;
+        const unsigned distance = MatchDistance(1, op, position);
+        const unsigned length = n + 2;
+        if (op + length > unpackedSize) {
+            // The bytes that fit are written before the failure.
+            CopyMatch(out, op, distance, static_cast<unsigned>(unpackedSize - op), 0);
+            return FALSE;
+        }
+        CopyMatch(out, op, distance, length, unpackedSize - op);
+        op += length;
+    }
+    return op == unpackedSize;
+}
 
 template <class Source>
 BOOL RunUnpacker(BOOL (*unpack)(ByteStream&, ByteStream&), Source source, unsigned packedLength, void* destination,
@@ -95,49 +186,66 @@ BOOL UnpackRle(const void* source, unsigned packedLength, void* destination, uns
 }
 
 BOOL UnpackLz(FILE* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
-    return RunUnpacker<FILE*>(UnpackLz, source, packedLength, destination, unpackedSize);
+    // The stored bytes are read in one go and unpacked from memory; a file
+    // that ends early leaves the input short, which fails as it would when
+    // read byte by byte.
+    std::vector<unsigned char> stored;
+    const long here = std::ftell(source);
+    if (here >= 0 && std::fseek(source, 0, SEEK_END) == 0) {
+        const long end = std::ftell(source);
+        if (end >= here) stored.resize(std::min<uint64_t>(packedLength, static_cast<uint64_t>(end - here)));
+        if (std::fseek(source, here, SEEK_SET) != 0) return FALSE;
+    }
+    const size_t got = stored.empty() ? 0 : std::fread(stored.data(), 1, stored.size(), source);
+    return UnpackLzMemory(stored.data(), static_cast<unsigned>(got), destination, unpackedSize);
 }
 
 BOOL UnpackLz(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
-    return RunUnpacker<const void*>(UnpackLz, source, packedLength, destination, unpackedSize);
+    return UnpackLzMemory(source, packedLength, destination, unpackedSize);
 }
 
 BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
     const unsigned char* in = static_cast<const unsigned char*>(source);
     unsigned char* out = static_cast<unsigned char*>(destination);
-    unsigned char window[kWindow];
-    std::memset(window, 0, sizeof(window));
-    unsigned r = kWindow - 18;
+    size_t ip = 0;
+    size_t op = 0;
     unsigned flags = 0;
-    unsigned ip = 0;
-    uint64_t op = 0;  // counts dropped bytes too, so it must not wrap
-    for (;;) {
+    // Once the output is full nothing more can be seen: the rest of the
+    // stream would only be dropped.
+    auto match = [&](unsigned b1, unsigned b2, size_t room) {
+        const unsigned distance = MatchDistance(kWindow - 18, op, b1 | ((b2 & 0xF0u) << 4));
+        const unsigned length = static_cast<unsigned>(std::min<size_t>((b2 & 0x0Fu) + 3, room));
+        CopyMatch(out, op, distance, length, room);
+        op += length;
+    };
+    while (op < unpackedSize) {
         flags >>= 1;
         if ((flags & 0x100) == 0) {
+            // Whole groups (a flag byte and its eight codes) while the input
+            // holds the longest group and the output has room for its
+            // longest output: no checks per code.
+            while (ip + 17 <= packedLength && unpackedSize - op >= 8 * 18 + 24) {
+                unsigned group = in[ip++];
+                for (int k = 0; k < 8; ++k, group >>= 1) {
+                    if (group & 1) {
+                        out[op++] = in[ip++];
+                    } else {
+                        ip += 2;
+                        match(in[ip - 2], in[ip - 1], unpackedSize - op);
+                    }
+                }
+            }
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
         }
         if (flags & 1) {
             if (ip >= packedLength) break;
-            const unsigned char c = in[ip++];
-            if (op < unpackedSize) out[op] = c;
-            ++op;
-            window[r] = c;
-            r = (r + 1) & kWindowMask;
-        } else {
-            if (ip + 1 >= packedLength) break;
-            const unsigned b1 = in[ip++];
-            const unsigned b2 = in[ip++];
-            const unsigned position = b1 | ((b2 & 0xF0u) << 4);
-            const unsigned length = (b2 & 0x0Fu) + 3;
-            for (unsigned k = 0; k < length; ++k) {
-                const unsigned char c = window[(position + k) & kWindowMask];
-                if (op < unpackedSize) out[op] = c;
-                ++op;
-                window[r] = c;
-                r = (r + 1) & kWindowMask;
-            }
+            out[op++] = in[ip++];
+            continue;
         }
+        if (ip + 1 >= packedLength) break;
+        ip += 2;
+        match(in[ip - 2], in[ip - 1], unpackedSize - op);
     }
     return op >= unpackedSize ? TRUE : FALSE;
 }

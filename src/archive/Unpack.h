@@ -15,12 +15,12 @@
 class ByteStream;
 
 BOOL UnpackRle(ByteStream& in, ByteStream& out);
-BOOL UnpackLz(ByteStream& in, ByteStream& out);
 
 // From the open file (positioned at the entry) or from memory.
 BOOL UnpackRle(FILE* source, unsigned packedLength, void* destination, unsigned unpackedSize);
 BOOL UnpackRle(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize);
 BOOL UnpackLz(FILE* source, unsigned packedLength, void* destination, unsigned unpackedSize);
 BOOL UnpackLz(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize);
+
 // Memory only. Output beyond the unpacked size is dropped.
 BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize);

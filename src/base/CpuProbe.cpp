@@ -6,6 +6,7 @@
 #include "base/DebugTrace.h"
 #include "platform/Clock.h"
 #include "platform/Cpu.h"
+#include "platform/DebugOutput.h"
 
 CpuInfo g_cpuInfo;
 
@@ -177,7 +178,8 @@ void DetectCpu() {
     }
 
     GetCpuName();
-    g_cpuInfo.clock = MeasureCpuClock() * 0.000002;
+    // The half-second measurement is for the trace below only.
+    if (platform::DebugOutputActive()) g_cpuInfo.clock = MeasureCpuClock() * 0.000002;
 
     DebugTrace("VenderName :: %s, %d\n", g_cpuInfo.vendor, g_cpuInfo.vendorCode);
     DebugTrace("Processor  :: %s\n", g_cpuInfo.processorName);

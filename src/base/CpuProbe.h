@@ -7,7 +7,7 @@
 #include <functional>
 
 struct CpuInfo {
-    double clock = 0;           // MHz, 0 without a time-stamp counter
+    double clock = 0;           // MHz, measured only while tracing; 0 without a time-stamp counter
     char processorName[256] = {};
     char vendor[13] = {};
     int vendorCode = 0;         // 1 Intel, 2 AMD, 3 Cyrix, 0 other

@@ -155,10 +155,46 @@ struct Key {
     __m128i key4;
 };
 
+// Style 6 and 8 rows, 1:1, eight pixels per step for processors with AVX2;
+// the same words as MaskedOp. Returns how many pixels it drew.
+__attribute__((target("avx2"))) int64_t MaskedRowAvx2(uint32_t* d, const uint32_t* s, const BYTE* m, int64_t n,
+                                                      uint32_t level) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(0x00FFFFFF);
+    // Each plane byte spread over its pixel's B, G and R bytes.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, -128, 1, 1, 1, -128, 2, 2, 2, -128, 3, 3, 3, -128, 4, 4, 4, -128,
+                                            5, 5, 5, -128, 6, 6, 6, -128, 7, 7, 7, -128);
+    const __m128i cap = _mm_set1_epi8(char(level));
+    int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, m + j, 8);
+        if (bytes == 0) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(d + j);
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+        if (bytes == ~uint64_t(0) && level == 255) {
+            _mm256_storeu_si256(out, sv);
+            continue;
+        }
+        const __m128i m8 = _mm_min_epu8(_mm_cvtsi64_si128(int64_t(bytes)), cap);
+        const __m256i w = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(m8), spread);
+        const __m256i dv = _mm256_loadu_si256(out);
+        __m256i r = BlendSpread8(sv, dv, w);
+        // A plane byte of 0 keeps the destination word, 255 copies the source word.
+        r = _mm256_blendv_epi8(r, dv, _mm256_cmpeq_epi32(w, zero));
+        r = _mm256_blendv_epi8(r, sv, _mm256_cmpeq_epi32(w, opaque));
+        _mm256_storeu_si256(out, r);
+    }
+    return j;
+}
+
 // The row walker. Op gives Plain(s, d, m) and Fast(s4, d4, m4) (m: plane
 // byte, one per 32-bit lane in m4) and kPlane (whether m is read).
 template <class Op>
-void Run(const Blit& b, const Op& op) {
+void Run(const Blit& b, const Op& callerOp) {
+    // A local copy: the vector stores may alias anything a reference
+    // reaches, which would reload the operation's fields for every group.
+    const Op op = callerOp;
     const bool fast = UseFastPaths();
     const int64_t n = b.h.count;
     const __m128i zero = _mm_setzero_si128();
@@ -172,9 +208,31 @@ void Run(const Blit& b, const Op& op) {
             int64_t sx = b.h.start + (b.h.acc0 >> 16);
             const uint32_t* s = srow + sx;
             const BYTE* m = Op::kPlane ? prow + sx : nullptr;
-            if (fast)
-                for (; j + 4 <= n; j += 4)
-                    Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Op::kPlane ? Bytes4(LoadU32(m + j)) : zero));
+            if constexpr (Op::kPlane) {
+                if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
+            }
+            if (fast) {
+                for (; j + 4 <= n; j += 4) {
+                    if constexpr (Op::kPlane) {
+                        // Planes are mostly runs of wholly transparent or
+                        // wholly opaque bytes: those groups skip the
+                        // destination or the blend.
+                        if (j + 16 <= n && IsZero16(m + j)) {
+                            j += 12;
+                            continue;
+                        }
+                        const uint32_t bytes = LoadU32(m + j);
+                        if (bytes == 0) continue;
+                        if (op.Copies(bytes)) {
+                            Store4(d + j, Load4(s + j));
+                            continue;
+                        }
+                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Bytes4(bytes)));
+                    } else {
+                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), zero));
+                    }
+                }
+            }
             for (; j < n; ++j) d[j] = op.Plain(s[j], d[j], Op::kPlane ? m[j] : 0);
         } else {
             int64_t acc = b.h.acc0;
@@ -261,6 +319,8 @@ struct MaskedOp {
     uint32_t level;
     __m128i level4;
     explicit MaskedOp(int lv) : level(uint32_t(lv)), level4(_mm_set1_epi32(lv)) {}
+    // Four plane bytes that copy the source words as they are.
+    bool Copies(uint32_t bytes) const { return bytes == 0xFFFFFFFFu && level == 255; }
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t m) const {
         if (m > level) m = level;
         return m == 0 ? d : (m == 255 ? s : Blend(s, d, m));

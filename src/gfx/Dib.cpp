@@ -3,6 +3,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -191,13 +192,14 @@ int CDib::ReleaseMemDC() {
     return dcRefCount_;
 }
 
+uint32_t CDib::ReadPixelPalette(int index) const {
+    const RGBQUAD& q = palette_[index];
+    return (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+}
+
 uint32_t CDib::ReadPixel(int x, int y) const {
     const BYTE* row = RowPointer(y);
-    auto fromPalette = [this](int index) -> uint32_t {
-        if (index >= paletteCount_) return 0;
-        const RGBQUAD& q = palette_[index];
-        return (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
-    };
+    auto fromPalette = [this](int index) -> uint32_t { return index < paletteCount_ ? ReadPixelPalette(index) : 0; };
     auto fromMasks = [this](uint32_t v) -> uint32_t {
         uint32_t r = ExpandChannel((v & mask_[0]) >> maskShift_[0], maskBits_[0]);
         uint32_t g = ExpandChannel((v & mask_[1]) >> maskShift_[1], maskBits_[1]);
@@ -219,6 +221,35 @@ uint32_t CDib::ReadPixel(int x, int y) const {
         return fromMasks(v);
     }
     default: return 0;
+    }
+}
+
+void CDib::ReadRow(int x, int y, int count, uint32_t* out) const {
+    const BYTE* row = RowPointer(y);
+    const bool plainMasks = mask_[0] == 0xFF0000 && mask_[1] == 0xFF00 && mask_[2] == 0xFF;
+    if (bitCount_ == 24) {
+        const BYTE* p = row + int64_t(x) * 3;
+        for (int i = 0; i < count; ++i, p += 3) out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    } else if (bitCount_ == 32 && plainMasks) {
+        std::memcpy(out, row + int64_t(x) * 4, size_t(count) * 4);
+        for (int i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;
+    } else if (bitCount_ == 8) {
+        // The colour table once, with black for indexes past its end.
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) colours[i] = i < paletteCount_ ? ReadPixelPalette(i) : 0;
+        for (int i = 0; i < count; ++i) out[i] = colours[row[x + i]];
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = ReadPixel(x + i, y);
+    }
+}
+
+void CDib::WriteRow(int x, int y, int count, const uint32_t* pixels) {
+    BYTE* row = RowPointer(y);
+    if (bitCount_ == 32) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
+        for (int i = 0; i < count; ++i) p[i] = pixels[i] & 0x00FFFFFF;
+    } else {
+        for (int i = 0; i < count; ++i) WritePixel(x + i, y, pixels[i]);
     }
 }
 
@@ -255,9 +286,20 @@ BOOL CDib::Display(HDC dst, const RECT* dstRect, const RECT* srcRect, DWORD rop)
     int64_t hstep = (sw << 16) / dw, vstep = (sh << 16) / dh;
     int64_t x0 = d.left < 0 ? 0 : d.left, x1 = d.right > target->width_ ? target->width_ : d.right;
     int64_t y0 = d.top < 0 ? 0 : d.top, y1 = d.bottom > target->height_ ? target->height_ : d.bottom;
+    // Unstretched rows go through the row converters: the columns whose
+    // source lies in the picture, as the loop below would pick them.
+    const bool unstretched = hstep == 0x10000;
+    int64_t rx0 = std::max(x0, d.left - int64_t(src.left)), rx1 = std::min(x1, d.left - int64_t(src.left) + width_);
+    std::vector<uint32_t> line(unstretched && rx1 > rx0 ? size_t(rx1 - rx0) : 0);
     for (int64_t y = y0; y < y1; ++y) {
         int64_t sy = src.top + (((y - d.top) * vstep) >> 16);
         if (sy < 0 || sy >= height_) continue;
+        if (unstretched) {
+            if (line.empty()) continue;
+            ReadRow(int(src.left + rx0 - d.left), int(sy), int(rx1 - rx0), line.data());
+            target->WriteRow(int(rx0), int(y), int(rx1 - rx0), line.data());
+            continue;
+        }
         for (int64_t x = x0; x < x1; ++x) {
             int64_t sx = src.left + (((x - d.left) * hstep) >> 16);
             if (sx < 0 || sx >= width_) continue;

@@ -102,6 +102,9 @@ public:
     // One pixel as 0x00RRGGBB, x and y in picture coordinates (row 0 on
     // top whatever the row order). The caller stays inside the bitmap.
     uint32_t ReadPixel(int x, int y) const;
+    // `count` pixels of row y from x on, as ReadPixel gives them, with the
+    // pixel format decided once for the row.
+    void ReadRow(int x, int y, int count, uint32_t* out) const;
 
 protected:
     std::unique_ptr<BYTE[]> header_;
@@ -127,6 +130,8 @@ protected:
     BYTE* RowPointer(int y) { return pixels_ + int64_t(topDown_ ? y : height_ - 1 - y) * stride_; }
     const BYTE* RowPointer(int y) const { return pixels_ + int64_t(topDown_ ? y : height_ - 1 - y) * stride_; }
     void WritePixel(int x, int y, uint32_t pixel);
+    void WriteRow(int x, int y, int count, const uint32_t* pixels);
+    uint32_t ReadPixelPalette(int index) const;  // index below the palette count
 };
 
 // Copies bytes between pixel blocks; with the SSE flag of the processor probe

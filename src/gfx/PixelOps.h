@@ -4,6 +4,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -86,10 +87,34 @@ inline __m128i Bytes4(uint32_t packed) {
     const __m128i z = _mm_setzero_si128();
     return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(packed)), z), z);
 }
+inline bool IsZero16(const uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
 inline uint32_t LoadU32(const void* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
+}
+
+// --- AVX2, eight pixels per register, for processors that have it ----------
+
+inline bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Channel-wise (s x w + d x (255 - w)) >> 8 with w already spread over each
+// pixel's B, G and R bytes (its high byte 0, so the result's is 0).
+__attribute__((target("avx2"))) inline __m256i BlendSpread8(__m256i s, __m256i d, __m256i w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi64x(0x000000FF00FF00FFLL);
+    const __m256i wLo = _mm256_unpacklo_epi8(w, zero), wHi = _mm256_unpackhi_epi8(w, zero);
+    const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wLo),
+                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(wLo, full)));
+    const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), wHi),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(wHi, full)));
+    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
 }
 
 }  // namespace gfx_detail

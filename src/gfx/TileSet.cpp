@@ -2,6 +2,7 @@
 #include "gfx/TileSet.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 #include <new>
 
@@ -86,9 +87,62 @@ struct FlatTileOp {
     }
 };
 
-template <class Op>
-void RunRow(uint32_t* d, const uint32_t* s, int64_t n, const Op& op, bool fast) {
+// The blend and add renderers, eight pixels per step for processors with
+// AVX2; the same words as BlendTileOp and AddTileOp, transparent pixels
+// (alpha 0) left alone. Each returns how many pixels it drew.
+__attribute__((target("avx2"))) int64_t BlendRowAvx2(uint32_t* d, const uint32_t* s, int64_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    // Each pixel's alpha byte spread over its B, G and R bytes.
+    const __m256i spread = _mm256_setr_epi8(3, 3, 3, -128, 7, 7, 7, -128, 11, 11, 11, -128, 15, 15, 15, -128, 3, 3, 3,
+                                            -128, 7, 7, 7, -128, 11, 11, 11, -128, 15, 15, 15, -128);
     int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+        const __m256i w = _mm256_shuffle_epi8(sv, spread);
+        const __m256i clear = _mm256_cmpeq_epi32(w, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(d + j);
+        const __m256i opaque = _mm256_cmpeq_epi32(w, colour);
+        const __m256i sc = _mm256_and_si256(sv, colour);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(out, sc);
+            continue;
+        }
+        const __m256i dv = _mm256_loadu_si256(out);
+        __m256i r = BlendSpread8(sv, dv, w);
+        r = _mm256_blendv_epi8(r, sc, opaque);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(r, dv, clear));
+    }
+    return j;
+}
+
+__attribute__((target("avx2"))) int64_t AddRowAvx2(uint32_t* d, const uint32_t* s, int64_t n) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+        const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(sv, 24), _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(d + j);
+        const __m256i dv = _mm256_loadu_si256(out);
+        const __m256i r = _mm256_and_si256(_mm256_adds_epu8(dv, sv), colour);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(r, dv, clear));
+    }
+    return j;
+}
+
+template <class Op>
+void RunRow(uint32_t* d, const uint32_t* s, int64_t n, const Op& callerOp, bool fast) {
+    // A local copy: the vector stores may alias anything a reference
+    // reaches, which would reload the operation's fields for every group.
+    const Op op = callerOp;
+    int64_t j = 0;
+    if constexpr (std::is_same_v<Op, BlendTileOp>) {
+        if (fast && HasAvx2()) j = BlendRowAvx2(d, s, n);
+    } else if constexpr (std::is_same_v<Op, AddTileOp>) {
+        if (fast && HasAvx2()) j = AddRowAvx2(d, s, n);
+    }
     if (fast)
         for (; j + 4 <= n; j += 4) {
             __m128i s4 = Load4(s + j);

@@ -101,4 +101,21 @@ void SleepMs(uint32_t ms) {
     PumpBackendEvents();
 }
 
+bool SleepUntil(uint32_t target) {
+    bool slept = false;
+    for (uint32_t now = ClockMs(); !ClockReached(now, target); now = ClockMs()) {
+        slept = true;
+        if (IsManualClock()) {
+            SleepMs(1);
+            continue;
+        }
+        const uint32_t left = target - now;
+        Backend* b = GetBackend();
+        if (b && !b->IsHeadless()) b->WaitForEvents(left);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        PumpBackendEvents();
+    }
+    return slept;
+}
+
 }  // namespace platform

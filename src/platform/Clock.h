@@ -20,6 +20,11 @@ namespace platform {
 
 uint32_t ClockMs();
 void SleepMs(uint32_t ms);
+// Blocks until the clock reaches `target`, pumping the backend's events as
+// SleepMs does; true when it had to wait at all. With the real clock this is
+// one wait that wakes early only for desktop events; with the manual clock
+// it sleeps 1 ms at a time, as a loop of SleepMs(1) would.
+bool SleepUntil(uint32_t target);
 
 // True once `now` has reached `target`, across a wrap of the 32-bit clock.
 constexpr bool ClockReached(uint32_t now, uint32_t target) {

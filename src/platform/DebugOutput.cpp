@@ -28,6 +28,11 @@ void EnableDebugOutput(bool enabled) {
     g_enabled = enabled;
 }
 
+bool DebugOutputActive() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_enabled || static_cast<bool>(g_sink);
+}
+
 void SetDebugOutputSink(std::function<void(std::string_view)> sink) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_sink = std::move(sink);

@@ -13,6 +13,9 @@ namespace platform {
 
 void WriteDebugOutput(std::string_view text);
 void EnableDebugOutput(bool enabled);
+// Whether traced text goes anywhere (stderr is on or a sink is set), so that
+// work done only for a trace can be left out.
+bool DebugOutputActive();
 // Replaces the stderr output while set; an empty function removes the sink.
 void SetDebugOutputSink(std::function<void(std::string_view)> sink);
 

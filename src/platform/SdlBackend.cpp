@@ -2,6 +2,7 @@
 // by SdlMessageBox.cpp.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -78,15 +79,12 @@ public:
         window_ = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_HIDDEN);
         if (!window_) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            CloseWindow();
-            return false;
-        }
-        SDL_RenderSetLogicalSize(renderer_, width, height);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture_) {
+        // The window shows the picture 1:1 through its own surface, which
+        // needs no GL (a renderer costs a lot to create on a software-GL
+        // desktop) and puts just the changed rectangles on the screen. The
+        // renderer, which can scale, is made when full screen needs it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!WindowSurface() && !MakeRenderer()) {
             CloseWindow();
             return false;
         }
@@ -122,9 +120,12 @@ public:
     }
 
     void Present(const uint32_t* backingStore, const RECT& rect) override {
-        if (!texture_) return;
         store_ = backingStore;
         SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+        if (!texture_) {
+            CopyToSurface(r);
+            return;
+        }
         SDL_UpdateTexture(texture_, &r, backingStore + static_cast<size_t>(rect.top) * width_ + rect.left,
                           width_ * 4);
         Redraw();
@@ -132,6 +133,9 @@ public:
 
     bool SetFullscreen(bool fullscreen) override {
         if (!window_) return false;
+        // Once made, the renderer stays: the window cannot go back to its
+        // surface after GL has used it.
+        if (fullscreen && !renderer_ && !MakeRenderer()) return false;
         if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         if (!fullscreen) SDL_SetWindowSize(window_, width_, height_);
         Redraw();
@@ -204,8 +208,52 @@ private:
         return initialised_;
     }
 
+    // The window's own surface when it takes our pixels as they are (32-bit
+    // xRGB, the window's size), else none.
+    SDL_Surface* WindowSurface() {
+        if (renderer_ || !window_) return nullptr;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width_ ||
+            surface->h != height_) {
+            return nullptr;
+        }
+        return surface;
+    }
+
+    bool MakeRenderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (!texture_) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            return false;
+        }
+        if (store_) SDL_UpdateTexture(texture_, nullptr, store_, width_ * 4);
+        return true;
+    }
+
+    // Puts one rectangle of the backing store on the screen through the
+    // window surface.
+    void CopyToSurface(const SDL_Rect& r) {
+        SDL_Surface* surface = WindowSurface();
+        if (!surface || !store_ || r.w <= 0 || r.h <= 0) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch + r.x * 4,
+                        store_ + static_cast<size_t>(y) * width_ + r.x, static_cast<size_t>(r.w) * 4);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+
     void Redraw() {
-        if (!renderer_) return;
+        if (!texture_) {
+            CopyToSurface(SDL_Rect{0, 0, width_, height_});
+            return;
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

@@ -85,7 +85,9 @@ TEST_F(ArchiveManagerTest, IndexIsSortedAndFindsEveryName) {
     // Names in an order that exercises the head insert, the tail append
     // and the bisection in between, spread over two archives.
     std::vector<std::string> names = {"m.bin", "a.bin", "z.bin", "c.bin", "x.bin", "b.bin", "n.bin", "0.bin",
-                                      "mm.bin", "y.bin", "d.bin", "k.bin", "e.bin", "w.bin", "f.bin"};
+                                      "mm.bin", "y.bin", "d.bin", "k.bin", "e.bin", "w.bin", "f.bin",
+                                      // names that agree in their first eight bytes or more
+                                      "longname_b.bin", "longname", "longname_a.bin", "longnam", "longname_a.bim"};
     std::vector<PackWriterEntry> first, second;
     for (size_t i = 0; i < names.size(); ++i) {
         (i % 2 ? second : first).push_back({"dir\\" + names[i], PACK_PLAIN, Bytes(names[i])});
@@ -96,7 +98,7 @@ TEST_F(ArchiveManagerTest, IndexIsSortedAndFindsEveryName) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, IndexNames());
     for (const std::string& n : names) EXPECT_EQ(n, Read(n.c_str())) << n;
-    for (const char* absent : {"aa.bin", "zz.bin", "", "!.bin", "m.bi", "c.binx"}) {
+    for (const char* absent : {"aa.bin", "zz.bin", "", "!.bin", "m.bi", "c.binx", "longname_", "longname_a.bin0"}) {
         EXPECT_EQ(nullptr, g_archiveManager.FindEntry(absent)) << absent;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,122 @@ TEST(UnpackLzss, HandMadeStreams) {
         {"half a match", {0x00, 0xEE}, 0, true, ""},
     };
     for (const Case& c : cases) Check(UnpackLzss, c);
+}
+
+// The codes as written down: a 4096-byte window, a byte at a time. The
+// unpackers copy from their output instead and must agree on every stream.
+// *produced: the bytes the stream makes when the output is large enough.
+BOOL ReferenceLz(const uint8_t* in, unsigned packed, uint8_t* out, unsigned size, unsigned* produced) {
+    uint8_t window[4096] = {};
+    unsigned w = 1, op = 0, bit = 0;
+    auto take = [&](int n, unsigned* v) {
+        *v = 0;
+        for (int k = 0; k < n; ++k, ++bit) {
+            if (bit / 8 >= packed) return false;
+            *v = (*v << 1) | ((in[bit / 8] >> (7 - bit % 8)) & 1u);
+        }
+        return true;
+    };
+    auto put = [&](uint8_t c) {
+        if (op >= size) return false;
+        out[op++] = window[w] = c;
+        w = (w + 1) & 4095;
+        return true;
+    };
+    for (unsigned flag, v, p, n;;) {
+        if (!take(1, &flag)) return FALSE;
+        if (flag) {
+            if (!take(8, &v) || !put(static_cast<uint8_t>(v))) return FALSE;
+            continue;
+        }
+        if (!take(12, &p)) return FALSE;
+        if (p == 0) {
+            *produced = op;
+            return op == size;
+        }
+        if (!take(4, &n)) return FALSE;
+        for (unsigned k = 0; k < n + 2; ++k) {
+            if (!put(window[(p + k) & 4095])) return FALSE;
+        }
+    }
+}
+
+BOOL ReferenceLzss(const uint8_t* in, unsigned packed, uint8_t* out, unsigned size, unsigned* produced) {
+    uint8_t window[4096] = {};
+    unsigned r = 4078, ip = 0, flags = 0;
+    uint64_t op = 0;
+    auto put = [&](uint8_t c) {
+        if (op < size) out[op] = c;
+        ++op;
+        window[r] = c;
+        r = (r + 1) & 4095;
+    };
+    for (;;) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            if (ip >= packed) break;
+            flags = in[ip++] | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (ip >= packed) break;
+            put(in[ip++]);
+        } else {
+            if (ip + 1 >= packed) break;
+            const unsigned position = in[ip] | ((in[ip + 1] & 0xF0u) << 4), length = (in[ip + 1] & 0x0Fu) + 3;
+            ip += 2;
+            for (unsigned k = 0; k < length; ++k) put(window[(position + k) & 4095]);
+        }
+    }
+    *produced = static_cast<unsigned>(op);
+    return op >= size;
+}
+
+// Random token streams (matches anywhere in the window, so into its zeroed
+// start too, and runs that read what they write) and random LZSS bytes, each
+// unpacked at its own length and at lengths around it.
+TEST(Unpackers, AgreeWithTheByteAtATimeCodes) {
+    uint32_t x = 99;
+    auto next = [&](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Bits lz;
+        const int tokens = static_cast<int>(next(400));
+        for (int t = 0; t < tokens; ++t) {
+            if (next(3) == 0) {
+                lz.Literal(static_cast<char>(next(256)));
+            } else {
+                lz.Match(next(8) == 0 ? 4095 - next(20) : 1 + next(4095), next(16));
+            }
+        }
+        if (round % 7 != 0) lz.End();
+        std::vector<uint8_t> lzss(next(3000));
+        for (uint8_t& b : lzss) b = static_cast<uint8_t>(next(256));
+        struct Code {
+            const char* name;
+            const std::vector<uint8_t>& input;
+            BOOL (*fast)(const void*, unsigned, void*, unsigned);
+            BOOL (*reference)(const uint8_t*, unsigned, uint8_t*, unsigned, unsigned*);
+        };
+        for (const Code& code : {Code{"lz", lz.out, UnpackLz, ReferenceLz}, Code{"lzss", lzss, UnpackLzss, ReferenceLzss}}) {
+            const unsigned packed = static_cast<unsigned>(code.input.size());
+            std::vector<uint8_t> all(tokens * 18 + packed * 9 + 64);
+            unsigned length = ~0u;  // without an end code: any length
+            code.reference(code.input.data(), packed, all.data(), static_cast<unsigned>(all.size()), &length);
+            if (length == ~0u) length = next(static_cast<unsigned>(all.size()));
+            for (unsigned size : {length, length + 1, length > 0 ? length - 1 : 0u, length / 2}) {
+                std::vector<uint8_t> want(size + 32, 0xCC), got(size + 32, 0xCC);
+                unsigned produced = 0;
+                const BOOL ok = code.reference(code.input.data(), packed, want.data(), size, &produced);
+                EXPECT_EQ(ok, code.fast(code.input.data(), packed, got.data(), size)) << code.name << " round " << round;
+                EXPECT_EQ(0xCC, got[size]) << code.name << ": wrote past the unpacked size";
+                if (ok) {
+                    EXPECT_TRUE(std::equal(want.begin(), want.begin() + size, got.begin())) << code.name << " round " << round;
+                }
+            }
+        }
+    }
 }
 
 // Each packer's output unpacks to its input exactly, and repeats compress.

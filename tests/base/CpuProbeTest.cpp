@@ -6,6 +6,7 @@
 
 #include "base/CpuProbe.h"
 #include "base/DebugTrace.h"
+#include "platform/DebugOutput.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -57,6 +58,20 @@ TEST(CpuProbe, IntelFlagsNameAndReport) {
     EXPECT_EQ(env.traces.front(), "VenderName :: GenuineIntel, 1\n");
     EXPECT_TRUE(env.Traced("supported MMX\n"));
     EXPECT_FALSE(env.Traced("supported SSE2\n"));
+}
+
+// Without anywhere for the trace to go, start-up does not spend half a
+// second measuring a clock that nobody reads.
+TEST(CpuProbe, ClockIsMeasuredOnlyWhileTracing) {
+    testing_support::HeadlessEnv env;
+    PlayProcessor({{0, Vendor("GenuineIntel", 1)}, {1, {0x0663, 0, 0, kTsc | kMmx | kSse}}});
+    int clockReads = 0;
+    CpuProbeSourceForTests().realTimeMs = [&clockReads] { return uint64_t(++clockReads) * 100; };
+    platform::SetDebugOutputSink({});
+    DetectCpu();
+    EXPECT_EQ(clockReads, 0);
+    EXPECT_EQ(g_cpuInfo.clock, 0.0);
+    EXPECT_EQ(HasMmx(), 1);
 }
 
 TEST(CpuProbe, AmdTakesSseFromLeafOneAndMmxFromTheExtendedLeaf) {

@@ -198,6 +198,40 @@ TEST(BmpLoad, SecondPictureIsDrawnIntoTheFirstSize) {
     EXPECT_TRUE(env.Traced("CDib::Create"));
 }
 
+// Unstretched draws go row by row; every column and row whose source lies
+// outside the picture or the target is left alone, as a pixel-by-pixel draw
+// leaves it.
+TEST(DibDraw, ClippedRowsMatchThePixelRule) {
+    testing_support::HeadlessEnv env;
+    const BmpCase source = BmpCases()[0];  // 24-bit, 3 x 2
+    CDib dib;
+    BITMAPINFOHEADER h{40, 3, 2, 1, 24, BI_RGB, 24, 0, 0, 0, 0};
+    ASSERT_TRUE(dib.Create(reinterpret_cast<const BITMAPINFO*>(&h), 40));
+    std::memcpy(dib.Bits(), source.file.data() + 54, 24);
+    const struct {
+        int x, y;
+        RECT src;
+    } cases[] = {{0, 0, {0, 0, 3, 2}}, {-2, 1, {0, 0, 3, 2}}, {2, -1, {-1, -1, 4, 3}}, {1, 0, {2, 1, 5, 3}}, {3, 3, {0, 0, 3, 2}}};
+    for (const auto& c : cases) {
+        CCellImage target;
+        MakeImage(target, 4, 3, 0x123456);
+        HDC theirs = target.GetMemDC();
+        ASSERT_TRUE(dib.GetMemDC());
+        EXPECT_TRUE(dib.Draw(theirs, c.x, c.y, &c.src));
+        dib.ReleaseMemDC();
+        target.ReleaseMemDC();
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int sx = c.src.left + x - c.x, sy = c.src.top + y - c.y;
+                const bool inside = sx >= 0 && sx < 3 && sy >= 0 && sy < 2 && sx < c.src.right && sy < c.src.bottom &&
+                                    x >= c.x && y >= c.y;
+                EXPECT_EQ(inside ? source.expected[size_t(sy * 3 + sx)] : 0x123456u, At(target, x, y))
+                    << c.x << "," << c.y << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BmpWrite, ThumbnailIs24BitBottomUpAndReadsBack) {
     testing_support::HeadlessEnv env;
     CCellImage img;

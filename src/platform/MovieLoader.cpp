@@ -1,0 +1,69 @@
+// The player class of MoviePlayer.h on the movie module (MovieModule.h),
+// which is loaded from the executable's folder when the first movie opens.
+// Without the module no movie opens.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/DebugOutput.h"
+#include "platform/MovieModule.h"
+#include "platform/MoviePlayer.h"
+
+namespace platform {
+namespace {
+
+std::string ExecutableFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return ".";
+    const std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+const MovieModuleTable* Table() {
+    static const MovieModuleTable* table = [] {
+        const std::string path = ExecutableFolder() + "/" VELTRANE2_MOVIE_MODULE;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* error = dlerror();
+            WriteDebugOutput(std::string("movie module not loaded: ") + (error ? error : path.c_str()) + "\n");
+            return static_cast<const MovieModuleTable*>(nullptr);
+        }
+        auto get = reinterpret_cast<const MovieModuleTable* (*)()>(dlsym(handle, VELTRANE2_MOVIE_TABLE));
+        return get ? get() : nullptr;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::unique_ptr<Movie> Movie::Open(const std::string& path, HWND notify, MovieFrameSink* sink) {
+    const MovieModuleTable* table = Table();
+    void* player = table ? table->open(path, notify, sink) : nullptr;
+    if (!player) return nullptr;
+    // The impl pointer holds the module's player and gives it back to the
+    // module to delete.
+    std::shared_ptr<MovieImpl> impl(static_cast<MovieImpl*>(player), [table](MovieImpl* p) { table->destroy(p); });
+    return std::unique_ptr<Movie>(new Movie(std::move(impl)));
+}
+
+Movie::Movie(std::shared_ptr<MovieImpl> impl) : impl_(std::move(impl)) {}
+Movie::~Movie() = default;
+
+void Movie::Run() { Table()->run(impl_.get()); }
+void Movie::Pause() { Table()->pause(impl_.get()); }
+void Movie::Stop() { Table()->stop(impl_.get()); }
+void Movie::Seek(uint32_t ms) { Table()->seek(impl_.get(), ms); }
+bool Movie::IsRunning() const { return Table()->isRunning(impl_.get()); }
+bool Movie::IsPaused() const { return Table()->isPaused(impl_.get()); }
+uint32_t Movie::PositionMs() const { return Table()->positionMs(impl_.get()); }
+void Movie::SetVolume(LONG volume) { Table()->setVolume(impl_.get(), volume); }
+int Movie::Width() const { return Table()->width(impl_.get()); }
+int Movie::Height() const { return Table()->height(impl_.get()); }
+bool Movie::HasAudio() const { return Table()->hasAudio(impl_.get()); }
+uint64_t Movie::FramesShown() const { return Table()->framesShown(impl_.get()); }
+bool Movie::TakeEvent(int* code) { return Table()->takeEvent(impl_.get(), code); }
+
+}  // namespace platform
