@@ -59,6 +59,30 @@ BOOL CTextLabel::IsLineStartForbidden(const char* ch) {
     return FALSE;
 }
 
+namespace {
+
+// The smallest rectangle that holds every nonzero coverage byte of a plane
+// (empty at its origin when there is none).
+RECT InkBounds(const CAlphaPlane& plane) {
+    const BYTE* bytes = plane.Bytes();
+    const int w = plane.Width(), h = plane.Height();
+    int left = w, top = h, right = 0, bottom = 0;
+    for (int y = 0; bytes && y < h; ++y) {
+        const BYTE* row = bytes + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (!row[x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (right == 0) return RECT{0, 0, 0, 0};
+    return RECT{left, top, right, bottom};
+}
+
+}  // namespace
+
 BOOL CTextLabel::Setup(const RECT* r, int anchor) {
     Release();
     rect = *r;
@@ -208,7 +232,11 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         const RECT dst{x + 1, y + 1, x + 1 + w, y + 1 + h};
         s.glyphSprite.SetSrcRect(&src);
         s.glyphSprite.SetDestRect(&dst);
-        const RECT outline{x, y, x + kOutlineSize, y + kOutlineSize};
+        // The outline covers an 83x83 square at (x, y); only its ink is
+        // drawn, so the sprite (and the area it dirties) is cut to it.
+        const RECT ink = InkBounds(s.outlinePlane);
+        const RECT outline{x + ink.left, y + ink.top, x + ink.right, y + ink.bottom};
+        s.outlineSprite.SetSrcRect(&ink);
         s.outlineSprite.SetDestRect(&outline);
         x += w;
         if (x > rect.right) ++wraps;

@@ -40,8 +40,25 @@ TEST_F(TextLabelTest, LineFeedStartsASecondLineLower) {
     EXPECT_EQ(label.GlyphSprite(2).dest.top - label.GlyphSprite(0).dest.top, 24);
     EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 10);
     EXPECT_EQ(label.GlyphSprite(0).dest.bottom - label.GlyphSprite(0).dest.top, 20);
-    EXPECT_EQ(label.OutlineSprite(0).dest.left, 0);
-    EXPECT_EQ(label.OutlineSprite(0).dest.right, 83);
+    // The outline square is 83x83 at the glyph's corner, cut to its ink:
+    // the glyph grown by at most its one-pixel rim.
+    const RECT& outline = label.OutlineSprite(0).dest;
+    const RECT& glyph = label.GlyphSprite(0).dest;
+    EXPECT_GE(outline.left, 0);
+    EXPECT_GE(outline.left, glyph.left - 1);
+    EXPECT_LE(outline.right, glyph.right + 1);
+    EXPECT_GE(outline.top, glyph.top - 1);
+    EXPECT_LE(outline.bottom, glyph.bottom + 1);
+    EXPECT_GT(outline.right, outline.left);
+}
+
+TEST_F(TextLabelTest, AGlyphWithoutInkHasNoOutlineArea) {
+    Make(400);
+    label.SetText(" A", FALSE);
+    ASSERT_EQ(label.GlyphCount(), 2);
+    const RECT& blank = label.OutlineSprite(0).dest;
+    EXPECT_EQ(blank.right - blank.left, 0);
+    EXPECT_EQ(blank.bottom - blank.top, 0);
 }
 
 TEST_F(TextLabelTest, WrapsAfterTheGlyphThatCrossesTheEdgeKeepingAClosingMark) {
