@@ -73,7 +73,8 @@ BOOL CScriptHost::Init() {
 }
 
 void CScriptHost::Shutdown() {
-    EndCall();
+    // Nothing queued outlives the host: a later Init starts on an empty queue.
+    Clear();
     if (script != -1) {
         scriptlib::ReleaseScript(script);
         script = -1;
