@@ -12,8 +12,9 @@
 namespace platform {
 namespace {
 
+// Never destroyed: destructors that run at exit may still build paths.
 std::string& ProgramFolderOverride() {
-    static std::string folder;
+    static std::string& folder = *new std::string();
     return folder;
 }
 

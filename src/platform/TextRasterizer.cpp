@@ -39,8 +39,10 @@ struct Library {
     }
 };
 
+// Never destroyed: destructors of other globals that run at exit (the
+// user-defined font registration) still switch faces through it.
 Library& Lib() {
-    static Library lib;
+    static Library& lib = *new Library();
     return lib;
 }
 

@@ -10,11 +10,6 @@ CScriptHost g_scriptHost;
 
 namespace {
 
-// Runs from static destruction too, where there is nothing left to do.
-struct ShutdownAtExit {
-    ~ShutdownAtExit() { g_scriptHost.Shutdown(); }
-} g_shutdownAtExit;
-
 void CopyField(char (&field)[256], const char* text) {
     std::memset(field, 0, sizeof(field));
     if (text) std::strncpy(field, text, sizeof(field) - 1);
