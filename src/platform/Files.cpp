@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <strings.h>
@@ -18,7 +19,12 @@ std::string& ProgramFolderOverride() {
     return folder;
 }
 
+std::atomic<bool> g_syncWrites{true};
+
 }  // namespace
+
+void SetFileWritesSynced(bool synced) { g_syncWrites = synced; }
+bool FileWritesSynced() { return g_syncWrites; }
 
 std::string ProgramFolder() {
     if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
@@ -94,7 +100,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && fsync(fd) != 0) ok = false;
+    if (ok && g_syncWrites && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) unlink(temp.c_str());

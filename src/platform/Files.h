@@ -36,6 +36,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 // any, is then unchanged).
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 
+// Whether WriteFileAtomic waits for the bytes to reach the disk before the
+// rename (on by default). Tests and fuzz targets that write thousands of
+// throw-away files turn it off; the write stays atomic, only a power cut
+// could then lose it.
+void SetFileWritesSynced(bool synced);
+bool FileWritesSynced();
+
 // Finds `name` in `folder` ignoring the case of letters; returns the name as
 // stored, or an empty string.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
