@@ -26,7 +26,11 @@ std::set<std::string> Listing(const std::string& folder) {
     return names;
 }
 
-TEST(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
+// The program ends mid-way: during the opening movie (true) or at the
+// first click wait (false).
+class ExitWithoutShutdown : public testing::TestWithParam<bool> {};
+
+TEST_P(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
     testing_support::HeadlessEnv env;
     const fs::path build = VELTRANE_BUILD_DIR;
     for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
@@ -37,23 +41,26 @@ TEST(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
     testing_support::TempFolder runtime;
     platform::SetRuntimeFolder(runtime.path());
     const std::set<std::string> before = Listing(env.programFolder());
+    const bool duringMovie = GetParam();
     EXPECT_EXIT(
         {
             g_game.applicationActive = 1;
             g_game.Init(env.OpenWindow(), 800, 600);
-            // The scenario's first lines (its music, pictures and a script
-            // call under way), and a sound in the decoded cache that a
-            // player holds.
+            // The scenario (its movie, music, pictures and a script call
+            // under way), and a sound in the decoded cache that a player
+            // holds.
             g_scriptHost.Push(1, "fS0000010", "", "", "");
             g_stageManager.SetStage(4, STAGE_RESET);
-            for (int i = 0; i < 600 && g_stageManager.GetTopStageId() != 5; ++i) {
+            auto there = [&] {
+                return duringMovie ? g_game.moviePlaying != 0 : g_stageManager.GetTopStageId() == 5;
+            };
+            for (int i = 0; i < 600 && !there(); ++i) {
                 env.DispatchWaiting();
                 g_game.Frame();
             }
             g_advScene.se.Load("SES_0000");
             g_advScene.se.Play();
-            g_game.Frame();
-            std::exit(g_stageManager.GetTopStageId() == 5 ? 0 : 3);
+            std::exit(there() ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
     // The game made its save folder and the value store; nothing else.
@@ -65,5 +72,7 @@ TEST(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
     std::string registered;
     EXPECT_FALSE(platform::GetStoredValue(platform::kUserDefinedFontKey, &registered)) << registered;
 }
+
+INSTANTIATE_TEST_SUITE_P(DuringTheMovieAndAtAClickWait, ExitWithoutShutdown, testing::Bool());
 
 }  // namespace
