@@ -32,11 +32,7 @@ class ExitWithoutShutdown : public testing::TestWithParam<bool> {};
 
 TEST_P(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
     testing_support::HeadlessEnv env;
-    const fs::path build = VELTRANE_BUILD_DIR;
-    for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
-        std::error_code ec;
-        fs::create_symlink(build / name, fs::path(env.programFolder()) / name, ec);
-    }
+    env.LinkBuiltProgram(VELTRANE_BUILD_DIR);
     // The instance's socket goes to a runtime folder of its own.
     testing_support::TempFolder runtime;
     platform::SetRuntimeFolder(runtime.path());
