@@ -13,14 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!source.GetFormat() || length < 0) __builtin_trap();
     std::vector<uint8_t> out(6000);
     const int32_t pieces[] = {1, 4096, 4097, 3, 6000};
-    int32_t total = 0;
     for (int i = 0; i < 4000; ++i) {
         int32_t got = 0;
         const int32_t want = pieces[i % 5];
         if (!source.Read(want, out.data(), &got)) break;
         if (got < 0 || got > want) __builtin_trap();
         if (got == 0) break;
-        total += got;
     }
     for (int32_t at : {0, length / 2, length, length + 7, -4}) {
         source.Seek(at);
