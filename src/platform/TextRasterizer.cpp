@@ -223,7 +223,7 @@ Font* CreateTextFont(const FontRequest& request) {
         }
     }
     if (winAscent + winDescent <= 0) winAscent = upem;
-    int height = request.height;
+    int height = std::clamp(request.height, -kMaxTextHeight, kMaxTextHeight);
     if (height == 0) height = 12;
     if (height > 0) {
         font->ppem = height * upem / (winAscent + winDescent);
