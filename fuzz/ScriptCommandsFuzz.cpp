@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Compiler.h"
@@ -49,10 +51,25 @@ private:
     const uint8_t* end_;
 };
 
-std::string IntArg(Input& in) {
+int64_t IntValue(Input& in) {
     const uint8_t b = in.Byte();
-    if (b < fuzz::kIntCount) return std::to_string(fuzz::kInts[b]);
-    return std::to_string(static_cast<int32_t>(in.Word()));
+    if (b < fuzz::kIntCount) return fuzz::kInts[b];
+    return static_cast<int32_t>(in.Word());
+}
+
+// Waits a script asks for are waited in full, as the game does (a Wait of
+// 2^31 ms blocks for weeks); the target keeps them short.
+struct TimeArgument {
+    const char* command;
+    int argument;
+};
+constexpr TimeArgument kTimeArguments[] = {{"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}};
+
+bool IsTimeArgument(const char* command, int argument) {
+    for (const TimeArgument& t : kTimeArguments) {
+        if (std::string_view(t.command) == command && t.argument == argument) return true;
+    }
+    return false;
 }
 
 std::string TextArg(Input& in) {
@@ -88,7 +105,13 @@ std::string MakeSource(Input& in) {
         std::string call = std::string("    ") + c.name + "(";
         for (const char* a = c.args; *a; ++a) {
             if (a != c.args) call += ", ";
-            call += *a == 's' ? TextArg(in) : IntArg(in);
+            if (*a == 's') {
+                call += TextArg(in);
+                continue;
+            }
+            int64_t value = IntValue(in);
+            if (IsTimeArgument(c.name, static_cast<int>(a - c.args))) value = std::clamp<int64_t>(value, -5, 2000);
+            call += std::to_string(value);
         }
         body += call + ");\n";
     }
