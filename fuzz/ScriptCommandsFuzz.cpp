@@ -63,7 +63,8 @@ struct TimeArgument {
     const char* command;
     int argument;
 };
-constexpr TimeArgument kTimeArguments[] = {{"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}};
+constexpr TimeArgument kTimeArguments[] = {
+    {"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}, {"FadeOut", 1}, {"FadeIn", 0}};
 
 bool IsTimeArgument(const char* command, int argument) {
     for (const TimeArgument& t : kTimeArguments) {
