@@ -57,14 +57,15 @@ int64_t IntValue(Input& in) {
     return static_cast<int32_t>(in.Word());
 }
 
-// Waits a script asks for are waited in full, as the game does (a Wait of
+// Waits and repeats a script asks for are done in full, as the game does (a Wait of
 // 2^31 ms blocks for weeks); the target keeps them short.
 struct TimeArgument {
     const char* command;
     int argument;
 };
 constexpr TimeArgument kTimeArguments[] = {
-    {"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}, {"FadeOut", 1}, {"FadeIn", 0}};
+    {"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}, {"FadeOut", 1}, {"FadeIn", 0},
+    {"Flash", 1}};
 
 bool IsTimeArgument(const char* command, int argument) {
     for (const TimeArgument& t : kTimeArguments) {

@@ -260,8 +260,9 @@ void BodyFadeIn(int msPerStep) {
 void BodyFlash(int rgb, int count) {
     CScreenOverlay& flash = g_overlays.flash;
     flash.Fill(static_cast<COLORREF>(rgb));
-    const int m = std::max(count, 1);
-    for (int i = 0; i <= 2 * m - 2; ++i) {
+    // Counted in 64 bits: a script may ask for any int of flashes.
+    const int64_t last = 2 * int64_t{std::max(count, 1)} - 2;
+    for (int64_t i = 0; i <= last; ++i) {
         if (i % 2 == 0) flash.Show();
         else flash.sprite.Show(FALSE);
         g_game.Present();
