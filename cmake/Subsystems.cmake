@@ -39,6 +39,18 @@ function(veltrane_finish_game_libs)
   target_link_libraries(game_all INTERFACE ${libs})
 endfunction()
 
+# veltrane_discover_tests(<target> <timeout> [<property> <value>]...)
+# One CTest test per case of a GoogleTest binary, each in its own process,
+# and one more, <target>.AllInOneProcess, that runs the binary whole: a case
+# that leaves state behind for the next fails there. The properties apply to
+# both.
+function(veltrane_discover_tests target timeout)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT ${timeout} ${ARGN})
+  add_test(NAME ${target}.AllInOneProcess COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${target}.AllInOneProcess PROPERTIES TIMEOUT 900 ${ARGN})
+endfunction()
+
 # veltrane_add_tests(<name> [LIBS <libraries>...] [REALTIME <files>...])
 # Builds tests/<name>/*.cpp into test_<name>, one CTest test per case. The
 # REALTIME files measure real time (a device, a display): they go into
@@ -54,14 +66,10 @@ function(veltrane_add_tests name)
     add_executable(test_${name}_realtime ${ARG_REALTIME})
     target_link_libraries(test_${name}_realtime PRIVATE test_support ${ARG_LIBS})
     veltrane_sjis_literals(test_${name}_realtime)
-    gtest_discover_tests(test_${name}_realtime DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    veltrane_discover_tests(test_${name}_realtime 120 RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
   veltrane_sjis_literals(test_${name})
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 120)
+  veltrane_discover_tests(test_${name} 120)
 endfunction()

@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::MakeDirectory(f + "/save");
         g_game.programFolder = f;
         RegisterSaveBlockOwners();
+        // Every run writes a throw-away save: no waiting for the disk.
+        platform::SetFileWritesSynced(false);
         return f;
     }();
     const std::string path = CSaveData::GetSlotPath(0);

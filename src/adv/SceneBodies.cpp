@@ -208,16 +208,23 @@ void BodyScrollSet(int direction, const char* cg, int width, int height) {
 }
 
 void BodyScrollStart(int target, int msPerStep) {
+    // A script's target may lie anywhere in the int range; positions stay
+    // far off the screen at most, with room for the picture's size.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    target = static_cast<int>(std::clamp<int64_t>(target, -kFar, kFar));
     CSprite& sprite = S().cgLayer.sprite;
     const int mode = S().cgLayer.scrollMode;
     if (!g_game.IsSkipping(TRUE)) {
         const int start = (mode == 1 || mode == 2) ? sprite.dest.top : (mode == 3 || mode == 4) ? sprite.dest.left : 0;
-        const int step = (mode >= 1 && mode <= 4) ? std::abs(start - target) / 100 : 0;
+        const int64_t step = (mode >= 1 && mode <= 4) ? std::llabs(int64_t{start} - target) / 100 : 0;
         static constexpr POINT kDirections[5] = {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}};
         const POINT d = (mode >= 1 && mode <= 4) ? kDirections[mode] : POINT{0, 0};
+        auto moved = [step, far = kFar](int from, int direction) {
+            return static_cast<int>(std::clamp<int64_t>(from + direction * step, -far, far));
+        };
         for (int i = 0; i < 100; ++i) {
             const uint32_t t = platform::ClockMs();
-            if (d.x || d.y) sprite.SetPosXY(sprite.dest.left + d.x * step, sprite.dest.top + d.y * step);
+            if (d.x || d.y) sprite.SetPosXY(moved(sprite.dest.left, d.x), moved(sprite.dest.top, d.y));
             g_game.Present();
             if (g_game.PollClick()) break;
             while (!platform::ClockReached(platform::ClockMs(), t + static_cast<uint32_t>(std::max(msPerStep, 0))))
@@ -253,8 +260,9 @@ void BodyFadeIn(int msPerStep) {
 void BodyFlash(int rgb, int count) {
     CScreenOverlay& flash = g_overlays.flash;
     flash.Fill(static_cast<COLORREF>(rgb));
-    const int m = std::max(count, 1);
-    for (int i = 0; i <= 2 * m - 2; ++i) {
+    // Counted in 64 bits: a script may ask for any int of flashes.
+    const int64_t last = 2 * int64_t{std::max(count, 1)} - 2;
+    for (int64_t i = 0; i <= last; ++i) {
         if (i % 2 == 0) flash.Show();
         else flash.sprite.Show(FALSE);
         g_game.Present();

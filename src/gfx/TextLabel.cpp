@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,7 +139,10 @@ void CTextLabel::SetFont(const char* face, int size, int weight) {
     if (face) std::snprintf(face_, sizeof(face_), "%.*s", static_cast<int>(strnlen(face, sizeof(face_) - 1)), face);
     if (weight != -1) weight_ = weight;
     size_ = size;
-    font_ = CreateGdiFont(face_, 2 * size, 0, weight_, FALSE, FALSE, FALSE);
+    // The size comes from a script or a text's tag: doubled without
+    // overflow (the rasterizer bounds the height).
+    const int height = static_cast<int>(std::clamp<int64_t>(int64_t{2} * size, INT32_MIN, INT32_MAX));
+    font_ = CreateGdiFont(face_, height, 0, weight_, FALSE, FALSE, FALSE);
 }
 
 void CTextLabel::ApplyTag(const char* begin, const char* end, COLORREF* colour) {

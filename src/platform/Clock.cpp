@@ -21,8 +21,10 @@ struct ClockState {
     std::map<int, std::function<void(uint32_t)>> listeners;
 };
 
+// Never destroyed: a movie still open at exit takes its listener off in
+// its destructor.
 ClockState& State() {
-    static ClockState state;
+    static ClockState& state = *new ClockState();
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <strings.h>
@@ -12,14 +13,18 @@
 namespace platform {
 namespace {
 
+// Never destroyed: destructors that run at exit may still build paths.
 std::string& ProgramFolderOverride() {
-    static std::string folder;
+    static std::string& folder = *new std::string();
     return folder;
 }
 
 void (*g_syncObserver)(const std::string& path) = nullptr;
 
+std::atomic<bool> g_syncWrites{true};
+
 bool Sync(int fd, const std::string& path) {
+    if (!g_syncWrites) return true;
     if (g_syncObserver) g_syncObserver(path);
     return fsync(fd) == 0;
 }
@@ -36,6 +41,9 @@ bool SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void SetFileWritesSynced(bool synced) { g_syncWrites = synced; }
+bool FileWritesSynced() { return g_syncWrites; }
 
 std::string ProgramFolder() {
     if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();

@@ -44,6 +44,13 @@ void SetFileSyncObserver(void (*observer)(const std::string& path));
 // The names of the plain files in `folder` (no "." or ".."), in no order.
 std::vector<std::string> ListFiles(const std::string& folder);
 
+// Whether WriteFileAtomic waits for the bytes to reach the disk before the
+// rename (on by default). Tests and fuzz targets that write thousands of
+// throw-away files turn it off; the write stays atomic, only a power cut
+// could then lose it.
+void SetFileWritesSynced(bool synced);
+bool FileWritesSynced();
+
 // Finds `name` in `folder` ignoring the case of letters; returns the name as
 // stored, or an empty string.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);

@@ -8,8 +8,10 @@
 namespace platform {
 namespace {
 
+// Never destroyed, so that a value written back from a destructor at exit
+// still goes to this file and not to a name read from freed memory.
 std::string& PathOverride() {
-    static std::string path;
+    static std::string& path = *new std::string();
     return path;
 }
 

@@ -39,8 +39,10 @@ struct Library {
     }
 };
 
+// Never destroyed: destructors of other globals that run at exit (the
+// user-defined font registration) still switch faces through it.
 Library& Lib() {
-    static Library lib;
+    static Library& lib = *new Library();
     return lib;
 }
 
@@ -221,7 +223,7 @@ Font* CreateTextFont(const FontRequest& request) {
         }
     }
     if (winAscent + winDescent <= 0) winAscent = upem;
-    int height = request.height;
+    int height = std::clamp(request.height, -kMaxTextHeight, kMaxTextHeight);
     if (height == 0) height = 12;
     if (height > 0) {
         font->ppem = height * upem / (winAscent + winDescent);

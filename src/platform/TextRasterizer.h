@@ -6,7 +6,9 @@
 //   height: ascent + descent of the face scaled so that they add up to it
 //   (ppem = height x unitsPerEm / (winAscent + winDescent)); a negative
 //   height is the em height in pixels. Weight 600 and up is bold; a face
-//   without a bold style is emboldened.
+//   without a bold style is emboldened. Heights beyond kMaxTextHeight either
+//   way are taken as that height (twice the screen is more than any text
+//   needs, and a glyph's bitmap stays small enough to make).
 // - Face names map: "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to
 //   IPAPGothic, files added with AddFontFile by their family name, any other
 //   name to fontconfig's best Japanese match. A character the face lacks is
@@ -28,6 +30,8 @@
 #include "platform/Types.h"
 
 namespace platform {
+
+constexpr int kMaxTextHeight = 1200;
 
 class Font;
 

@@ -10,11 +10,6 @@ CScriptHost g_scriptHost;
 
 namespace {
 
-// Runs from static destruction too, where there is nothing left to do.
-struct ShutdownAtExit {
-    ~ShutdownAtExit() { g_scriptHost.Shutdown(); }
-} g_shutdownAtExit;
-
 void CopyField(char (&field)[256], const char* text) {
     std::memset(field, 0, sizeof(field));
     if (text) std::strncpy(field, text, sizeof(field) - 1);
@@ -72,7 +67,8 @@ BOOL CScriptHost::Init() {
 }
 
 void CScriptHost::Shutdown() {
-    EndCall();
+    // Nothing queued outlives the host: a later Init starts on an empty queue.
+    Clear();
     if (script != -1) {
         scriptlib::ReleaseScript(script);
         script = -1;

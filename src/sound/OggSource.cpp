@@ -170,34 +170,45 @@ BOOL COggSource::Read(int32_t bytes, void* destination, int32_t* outCount) {
         delivered = n;
     }
 
-    int holes = 0;
     while (delivered < bytes && !ended_) {
-        int link = 0;
-        const long got = ov_read(vorbis_.get(), reinterpret_cast<char*>(decodeBuffer_), kDecodeBufferSize,
-                                 0 /* little-endian */, 2, 1 /* signed */, &link);
-        if (got == OV_HOLE) {
-            // A gap in the data (lost or damaged pages): decoding goes on
-            // after it.
-            if (++holes > kMaxHolesInARow) ended_ = true;
-            continue;
-        }
-        if (got <= 0 || link != 0) {
-            // The end, a fatal error, or the start of a second logical
-            // stream (whose format may differ): the sound ends here.
+        const int32_t got = DecodeNext();
+        if (got == 0) {
             ended_ = true;
             break;
         }
-        holes = 0;
-        const int32_t n = std::min<int32_t>(static_cast<int32_t>(got), bytes - delivered);
+        const int32_t n = std::min<int32_t>(got, bytes - delivered);
         std::memcpy(out + delivered, decodeBuffer_, static_cast<size_t>(n));
         delivered += n;
-        leftover_ = static_cast<int32_t>(got) - n;
+        leftover_ = got - n;
         if (leftover_ > 0) std::memmove(decodeBuffer_, decodeBuffer_ + n, static_cast<size_t>(leftover_));
     }
     if (outCount) *outCount = delivered;
     return TRUE;
 }
 
+int32_t COggSource::DecodeNext() {
+    int holes = 0;
+    for (;;) {
+        int link = 0;
+        const long got = ov_read(vorbis_.get(), reinterpret_cast<char*>(decodeBuffer_), kDecodeBufferSize,
+                                 0 /* little-endian */, 2, 1 /* signed */, &link);
+        if (got == OV_HOLE) {
+            // A gap in the data (lost or damaged pages): decoding goes on
+            // after it.
+            if (++holes > kMaxHolesInARow) return 0;
+            continue;
+        }
+        // The end, a fatal error, or the start of a second logical stream
+        // (whose format may differ): the sound ends here.
+        if (got <= 0 || link != 0) return 0;
+        return static_cast<int32_t>(got);
+    }
+}
+
+// Seeks by decoding from the start and dropping what lies before the frame:
+// vorbisfile's own seek bisects the pages, and a damaged stream drives it
+// into libogg copying with a negative length. Decoding is what Read does
+// anyway, and a loop point costs one pass over the sound before it.
 BOOL COggSource::Seek(int32_t offset) {
     std::lock_guard<std::mutex> lock(lock_);
     if (state_ != kPrepared) return FALSE;
@@ -207,5 +218,45 @@ BOOL COggSource::Seek(int32_t offset) {
     // frame, which a conversion to seconds and back cannot promise.
     const ogg_int64_t total = ov_pcm_total(vorbis_.get(), 0);
     const ogg_int64_t frame = std::clamp<ogg_int64_t>(offset / format_.nBlockAlign, 0, total);
-    return ov_pcm_seek(vorbis_.get(), frame) == 0 ? TRUE : FALSE;
+    if (!Rewind()) return FALSE;
+    ogg_int64_t skip = frame * format_.nBlockAlign;
+    while (skip > 0) {
+        const int32_t got = DecodeNext();
+        if (got == 0) {
+            ended_ = true;
+            break;
+        }
+        if (got > skip) {
+            leftover_ = got - static_cast<int32_t>(skip);
+            std::memmove(decodeBuffer_, decodeBuffer_ + skip, static_cast<size_t>(leftover_));
+            break;
+        }
+        skip -= got;
+    }
+    return TRUE;
+}
+
+// Opens the same bytes (or file) again at their first frame. On failure the
+// source is closed down to its unprepared state.
+BOOL COggSource::Rewind() {
+    if (vorbisOpen_) ov_clear(vorbis_.get());
+    vorbisOpen_ = false;
+    int opened = -1;
+    if (file_) {
+        if (std::fseek(file_, 0, SEEK_SET) == 0)
+            opened = ov_open_callbacks(file_, vorbis_.get(), nullptr, 0, {FileRead, FileSeek, MemoryClose, FileTell});
+    } else if (memory_.data) {
+        memory_.position = 0;
+        opened = ov_open_callbacks(&memory_, vorbis_.get(), nullptr, 0,
+                                   {MemoryRead, MemorySeek, MemoryClose, MemoryTell});
+    }
+    vorbisOpen_ = opened == 0;
+    // A chained file may leave vorbisfile at a later link; the first one
+    // plays.
+    if (vorbisOpen_ && ov_streams(vorbis_.get()) > 1 && ov_raw_seek(vorbis_.get(), 0) != 0) {
+        ov_clear(vorbis_.get());
+        vorbisOpen_ = false;
+    }
+    if (!vorbisOpen_) state_ = 0;
+    return vorbisOpen_ ? TRUE : FALSE;
 }

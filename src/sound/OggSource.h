@@ -41,6 +41,10 @@ public:
     int32_t GetState() const { return state_; }
 
 private:
+    // The next decoded block in the decode buffer: its size, 0 at the end.
+    int32_t DecodeNext();
+    BOOL Rewind();
+
     int32_t state_ = 0;
     FILE* file_ = nullptr;
     std::unique_ptr<OggVorbis_File> vorbis_;

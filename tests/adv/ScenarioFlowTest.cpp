@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "adv/AdvScene.h"
 #include "adv/ScenarioStages.h"
 #include "game/GameSystem.h"
@@ -156,6 +158,20 @@ TEST_F(ScenarioFlowTest, QuakeWithTheTextShownAtOnceStillEnds) {
     EXPECT_EQ(g_game.quake, 2);
     BodyMess(40, "ABC");
     EXPECT_EQ(g_game.quake, 0);
+}
+
+// A script may give any int as a scroll target: the picture ends far off
+// the screen at most, its size intact.
+TEST_F(ScenarioFlowTest, ExtremeScrollTargetsKeepThePictureWhole) {
+    for (int target : {INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(target);
+        BodyScrollSet(1, "BG001", 800, 1200);
+        const CSprite& sprite = g_advScene.cgLayer.sprite;
+        const int height = sprite.dest.bottom - sprite.dest.top;
+        BodyScrollStart(target, 0);
+        EXPECT_EQ(sprite.dest.bottom - sprite.dest.top, height);
+        EXPECT_EQ(sprite.dest.top, target < 0 ? -(1 << 30) : 1 << 30);
+    }
 }
 
 TEST_F(ScenarioFlowTest, WatermarkWithoutItsPlaneBlends) {

@@ -28,17 +28,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class DemoChapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A program folder of links to the build's data, library and script.
-        const fs::path build = VELTRANE_BUILD_DIR;
-        for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
-            std::error_code ec;
-            fs::create_symlink(build / name, fs::path(env.programFolder()) / name, ec);
-        }
+        env.LinkBuiltProgram(VELTRANE_BUILD_DIR);
         hwnd = env.OpenWindow();
         g_game.applicationActive = 1;
         // The program's key of the first archive: its enciphered tables load.

@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 
 class PlaythroughTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const fs::path build = VELTRANE_BUILD_DIR;
-        for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
-            std::error_code ec;
-            fs::create_symlink(build / name, fs::path(env.programFolder()) / name, ec);
-        }
-    }
+    void SetUp() override { env.LinkBuiltProgram(VELTRANE_BUILD_DIR); }
     // One pass of the message loop and one idle frame, as the program runs.
     void Frame() {
         app.DispatchWaiting();

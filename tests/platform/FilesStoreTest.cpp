@@ -17,14 +17,21 @@ TEST(Files, JoinAndNativePaths) {
     EXPECT_EQ(platform::JoinGamePath("/opt/game/", "\\save"), "/opt/game/save");
 }
 
+// The same with and without waiting for the disk.
 TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
-    testing_support::TempFolder dir;
-    std::string path = dir.File("f.dat");
-    ASSERT_TRUE(platform::WriteFileAtomic(path, "old", 3));
-    ASSERT_TRUE(platform::WriteFileAtomic(path, "newer", 5));
-    EXPECT_EQ(testing_support::ReadFile(path), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
-    EXPECT_FALSE(platform::FileExists(path + ".tmp"));
-    EXPECT_FALSE(platform::WriteFileAtomic(dir.File("missing/f.dat"), "x", 1));
+    EXPECT_TRUE(platform::FileWritesSynced());  // the program's default
+    for (bool synced : {true, false}) {
+        SCOPED_TRACE(synced);
+        platform::SetFileWritesSynced(synced);
+        testing_support::TempFolder dir;
+        std::string path = dir.File("f.dat");
+        ASSERT_TRUE(platform::WriteFileAtomic(path, "old", 3));
+        ASSERT_TRUE(platform::WriteFileAtomic(path, "newer", 5));
+        EXPECT_EQ(testing_support::ReadFile(path), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
+        EXPECT_FALSE(platform::FileExists(path + ".tmp"));
+        EXPECT_FALSE(platform::WriteFileAtomic(dir.File("missing/f.dat"), "x", 1));
+    }
+    platform::SetFileWritesSynced(true);
 }
 
 std::vector<std::string> g_synced;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <vector>
 
 #include "platform/TextRasterizer.h"
@@ -51,6 +53,21 @@ TEST_F(TextRasterizerTest, CellHeightMetricsAndWholePixelAdvances) {
     EXPECT_EQ(platform::GetTextExtent(f, "あA").cx, 30);  // Shift-JIS input
     EXPECT_EQ(platform::GetTextExtent(f, "").cx, 0);
     platform::DeleteTextFont(f);
+}
+
+// Heights from a script reach the rasterizer: any int gives a font no
+// taller than the bound, either way.
+TEST_F(TextRasterizerTest, ExtremeHeightsAreBounded) {
+    for (int height : {INT32_MAX, INT32_MIN, -5000, 5000}) {
+        SCOPED_TRACE(height);
+        platform::Font* f = Make(height);
+        ASSERT_NE(f, nullptr);
+        const platform::TextMetrics m = platform::GetTextMetrics(f);
+        EXPECT_GT(m.height, 0);
+        EXPECT_LE(m.height, height > 0 ? platform::kMaxTextHeight : platform::kMaxTextHeight * 2);
+        EXPECT_GT(platform::GetTextExtent(f, "A").cx, 0);
+        platform::DeleteTextFont(f);
+    }
 }
 
 TEST_F(TextRasterizerTest, DrawsTheCellAtTheTopLeftInTheColourAndClips) {

@@ -227,4 +227,18 @@ TEST_F(HostQueue, StateThroughAFile) {
     std::fclose(f);
 }
 
+TEST_F(HostQueue, ShutdownLeavesNothingForTheNextInit) {
+    PushJob("A");
+    g_scriptHost.Step();
+    PushJob("B");
+    g_scriptHost.active = 0;
+    g_scriptHost.Shutdown();
+    fake.Install();
+    ASSERT_TRUE(g_scriptHost.Init());
+    EXPECT_TRUE(g_scriptHost.pending.empty());
+    EXPECT_EQ(g_scriptHost.active, 1);
+    EXPECT_EQ(g_scriptHost.call, -1);
+    EXPECT_EQ(g_scriptHost.current.kind, 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "SoundFixtures.h"
 #include "sound/OggSource.h"
+#include "support/HeadlessEnv.h"
 
 using sound_test::DecodeAll;
 using sound_test::SineOgg;
@@ -84,6 +85,22 @@ TEST(OggSource, SeekStartsFromTheDecodedPositionNotOldLeftovers) {
         const size_t at = static_cast<size_t>(offset / 4 * 4);
         ASSERT_EQ(after.size(), 3000u);
         EXPECT_TRUE(std::equal(after.begin(), after.end(), whole.begin() + static_cast<ptrdiff_t>(at))) << offset;
+    }
+}
+
+// A damaged stream that vorbisfile opens, whose pages drove its own seek
+// into libogg copying with a negative length: a seek to its middle and the
+// reads after it end cleanly.
+TEST(OggSource, ADamagedStreamSeeksWithoutReadingOutsideItsPages) {
+    const auto bytes = testing_support::ReadFile(SOUND_TEST_DATA "/damaged_seek.ogg");
+    ASSERT_FALSE(bytes.empty());
+    COggSource source;
+    ASSERT_TRUE(source.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    const int32_t length = source.GetLength();
+    ReadPieces(source, {length});
+    for (int32_t offset : {0, length / 2, length}) {
+        EXPECT_TRUE(source.Seek(offset));
+        EXPECT_LE(ReadPieces(source, {5000}).size(), 5000u);
     }
 }
 

@@ -105,6 +105,14 @@ void HeadlessEnv::DispatchWaiting() {
     }
 }
 
+void HeadlessEnv::LinkBuiltProgram(const std::string& buildFolder) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
+        std::error_code ec;
+        fs::create_symlink(fs::path(buildFolder) / name, fs::path(folder.path()) / name, ec);
+    }
+}
+
 bool HeadlessEnv::Traced(const std::string& fragment) const {
     for (const std::string& t : traces) {
         if (t.find(fragment) != std::string::npos) return true;

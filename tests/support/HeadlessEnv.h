@@ -41,6 +41,9 @@ public:
     // Dispatches every waiting message, as the message loop would.
     void DispatchWaiting();
     const std::string& programFolder() const { return folder.path(); }
+    // Makes the program folder the built program's: links to the build's
+    // archives, script library, scenario and user-defined font.
+    void LinkBuiltProgram(const std::string& buildFolder);
 };
 
 // Constructs the main game object and the display manager afresh and takes

@@ -1,0 +1,207 @@
+// Writes the seed corpora of the fuzz targets, one folder per target:
+//   fuzz_seeds <out> <demo sources> <build folder>
+// The settings files are the ones the game writes; the sounds, archive
+// entries, texts and script calls come from the demo data and scenario.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Compiler.h"
+#include "ScriptCommandsInput.h"
+#include "adv/AdvScene.h"
+#include "adv/GameDatRecord.h"
+#include "app/Config.h"
+#include "app/GameSystem.h"
+#include "archive/ArchiveManager.h"
+#include "archive/FileBuffer.h"
+#include "archive/PackWriter.h"
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Profile.h"
+#include "platform/Sjis.h"
+#include "platform/TextRasterizer.h"
+#include "save/SaveData.h"
+#include "script/CommandSet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_out;
+
+void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+    platform::MakeDirectory(g_out + "/" + target);
+    platform::WriteFileAtomic(g_out + "/" + target + "/" + name, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> Read(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    platform::ReadWholeFile(path, &bytes);
+    return bytes;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+void SettingsFiles(const std::string& folder) {
+    CConfig config;
+    config.Save();
+    Put("configdat", "default", Read(CConfig::FilePath()));
+    for (int i = 0; i < CFG_COUNT; ++i) config[i] = CConfig::MaxValue(i);
+    config.Save();
+    Put("configdat", "max", Read(CConfig::FilePath()));
+
+    GameDatRecord record;
+    for (int id : {1, 2, 8, 12, 16, 21, 25}) record.MarkMessageRead(id);
+    record.UnlockReplay(0);
+    record.SetCgSeen(2);
+    record.MarkOpeningSeen("op");
+    record.Save(CAdvScene::GameDatPath());
+    Put("gamedat", "record", Read(CAdvScene::GameDatPath()));
+
+    const std::string latest = LatestSlotFilePath();
+    platform::WriteProfileString(latest, "latest", "auto", "110");
+    platform::WriteProfileString(latest, "latest", "quick", "110");
+    platform::WriteProfileString(latest, "latest", "user", "4");
+    Put("latestdat", "latest", Read(latest));
+
+    const std::string store = folder + "/registry";
+    platform::SetKeyValueStorePath(store);
+    platform::SetStoredValue("HKCU\\Other\\Value", "1");
+    platform::SetStoredValue(platform::kUserDefinedFontKey, folder + "/TOLVE.TTE");
+    Put("keyvaluestore", "registry", Read(store));
+}
+
+// Every Ogg sound of the demo archives; a few small entries of each kind
+// packed into archives of every method, with loose files beside them.
+void ArchiveFiles(const std::string& build) {
+    g_archiveManager.Init(4);
+    g_archiveManager.OpenArchive((build + "/data/data00.pak").c_str(), VELTRANE_KEY_DATA00, TRUE);
+    g_archiveManager.OpenArchive((build + "/data/data01.pak").c_str(), VELTRANE_KEY_DATA01, TRUE);
+    std::vector<PackWriterEntry> small;
+    int oggs = 0;
+    for (LinkNode* n = g_archiveManager.Index().Head(); n; n = n->next) {
+        const std::string name = n->Owner<ArchiveEntry>()->name;
+        CDataFile file(("x\\" + name).c_str());
+        if (!g_archiveManager.ReadFile(&file) || !file.data) continue;
+        std::vector<uint8_t> bytes(file.data, file.data + file.size);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0 && oggs < 12 && bytes.size() < 65536)
+            Put("oggsource", "s" + std::to_string(oggs++), bytes);
+        if (bytes.size() < 3000 && small.size() < 8)
+            small.push_back({"data\\" + name, static_cast<uint32_t>(small.size() % 8), bytes});
+    }
+    g_archiveManager.Clear();
+
+    auto record = [](std::vector<uint8_t>& out, uint8_t kind, const std::string& name,
+                     const std::vector<uint8_t>& data) {
+        out.push_back(kind);
+        out.push_back(static_cast<uint8_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+    };
+    for (int variant = 0; variant < 4; ++variant) {
+        std::vector<uint8_t> input;
+        for (int a = 0; a < 2; ++a) {
+            std::vector<PackWriterEntry> entries;
+            for (size_t i = 0; i < small.size(); ++i) {
+                PackWriterEntry e = small[i];
+                e.method = static_cast<uint32_t>((i + variant + a) % 8);
+                if (i % 2 == static_cast<size_t>(a)) entries.push_back(e);
+            }
+            PackWriterOptions options;
+            options.scrambled = (variant & 1) == 0;
+            std::memcpy(options.key, "fuzzkey8", 8);
+            std::vector<uint8_t> image;
+            std::string error;
+            if (BuildPackArchive(entries, options, &image, &error)) record(input, options.scrambled ? 0 : 1, "", image);
+        }
+        if (!small.empty()) record(input, 2, small[variant % small.size()].name.substr(5), small[0].data);
+        record(input, 2, "loose.txt", Bytes("a loose file"));
+        Put("archiveindex", "v" + std::to_string(variant), input);
+    }
+}
+
+// Lines of the demo scenario, as UTF-8 and as Shift-JIS; and its command
+// calls, in groups, in the script command target's input form.
+void ScenarioFiles(const std::string& demo) {
+    const std::vector<uint8_t> source = Read(demo + "/scenario/main.orpl");
+    const std::string text(source.begin(), source.end());
+    size_t at = 0;
+    int lines = 0;
+    while (at < text.size() && lines < 40) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.find('"') == std::string::npos) continue;
+        std::vector<uint8_t> utf8{1};
+        utf8.insert(utf8.end(), line.begin(), line.end());
+        const std::string sjis = platform::Utf8ToSjis(line);
+        std::vector<uint8_t> cp932{0};
+        cp932.insert(cp932.end(), sjis.begin(), sjis.end());
+        Put("cp932", "u" + std::to_string(lines), utf8);
+        Put("cp932", "s" + std::to_string(lines), cp932);
+        ++lines;
+    }
+
+    const orpl::CompileResult compiled = orpl::Compile({{"main.orpl", text}});
+    std::vector<uint8_t> input;
+    int seeds = 0;
+    for (size_t c = 0; c < compiled.calls.size() && seeds < 24; ++c) {
+        const orpl::CallSite& call = compiled.calls[c];
+        size_t index = 0;
+        const size_t total = script::kAdvCommandCount + script::kGameCommandCount;
+        for (; index < total; ++index) {
+            const script::CommandSpec& s = index < script::kAdvCommandCount
+                                               ? script::kAdvCommands[index]
+                                               : script::kGameCommands[index - script::kAdvCommandCount];
+            if (call.command == s.name) break;
+        }
+        if (index == total) continue;
+        input.push_back(static_cast<uint8_t>(index));
+        input.push_back(static_cast<uint8_t>(index >> 8));
+        const std::string args = call.signature.substr(call.signature.find('$') + 1);
+        for (size_t a = 0; a < args.size(); ++a) {
+            if (args[a] == 'i') {
+                input.push_back(1);  // the integer 1
+                continue;
+            }
+            const std::string& t = a < call.texts.size() ? call.texts[a] : std::string();
+            const size_t n = std::min<size_t>(t.size(), 255);
+            input.push_back(fuzz::kNameCount);  // raw bytes
+            input.push_back(static_cast<uint8_t>(n));
+            input.insert(input.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        if (c % 6 == 5) {
+            Put("scriptcommands", "c" + std::to_string(seeds++), input);
+            input.clear();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fuzz_seeds <out> <demo sources> <build folder>\n");
+        return 2;
+    }
+    g_out = fs::absolute(argv[1]).string();
+    char pattern[] = "/tmp/v2seeds.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) return 1;
+    const std::string folder = made;
+    platform::MakeDirectory(g_out);
+    platform::MakeDirectory(folder + "/save");
+    platform::SetProgramFolder(folder);
+    platform::SetFileWritesSynced(false);
+    g_game.programFolder = folder;
+    SettingsFiles(folder);
+    ArchiveFiles(fs::absolute(argv[3]).string());
+    ScenarioFiles(argv[2]);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}
