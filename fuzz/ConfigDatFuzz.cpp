@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
-#include "app/Config.h"
+#include "game/Config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProgramFolder();

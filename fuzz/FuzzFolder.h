@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 
 namespace fuzz {

@@ -5,7 +5,7 @@
 
 #include "FuzzFolder.h"
 #include "platform/Profile.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProgramFolder();

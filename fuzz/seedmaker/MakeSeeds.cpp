@@ -12,8 +12,8 @@
 #include "ScriptCommandsInput.h"
 #include "adv/AdvScene.h"
 #include "adv/GameDatRecord.h"
-#include "app/Config.h"
-#include "app/GameSystem.h"
+#include "game/Config.h"
+#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "archive/PackWriter.h"
@@ -22,7 +22,7 @@
 #include "platform/Profile.h"
 #include "platform/Sjis.h"
 #include "platform/TextRasterizer.h"
-#include "save/SaveData.h"
+#include "game/SaveData.h"
 #include "script/CommandSet.h"
 
 namespace {

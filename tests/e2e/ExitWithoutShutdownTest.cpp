@@ -9,7 +9,7 @@
 #include <set>
 
 #include "adv/AdvScene.h"
-#include "app/GameSystem.h"
+#include "game/GameSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SingleInstance.h"
 #include "script/ScriptHost.h"
