@@ -18,6 +18,8 @@ class CScreenAtlas {
 public:
     // Loads "name.bmp" and its mask "name.wm2", or "name@.wm2".
     BOOL Load(const char* bmpPath);
+    // Loads the sheet alone: its widgets use the green key.
+    BOOL LoadKeyed(const char* bmpPath);
     bool HasMask() const { return hasMask; }
 
     CCellImage sheet;
@@ -44,28 +46,36 @@ public:
     CSpriteImageSV sprite;
 };
 
-// A control over a widget cut from the atlas with its four looks side by
-// side; without the picture it still answers by its rectangle.
+// Gives `control` the looks of `widget`, cut from `source` of the atlas as
+// `cells` equal cells side by side (normal, hover, pressed, disabled) and
+// shown at `at`, and its command over one cell there. Without the picture
+// (no atlas, or the cut fails) the control still answers by its rectangle.
+// Returns whether the picture was cut.
+bool BuildAtlasControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& source, POINT at,
+                       int id, int value, int anchor = kScreenWidgetAnchor, int cells = 4);
+
+// A screen control: a mouse control over its own widget cut from the
+// atlas. Every screen builds its buttons, toggles and radios this way.
 template <class Control>
 class CAtlasControl : public Control {
 public:
-    void Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value, int anchor = kScreenWidgetAnchor) {
-        const int w = (source.right - source.left) / 4, h = source.bottom - source.top;
-        if (atlas && widget.Cut(atlas, source, 4, at.x, at.y, anchor))
-            this->SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-        this->SetCommandXYWH(id, value, at.x, at.y, w, h);
-        this->SetState(Control::NORMAL);
+    bool Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value, int anchor = kScreenWidgetAnchor,
+               int cells = 4) {
+        return BuildAtlasControl(*this, widget, atlas, source, at, id, value, anchor, cells);
     }
-    CScreenWidget widget;
-};
-
-class CWidgetButton : public CUIButton {
-public:
-    // The widget (four looks) and the control over it, with its command.
-    BOOL Build(CScreenAtlas* atlas, const RECT& rect, int x, int y, int id, int value,
-               int anchor = kScreenWidgetAnchor);
     // Disabled: the disabled look and no clicks; enabled: the normal look.
-    void SetEnabled(bool on);
+    void SetEnabled(bool on) {
+        this->enabled = on ? 1 : 0;
+        this->SetState(on ? Control::NORMAL : Control::DISABLED);
+    }
+    // Shows or hides the picture, when the control has one.
+    void Show(bool on) {
+        if (HasPicture()) widget.sprite.Show(on ? TRUE : FALSE);
+    }
+    bool HasPicture() const { return widget.image.HasPixels(); }
 
     CScreenWidget widget;
 };
+
+// The plain button of the screens.
+using CAtlasButton = CAtlasControl<CUIButton>;
