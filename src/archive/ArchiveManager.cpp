@@ -66,48 +66,47 @@ int ArchiveEntry::CompareName(const char* a, const char* b) {
     return static_cast<int>(*x) - static_cast<int>(*y);
 }
 
+ArchiveSlot::ArchiveSlot() = default;
+
 ArchiveSlot::~ArchiveSlot() {
     if (archive) archive->Close();
-    delete archive;
-    archive = nullptr;
 }
 
 BOOL ArchiveSlot::Open(const char* path, const char* key, BOOL scrambled) {
-    delete archive;
-    archive = new CPackArchive();
+    archive = std::make_unique<CPackArchive>();
     if (!archive->Open(path, scrambled)) {
-        delete archive;
-        archive = nullptr;
+        archive.reset();
         return FALSE;
     }
     if (key && std::strlen(key) == 8) archive->SetKey(reinterpret_cast<const unsigned char*>(key));
     return TRUE;
 }
 
+CArchiveManager::CArchiveManager() = default;
+
 CArchiveManager::~CArchiveManager() { Clear(); }
 
 void CArchiveManager::Init(int slotCount) {
     Clear();
     if (slotCount <= 0) return;
-    slots_ = new ArchiveSlot[slotCount];
+    slots_ = std::make_unique<ArchiveSlot[]>(static_cast<size_t>(slotCount));
     slotCount_ = slotCount;
 }
 
 void CArchiveManager::Clear() {
-    delete[] slots_;
-    slots_ = nullptr;
+    slots_.reset();
     slotCount_ = 0;
     openedCount_ = 0;
     while (LinkNode* node = index_.Head()) {
         index_.Unlink(node);
-        delete node->Owner<ArchiveEntry>();
+        std::unique_ptr<ArchiveEntry> owned(node->Owner<ArchiveEntry>());  // the index owns its entries
     }
     entryCount_ = 0;
 }
 
 CPackArchive* CArchiveManager::GetArchive(int index) {
     if (index < 0 || index >= slotCount_) return nullptr;
-    return slots_[index].archive;
+    return slots_[index].archive.get();
 }
 
 void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scrambled) {
@@ -116,21 +115,24 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
     if (native.empty()) return;
     ArchiveSlot& slot = slots_[openedCount_];
     if (!slot.Open(native.c_str(), key, scrambled)) return;
-    CPackArchive* archive = slot.archive;
+    CPackArchive* archive = slot.archive.get();
     for (int i = 0; i < archive->GetEntryCount(); ++i) {
         char name[ArchiveEntry::kNameSize];
         if (!ArchiveKeyOf(archive->GetEntryName(i), name, sizeof(name))) continue;
         if (name[0] == '\0' || std::strcmp(name, "copyright.dat") == 0) continue;
-        ArchiveEntry* entry = new ArchiveEntry();
+        auto entry = std::make_unique<ArchiveEntry>();
         std::memcpy(entry->name, name, sizeof(name));
         entry->archiveIndex = openedCount_;
         entry->entryIndex = i;
         LinkNode* tail = index_.Tail();
+        bool indexed = true;
         if (!tail || ArchiveEntry::CompareName(entry->name, tail->Owner<ArchiveEntry>()->name) > 0) {
-            AppendIfLast(entry);
-        } else if (!InsertSorted(entry, 0, entryCount_)) {
-            delete entry;
+            AppendIfLast(entry.get());
+        } else {
+            indexed = InsertSorted(entry.get(), 0, entryCount_) != FALSE;
         }
+        // The index owns what it holds; a name indexed already drops its entry.
+        if (indexed) static_cast<void>(entry.release());
     }
     ++openedCount_;
 }

@@ -8,6 +8,7 @@
 #include "base/LinkList.h"
 #include "platform/Types.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ struct ArchiveEntry {
 
 class ArchiveSlot {
 public:
-    ArchiveSlot() = default;
+    ArchiveSlot();
     ArchiveSlot(const ArchiveSlot&) = delete;
     ArchiveSlot& operator=(const ArchiveSlot&) = delete;
     virtual ~ArchiveSlot();
@@ -38,12 +39,12 @@ public:
     // characters.
     BOOL Open(const char* path, const char* key, BOOL scrambled);
 
-    CPackArchive* archive = nullptr;
+    std::unique_ptr<CPackArchive> archive;
 };
 
 class CArchiveManager {
 public:
-    CArchiveManager() = default;
+    CArchiveManager();
     CArchiveManager(const CArchiveManager&) = delete;
     CArchiveManager& operator=(const CArchiveManager&) = delete;
     virtual ~CArchiveManager();
@@ -64,14 +65,14 @@ public:
 private:
     void AppendIfLast(ArchiveEntry* entry);
     // FALSE when an entry of the same name is indexed already (the entry
-    // indexed first wins); the caller then deletes `entry`.
+    // indexed first wins); the index owns `entry` only when TRUE.
     BOOL InsertSorted(ArchiveEntry* entry, int lo, int hi);
     ArchiveEntry* SearchRange(const char* key, int lo, int hi);
     LinkNode* NodeAt(int position) const;
     int EntryCount() const { return entryCount_; }
 
     CLinkList index_;
-    ArchiveSlot* slots_ = nullptr;
+    std::unique_ptr<ArchiveSlot[]> slots_;
     int slotCount_ = 0;
     int openedCount_ = 0;
     int entryCount_ = 0;
