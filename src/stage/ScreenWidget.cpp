@@ -31,7 +31,7 @@ BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x,
         style.aux = &plane;
     } else {
         style.style = SPRITE_COPY;
-        style.colourKey = static_cast<int32_t>(kWidgetKey);
+        style.colourKey = static_cast<int32_t>(atlas->key);
     }
     sprite.SetImage(&image, 0);
     sprite.SetStyle(&style);
@@ -57,7 +57,7 @@ void CScreenWidget::Release() {
 bool BuildAtlasControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& source, POINT at,
                        int id, int value, int anchor, int cells) {
     const bool cut = atlas && widget.Cut(atlas, source, cells, at.x, at.y, anchor);
-    if (cut) control.SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
+    if (cut) control.SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : atlas->key);
     const int w = cells > 0 ? (source.right - source.left) / cells : 0;
     control.SetCommandXYWH(id, value, at.x, at.y, w, source.bottom - source.top);
     control.SetState(CUIButton::NORMAL);

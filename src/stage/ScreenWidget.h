@@ -18,13 +18,14 @@ class CScreenAtlas {
 public:
     // Loads "name.bmp" and its mask "name.wm2", or "name@.wm2".
     BOOL Load(const char* bmpPath);
-    // Loads the sheet alone: its widgets use the green key.
+    // Loads the sheet alone: its widgets use the colour key.
     BOOL LoadKeyed(const char* bmpPath);
     bool HasMask() const { return hasMask; }
 
     CCellImage sheet;
     CNamedAlphaPlane mask;
     bool hasMask = false;
+    COLORREF key = kWidgetKey;  // the colour key of widgets cut without the mask
 };
 
 class CScreenWidget {
@@ -33,7 +34,7 @@ public:
     // Copies `rect` of the atlas into the widget's own image and plane, cut
     // into `cells` equal cells side by side, and shows cell 0 at (x, y)
     // above `anchor`: through the plane when the atlas has a mask, else with
-    // the green colour key.
+    // the atlas's colour key.
     BOOL Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor = kScreenWidgetAnchor);
     // Re-cuts the image into a grid of w x h cells (an atlas strip of rows
     // or a sheet of frames) and shows cell 0 at the same place, one cell
