@@ -99,7 +99,7 @@ void CArchiveManager::Clear() {
     openedCount_ = 0;
     while (LinkNode* node = index_.Head()) {
         index_.Unlink(node);
-        std::unique_ptr<ArchiveEntry> owned(node->Owner<ArchiveEntry>());  // the index owns its entries
+        delete node->Owner<ArchiveEntry>();
     }
     entryCount_ = 0;
 }
@@ -120,19 +120,16 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
         char name[ArchiveEntry::kNameSize];
         if (!ArchiveKeyOf(archive->GetEntryName(i), name, sizeof(name))) continue;
         if (name[0] == '\0' || std::strcmp(name, "copyright.dat") == 0) continue;
-        auto entry = std::make_unique<ArchiveEntry>();
+        ArchiveEntry* entry = new ArchiveEntry();
         std::memcpy(entry->name, name, sizeof(name));
         entry->archiveIndex = openedCount_;
         entry->entryIndex = i;
         LinkNode* tail = index_.Tail();
-        bool indexed = true;
         if (!tail || ArchiveEntry::CompareName(entry->name, tail->Owner<ArchiveEntry>()->name) > 0) {
-            AppendIfLast(entry.get());
-        } else {
-            indexed = InsertSorted(entry.get(), 0, entryCount_) != FALSE;
+            AppendIfLast(entry);
+        } else if (!InsertSorted(entry, 0, entryCount_)) {
+            delete entry;
         }
-        // The index owns what it holds; a name indexed already drops its entry.
-        if (indexed) static_cast<void>(entry.release());
     }
     ++openedCount_;
 }

@@ -65,7 +65,7 @@ public:
 private:
     void AppendIfLast(ArchiveEntry* entry);
     // FALSE when an entry of the same name is indexed already (the entry
-    // indexed first wins); the index owns `entry` only when TRUE.
+    // indexed first wins); the caller then deletes `entry`.
     BOOL InsertSorted(ArchiveEntry* entry, int lo, int hi);
     ArchiveEntry* SearchRange(const char* key, int lo, int hi);
     LinkNode* NodeAt(int position) const;
