@@ -22,10 +22,7 @@ void CBacklogStage::Enter(const StageArgs*) {
     const bool haveAtlas = atlas.Load(bl::kAtlas);
     if (haveAtlas) panel.Cut(&atlas, bl::kPanel, 1, bl::kPanelPos.x, bl::kPanelPos.y, bl::kAnchor);
     for (int i = 0; i < 2; ++i) {
-        if (!haveAtlas || !arrows[i].Build(&atlas, bl::kArrows[i], bl::kArrowPos[i].x, bl::kArrowPos[i].y,
-                                           bl::kArrowCommand, i, bl::kAnchor)) {
-            arrows[i].SetCommandXYWH(bl::kArrowCommand, i, bl::kArrowPos[i].x, bl::kArrowPos[i].y, 34, 34);
-        }
+        arrows[i].Build(haveAtlas ? &atlas : nullptr, bl::kArrows[i], bl::kArrowPos[i], bl::kArrowCommand, i, bl::kAnchor);
         controls.Add(&arrows[i]);
     }
     char face[64];

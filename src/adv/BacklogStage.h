@@ -30,7 +30,7 @@ public:
     CSpriteImageSV veilSprite;
     CScreenAtlas atlas;
     CScreenWidget panel;
-    CWidgetButton arrows[2];
+    CAtlasButton arrows[2];
     CCellImage thumb;
     CAlphaPlane thumbPlane;
     CSpriteImageSV thumbSprite;

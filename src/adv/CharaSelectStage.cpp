@@ -28,9 +28,7 @@ void CCharaSelectStage::Enter(const StageArgs*) {
         backgroundSprite.Show(TRUE);
     }
     for (int k = 0; k < cs::kButtons; ++k) {
-        const POINT at = cs::ButtonPos(k);
-        if (!haveAtlas || !buttons[k].Build(&atlas, cs::ButtonSource(k), at.x, at.y, 0, k, cs::kAnchor))
-            buttons[k].SetCommandXYWH(0, k, at.x, at.y, cs::kButtonCellWidth, cs::kButtonHeight);
+        buttons[k].Build(haveAtlas ? &atlas : nullptr, cs::ButtonSource(k), cs::ButtonPos(k), 0, k, cs::kAnchor);
         controls.Add(&buttons[k]);
     }
     const RECT& r = cs::kCaption;

@@ -26,7 +26,7 @@ public:
     CScreenAtlas atlas;
     CCellImage background;
     CSpriteImageSV backgroundSprite;
-    CWidgetButton buttons[chara_select_screen::kButtons];
+    CAtlasButton buttons[chara_select_screen::kButtons];
     CCellImage caption;
     CAlphaPlane captionPlane;
     CSpriteImageSV captionSprite;

@@ -32,12 +32,12 @@ namespace {
 struct StageClassRow {
     int firstId;
     int lastId;
-    CStage* (*create)(int id);
+    std::unique_ptr<CStage> (*create)(int id);
 };
 
 template <class T>
-CStage* Make(int) {
-    return new T();
+std::unique_ptr<CStage> Make(int) {
+    return std::make_unique<T>();
 }
 
 constexpr StageClassRow kStageClasses[] = {
@@ -71,7 +71,7 @@ constexpr StageClassRow kStageClasses[] = {
 
 }  // namespace
 
-CStage* CreateGameStage(int id) {
+std::unique_ptr<CStage> CreateGameStage(int id) {
     for (const StageClassRow& row : kStageClasses) {
         if (row.create && id >= row.firstId && id <= row.lastId) return row.create(id);
     }

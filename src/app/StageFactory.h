@@ -2,6 +2,8 @@
 // stage manager when it brings the services up.
 #pragma once
 
+#include <memory>
+
 class CStage;
 
-CStage* CreateGameStage(int id);
+std::unique_ptr<CStage> CreateGameStage(int id);

@@ -67,36 +67,35 @@ int ArchiveEntry::CompareName(const char* a, const char* b) {
     return static_cast<int>(*x) - static_cast<int>(*y);
 }
 
+ArchiveSlot::ArchiveSlot() = default;
+
 ArchiveSlot::~ArchiveSlot() {
     if (archive) archive->Close();
-    delete archive;
-    archive = nullptr;
 }
 
 BOOL ArchiveSlot::Open(const char* path, const char* key, BOOL scrambled) {
-    delete archive;
-    archive = new CPackArchive();
+    archive = std::make_unique<CPackArchive>();
     if (!archive->Open(path, scrambled)) {
-        delete archive;
-        archive = nullptr;
+        archive.reset();
         return FALSE;
     }
     if (key && std::strlen(key) == 8) archive->SetKey(reinterpret_cast<const unsigned char*>(key));
     return TRUE;
 }
 
+CArchiveManager::CArchiveManager() = default;
+
 CArchiveManager::~CArchiveManager() { Clear(); }
 
 void CArchiveManager::Init(int slotCount) {
     Clear();
     if (slotCount <= 0) return;
-    slots_ = new ArchiveSlot[slotCount];
+    slots_ = std::make_unique<ArchiveSlot[]>(static_cast<size_t>(slotCount));
     slotCount_ = slotCount;
 }
 
 void CArchiveManager::Clear() {
-    delete[] slots_;
-    slots_ = nullptr;
+    slots_.reset();
     slotCount_ = 0;
     openedCount_ = 0;
     while (LinkNode* node = index_.Head()) {
@@ -108,7 +107,7 @@ void CArchiveManager::Clear() {
 
 CPackArchive* CArchiveManager::GetArchive(int index) {
     if (index < 0 || index >= slotCount_) return nullptr;
-    return slots_[index].archive;
+    return slots_[index].archive.get();
 }
 
 void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scrambled) {
@@ -117,7 +116,7 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
     if (native.empty()) return;
     ArchiveSlot& slot = slots_[openedCount_];
     if (!slot.Open(native.c_str(), key, scrambled)) return;
-    CPackArchive* archive = slot.archive;
+    CPackArchive* archive = slot.archive.get();
     std::vector<ArchiveEntry*> added;
     added.reserve(static_cast<size_t>(archive->GetEntryCount()));
     for (int i = 0; i < archive->GetEntryCount(); ++i) {

@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ struct ArchiveEntry {
 
 class ArchiveSlot {
 public:
-    ArchiveSlot() = default;
+    ArchiveSlot();
     ArchiveSlot(const ArchiveSlot&) = delete;
     ArchiveSlot& operator=(const ArchiveSlot&) = delete;
     virtual ~ArchiveSlot();
@@ -40,12 +41,12 @@ public:
     // characters.
     BOOL Open(const char* path, const char* key, BOOL scrambled);
 
-    CPackArchive* archive = nullptr;
+    std::unique_ptr<CPackArchive> archive;
 };
 
 class CArchiveManager {
 public:
-    CArchiveManager() = default;
+    CArchiveManager();
     CArchiveManager(const CArchiveManager&) = delete;
     CArchiveManager& operator=(const CArchiveManager&) = delete;
     virtual ~CArchiveManager();
@@ -83,7 +84,7 @@ private:
 
     CLinkList index_;
     std::vector<SortKey> sorted_;
-    ArchiveSlot* slots_ = nullptr;
+    std::unique_ptr<ArchiveSlot[]> slots_;
     int slotCount_ = 0;
     int openedCount_ = 0;
 };

@@ -173,21 +173,20 @@ HDC CDib::GetMemDC() {
         return nullptr;
     }
     if (!memDC_) {
-        memDC_ = new (std::nothrow) MemoryDC{this};
+        memDC_.reset(new (std::nothrow) MemoryDC{this});
         if (!memDC_) {
             DebugTrace("CDib::GetMemDC -> CreateCompatibleDC に失敗しました.\n");
             return nullptr;
         }
     }
     ++dcRefCount_;
-    return memDC_;
+    return memDC_.get();
 }
 
 int CDib::ReleaseMemDC() {
     if (dcRefCount_ <= 0) return 0;
     if (--dcRefCount_ == 0) {
-        delete memDC_;
-        memDC_ = nullptr;
+        memDC_.reset();
     }
     return dcRefCount_;
 }

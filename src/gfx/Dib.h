@@ -114,7 +114,7 @@ protected:
     int32_t imageSize_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    MemoryDC* memDC_ = nullptr;
+    std::unique_ptr<MemoryDC> memDC_;
     int32_t dcRefCount_ = 0;
 
     // The pixel format, read once from the header by Create.

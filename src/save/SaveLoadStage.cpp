@@ -27,18 +27,6 @@ constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 constexpr COLORREF kShadow = 0x0019364F;
 constexpr const char* kFace = "ＭＳ ゴシック";
 
-// Cuts a widget; a control over it gets its looks and, with or without a
-// picture, its command over `cell` x `cellHeight` at (x, y).
-void BuildControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, int cells,
-                  const POINT& at, int id, int value) {
-    const int w = (rect.right - rect.left) / cells, h = rect.bottom - rect.top;
-    if (atlas && widget.Cut(atlas, rect, cells, at.x, at.y)) {
-        control.SetSprite(&widget.sprite, atlas->HasMask() ? kNoKey : kWidgetKey);
-    }
-    control.SetCommandXYWH(id, value, at.x, at.y, w, h);
-    control.SetState(CUIButton::NORMAL);
-}
-
 void CutHidden(CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, const POINT& at, int anchor = ss::kAnchor) {
     if (atlas && widget.Cut(atlas, rect, 1, at.x, at.y, anchor)) widget.sprite.Show(FALSE);
 }
@@ -86,7 +74,7 @@ void CSaveLoadStage::Enter(const StageArgs* args) {
     CScreenAtlas* atlas = sheet.Load(ss::kSheet) ? &sheet : nullptr;
     if (atlas) caption.Cut(atlas, isLoad ? ss::kLoadCaption : ss::kSaveCaption, 1, ss::kCaptionPos.x, ss::kCaptionPos.y);
     for (int k = 0; k < kRows; ++k) {
-        BuildControl(tabs[k], tabWidgets[k], atlas, ss::TabSource(k), 4, ss::TabPosition(k), CMD_PAGE, k);
+        tabs[k].Build(atlas, ss::TabSource(k), ss::TabPosition(k), CMD_PAGE, k);
         controls.Add(&tabs[k]);
     }
     tabs[page].SetChecked(TRUE);
@@ -108,9 +96,9 @@ void CSaveLoadStage::Enter(const StageArgs* args) {
         rowTexts[k].Setup(&textRect, ss::kAnchor);
         rowTexts[k].SetFont(kFace, ss::kRowTextSize, -1);
     }
-    BuildControl(returnButton, returnButton.widget, atlas, ss::kReturn, 4, ss::kReturnPos, CMD_RETURN, 0);
+    returnButton.Build(atlas, ss::kReturn, ss::kReturnPos, CMD_RETURN, 0);
     controls.Add(&returnButton);
-    BuildControl(commentToggle, commentWidget, atlas, ss::kComment, 4, ss::kCommentPos, CMD_COMMENT, 0);
+    commentToggle.Build(atlas, ss::kComment, ss::kCommentPos, CMD_COMMENT, 0);
     controls.Add(&commentToggle);
     CutHidden(panel, atlas, ss::kPanel, ss::kPanelPos, ss::kPanelAnchor);
     if (panel.image.HasPixels() && panelPicture.Create(panel.image.Width(), panel.image.Height())) {

@@ -48,14 +48,12 @@ public:
     CCellImage background;
     CSpriteImageSV backgroundSprite;
     CScreenWidget caption;
-    CScreenWidget tabWidgets[kRows];
-    CUIRadio tabs[kRows];
+    CAtlasControl<CUIRadio> tabs[kRows];
     CScreenWidget rowWidgets[kRows];
     CUIButton rows[kRows];
     CTextLabel rowTexts[kRows];
-    CWidgetButton returnButton;
-    CScreenWidget commentWidget;
-    CUIToggle commentToggle;
+    CAtlasButton returnButton;
+    CAtlasControl<CUIToggle> commentToggle;
     CScreenWidget panel;
     CCellImage panelPicture;  // the panel as cut, under each new text
     CCellImage thumbnail;

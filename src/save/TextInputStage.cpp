@@ -53,11 +53,8 @@ void CTextInputStage::Enter(const StageArgs* args) {
     ime.dirty = 0;
 
     CScreenAtlas atlas;
-    const int okX = ss::kOkX, okY = params.y + 1;
-    if (!atlas.Load(ss::kSheet) || !okButton.Build(&atlas, ss::kOkButton, okX, okY, 0, 0, ss::kPanelAnchor)) {
-        okButton.SetCommandXYWH(0, 0, okX, okY, (ss::kOkButton.right - ss::kOkButton.left) / 4,
-                                ss::kOkButton.bottom - ss::kOkButton.top);
-    }
+    const POINT at{ss::kOkX, params.y + 1};
+    okButton.Build(atlas.Load(ss::kSheet) ? &atlas : nullptr, ss::kOkButton, at, 0, 0, ss::kPanelAnchor);
     controls.Add(&okButton);
 }
 

@@ -65,7 +65,7 @@ public:
     CCellImage canvas;
     CSpriteImageSV canvasSprite;
     CUIControlList controls;
-    CWidgetButton okButton;
+    CAtlasButton okButton;
     bool answered = false;  // the return is requested; later input is ignored
 
 private:

@@ -12,9 +12,12 @@ namespace ds = dialogue_screen;
 void CDialogueStage::Enter(const StageArgs* args) {
     const bool single = (args->arg & 0xFFFF) == 1;
     const int y = static_cast<int>((static_cast<uint32_t>(args->arg) >> 16) & 0xFFFF);
-    CCellImage sheet;
+    // The buttons are keyed on black; only the panel goes through the plane.
+    CScreenAtlas atlas;
+    atlas.key = 0;
+    const bool loaded = atlas.LoadKeyed(ds::kSheet) != FALSE;
+    CCellImage& sheet = atlas.sheet;
     CNamedAlphaPlane plane;
-    sheet.LoadBmp(ds::kSheet);
     plane.Load(ds::kPlane);
     if (sheet.HasPixels() && panel.Create(463, 120)) {
         sheet.Draw(&panel, 0, 0, &ds::kPanel, nullptr, static_cast<COLORREF>(-1));
@@ -29,25 +32,13 @@ void CDialogueStage::Enter(const StageArgs* args) {
     }
     const RECT sources[2] = {ds::kYes, ds::kNo};
     const POINT positions[2] = {single ? ds::kNoPos : ds::kYesPos, ds::kNoPos};
-    const SpriteStyle keyed{SPRITE_COPY, 0, 0, 0, nullptr};
     for (int i = 0; i < 2; ++i) {
-        const RECT& src = sources[i];
-        const int w = src.right - src.left, h = src.bottom - src.top;
-        const int px = positions[i].x, py = positions[i].y + (single ? 0 : y);
-        if (sheet.HasPixels() && buttonImages[i].Create(w, h)) {
-            buttonImages[i].SetCellSize(w / 4, h);
-            sheet.Draw(&buttonImages[i], 0, 0, &src, nullptr, static_cast<COLORREF>(-1));
-            buttonSprites[i].SetImage(&buttonImages[i], 0);
-            buttonSprites[i].SetStyle(&keyed);
-            buttonSprites[i].SetPosXY(px, py);
-            buttonSprites[i].PlaceAboveSV(ds::kAnchor);
-            buttons[i].SetSprite(&buttonSprites[i], 0);
-        }
-        buttons[i].SetCommandXYWH(0, i, px, py, w / 4, h);
+        const POINT at{positions[i].x, positions[i].y + (single ? 0 : y)};
+        buttons[i].Build(loaded ? &atlas : nullptr, sources[i], at, 0, i, ds::kAnchor);
         controls.Add(&buttons[i]);
     }
     if (single) {
-        buttonSprites[1].Show(FALSE);
+        buttons[1].widget.sprite.Show(FALSE);
         buttons[1].enabled = 0;
     }
     RECT textRect = ds::kText;

@@ -7,6 +7,7 @@
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
 #include "gfx/TextLabel.h"
+#include "stage/ScreenWidget.h"
 #include "stage/Stage.h"
 #include "stage/UIControl.h"
 
@@ -20,8 +21,6 @@ public:
     CCellImage panel;
     CAlphaPlane panelPlane;
     CSpriteImageSV panelSprite;
-    CCellImage buttonImages[2];
-    CSpriteImageSV buttonSprites[2];
-    CUIButton buttons[2];
+    CAtlasButton buttons[2];
     CTextLabel text;
 };

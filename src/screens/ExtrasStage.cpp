@@ -33,12 +33,7 @@ void CExtrasMenuStage::Enter(const StageArgs*) {
         const POINT at = es::ButtonPosition(k);
         const RECT src = es::ButtonSource(k);
         const bool inside = loaded && src.right <= atlas.sheet.Width() && src.bottom <= atlas.sheet.Height();
-        if (inside && buttons[k].Build(&atlas, src, at.x, at.y, 0, es::kButtonValues[k])) {
-            buttons[k].widget.sprite.Show(TRUE);
-        } else {
-            // Without its picture the button still answers by its rectangle.
-            buttons[k].SetCommandXYWH(0, es::kButtonValues[k], at.x, at.y, es::kButtonCellWidth, es::kButtonHeight);
-        }
+        if (buttons[k].Build(inside ? &atlas : nullptr, src, at, 0, es::kButtonValues[k])) buttons[k].Show(true);
         controls.Add(&buttons[k]);
     }
     PlayExtrasMusic();

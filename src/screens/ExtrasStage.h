@@ -20,7 +20,7 @@ public:
     CUIControlList controls;
     CCellImage background;
     CSpriteImageSV backgroundSprite;
-    CWidgetButton buttons[4];
+    CAtlasButton buttons[4];
 
 private:
     void Choose(int value);

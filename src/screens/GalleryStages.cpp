@@ -48,15 +48,6 @@ constexpr int RunsLength() {
 }
 static_assert(RunsLength() == CGalleryStage::kPortraitSteps);
 
-void SetupTab(CGalleryStage::Tab& tab, CScreenAtlas* atlas, const RECT& src, POINT at, int cells, int id, int value,
-              int anchor) {
-    if (tab.widget.Cut(atlas, src, cells, at.x, at.y, anchor)) {
-        tab.radio.SetSprite(&tab.widget.sprite, atlas->HasMask() ? kNoKey : kWidgetKey);
-        tab.radio.SetState(CUIButton::NORMAL);
-    }
-    tab.radio.SetCommandXYWH(id, value, at.x, at.y, (src.right - src.left) / cells, src.bottom - src.top);
-}
-
 }  // namespace
 
 int CGalleryStage::PortraitCell(int step) {
@@ -86,8 +77,8 @@ void CGalleryStage::Build() {
     if (has1 && caption.Cut(&atlas1, gs::kCaption, 1, gs::kCaptionPos.x, gs::kCaptionPos.y, gs::kWidgetAnchor))
         caption.sprite.Show(TRUE);
     for (int j = 0; j < kPageTabs; ++j) {
-        SetupTab(pageTabs[j], has1 ? &atlas1 : nullptr, gs::PageTabSource(j), gs::PageTabPosition(j, 1), 4, PAGE_TAB, j,
-                 gs::kWidgetAnchor);
+        BuildAtlasControl(pageTabs[j].radio, pageTabs[j].widget, has1 ? &atlas1 : nullptr, gs::PageTabSource(j),
+                          gs::PageTabPosition(j, 1), PAGE_TAB, j, gs::kWidgetAnchor);
         pageTabs[j].radio.enabled = 0;
         controls.Add(&pageTabs[j].radio);
     }
@@ -106,17 +97,12 @@ void CGalleryStage::Build() {
         grade.sprite.Show(TRUE);
     }
     for (int k = 0; k < TabCount() && k < kMaxCharacterTabs; ++k) {
-        SetupTab(characterTabs[k], has4 ? &atlas4 : nullptr, TabSource(k), gs::CharacterTabPosition(k), 4,
-                 CHARACTER_TAB, k, gs::kWidgetAnchor);
+        BuildAtlasControl(characterTabs[k].radio, characterTabs[k].widget, has4 ? &atlas4 : nullptr, TabSource(k),
+                          gs::CharacterTabPosition(k), CHARACTER_TAB, k, gs::kWidgetAnchor);
         if (characterTabs[k].widget.image.HasPixels()) characterTabs[k].widget.sprite.Show(TRUE);
         controls.Add(&characterTabs[k].radio);
     }
-    if (has4 && back.Build(&atlas4, gs::kBack, gs::kBackPos.x, gs::kBackPos.y, BACK_BUTTON, 0, gs::kWidgetAnchor)) {
-        back.widget.sprite.Show(TRUE);
-    } else {
-        back.SetCommandXYWH(BACK_BUTTON, 0, gs::kBackPos.x, gs::kBackPos.y, (gs::kBack.right - gs::kBack.left) / 4,
-                            gs::kBack.bottom - gs::kBack.top);
-    }
+    if (back.Build(has4 ? &atlas4 : nullptr, gs::kBack, gs::kBackPos, BACK_BUTTON, 0, gs::kWidgetAnchor)) back.Show(true);
     controls.Add(&back);
     const bool hasPlane = thumbPlane.Load(gs::kThumbPlane) != FALSE;
     for (int i = 0; i < kThumbs; ++i) {

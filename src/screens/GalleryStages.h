@@ -43,7 +43,7 @@ public:
     };
     Tab characterTabs[kMaxCharacterTabs];
     Tab pageTabs[kPageTabs];
-    CWidgetButton back;
+    CAtlasButton back;
     CNamedAlphaPlane thumbPlane;
     CCellImage thumbImages[kThumbs];
     CSpriteImageSV thumbSprites[kThumbs];

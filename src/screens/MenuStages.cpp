@@ -50,10 +50,7 @@ void CMenuStage::Enter(const StageArgs*) {
         const ms::MenuEntry& e = layout.entries[k];
         const RECT src = ms::EntrySource(layout, k);
         const int x = position.x, y = position.y + e.offset;
-        if (!loaded || !entries[k].Build(&atlas, src, x, y, 0, k, ms::kAnchor)) {
-            // Without its picture the entry still answers by its rectangle.
-            entries[k].SetCommandXYWH(0, k, x, y, layout.cellWidth, e.height);
-        }
+        entries[k].Build(loaded ? &atlas : nullptr, src, POINT{x, y}, 0, k, ms::kAnchor);
         controls.Add(&entries[k]);
         if (e.isSwitch && switchIndex < 2) {
             const RECT both = ms::SwitchSource(layout, k);

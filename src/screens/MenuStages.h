@@ -28,7 +28,7 @@ public:
     const menu_screen::MenuLayout& layout;
     POINT position{0, 0};
     CUIControlList controls;
-    CWidgetButton entries[kMaxEntries];
+    CAtlasButton entries[kMaxEntries];
     CCellImage switchImages[2];  // both rows of the auto and skip entries
     CUIHotspot hotspot;
 

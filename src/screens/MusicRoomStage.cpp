@@ -93,12 +93,8 @@ void CMusicRoomStage::Enter(const StageArgs*) {
     for (int t = 0; t < ms::kTracks; ++t) {
         const ms::TrackRow r = ms::TrackRowFor(t, heard);
         Row& row = rows[t];
-        if (has3 && row.widget.Cut(&atlas3, r.source, 4, r.position.x, r.position.y, kScreenWidgetAnchor)) {
-            row.radio.SetSprite(&row.widget.sprite, atlas3.HasMask() ? kNoKey : kWidgetKey);
-            row.radio.SetState(CUIButton::NORMAL);
+        if (BuildAtlasControl(row.radio, row.widget, has3 ? &atlas3 : nullptr, r.source, r.position, TRACK, t))
             row.widget.sprite.Show(TRUE);
-        }
-        row.radio.SetCommandXYWH(TRACK, t, r.position.x, r.position.y, (r.source.right - r.source.left) / 4, 21);
         controls.Add(&row.radio);
     }
     for (int t : {39, 40}) {
@@ -106,12 +102,7 @@ void CMusicRoomStage::Enter(const StageArgs*) {
         rows[t].widget.sprite.Show(on && rows[t].widget.image.HasPixels() ? TRUE : FALSE);
         rows[t].radio.enabled = on ? 1 : 0;
     }
-    if (has4 && back.Build(&atlas4, gs::kBack, gs::kBackPos.x, gs::kBackPos.y, BACK_BUTTON, 0)) {
-        back.widget.sprite.Show(TRUE);
-    } else {
-        back.SetCommandXYWH(BACK_BUTTON, 0, gs::kBackPos.x, gs::kBackPos.y, (gs::kBack.right - gs::kBack.left) / 4,
-                            gs::kBack.bottom - gs::kBack.top);
-    }
+    if (back.Build(has4 ? &atlas4 : nullptr, gs::kBack, gs::kBackPos, BACK_BUTTON, 0)) back.Show(true);
     controls.Add(&back);
     if (hasBackground && has4) {
         atlas4.sheet.Draw(&background, 0, 0, &gs::kBackgroundOverlay, nullptr, kWidgetKey);

@@ -42,7 +42,7 @@ public:
         CScreenWidget widget;
         CUIRadio radio;
     } rows[music_room_screen::kTracks];
-    CWidgetButton back;
+    CAtlasButton back;
 
     int32_t exiting = 0;
     int32_t fade = 0;

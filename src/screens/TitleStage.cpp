@@ -16,7 +16,6 @@ namespace ts = title_screen;
 namespace {
 
 constexpr int kAnchor = 8;
-constexpr COLORREF kKey = 0x00FF00;
 
 void Fade(int steps, bool now = true) {
     PresentRequest r = MakePresent(14, steps, 30);
@@ -36,23 +35,11 @@ void CTitleStage::Enter(const StageArgs* args) {
         backgroundSprites[i].PlaceAboveSV(kAnchor);
         backgroundSprites[i].Show(FALSE);
     }
-    CCellImage sheet;
-    sheet.LoadBmp(ts::kButtons);
-    const SpriteStyle keyed{SPRITE_COPY, 0, 0, static_cast<int32_t>(kKey), nullptr};
+    CScreenAtlas loaded;
+    CScreenAtlas* sheet = loaded.LoadKeyed(ts::kButtons) ? &loaded : nullptr;
     for (int k = 0; k < ts::kButtonCount; ++k) {
-        const RECT src = ts::ButtonSource(k);
-        const POINT at = ts::ButtonPosition(k);
-        if (sheet.HasPixels() && buttonImages[k].Create(src.right - src.left, src.bottom - src.top)) {
-            buttonImages[k].SetCellSize(ts::kButtonCellWidth, ts::kButtonHeight);
-            sheet.Draw(&buttonImages[k], 0, 0, &src, nullptr, static_cast<COLORREF>(-1));
-            buttonSprites[k].SetImage(&buttonImages[k], 0);
-            buttonSprites[k].SetStyle(&keyed);
-            buttonSprites[k].SetPosXY(at.x, at.y);
-            buttonSprites[k].PlaceAboveSV(kAnchor);
-            buttonSprites[k].Show(FALSE);
-            buttons[k].SetSprite(&buttonSprites[k], kKey);
-        }
-        buttons[k].SetCommandXYWH(0, k, at.x, at.y, ts::kButtonCellWidth, ts::kButtonHeight);
+        buttons[k].Build(sheet, ts::ButtonSource(k), ts::ButtonPosition(k), 0, k, kAnchor);
+        buttons[k].Show(false);
         controls.Add(&buttons[k]);
     }
     if (intro) {
@@ -70,9 +57,7 @@ void CTitleStage::ShowMenu() {
     backgroundSprites[0].Show(FALSE);
     backgroundSprites[1].Show(FALSE);
     if (backgrounds[2].HasPixels()) backgroundSprites[2].Show(TRUE);
-    for (int k = 0; k < ts::kButtonCount; ++k) {
-        if (buttonImages[k].HasPixels()) buttonSprites[k].Show(TRUE);
-    }
+    for (CAtlasButton& b : buttons) b.Show(true);
     introState = kMenuActive;
 }
 
@@ -86,7 +71,7 @@ void CTitleStage::Update() {
     case 1: only(1); Fade(8); break;
     case 2: only(2); Fade(16); break;
     default:
-        if (buttonImages[introState - 3].HasPixels()) buttonSprites[introState - 3].Show(TRUE);
+        buttons[introState - 3].Show(true);
         Fade(5);
         break;
     }
@@ -107,7 +92,7 @@ void CTitleStage::Choose(int entry) {
     case NEW_GAME:
         g_screenLayer.ClearBackground(RGB(0, 0, 0));
         for (CSpriteImageSV& s : backgroundSprites) s.Show(FALSE);
-        for (CSpriteImageSV& s : buttonSprites) s.Show(FALSE);
+        for (CAtlasButton& b : buttons) b.widget.sprite.Show(FALSE);
         g_advScene.bgm.Stop();
         g_advScene.bgm.Unload();
         Fade(16);

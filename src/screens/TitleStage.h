@@ -4,6 +4,7 @@
 
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
+#include "stage/ScreenWidget.h"
 #include "stage/Stage.h"
 #include "stage/UIControl.h"
 
@@ -18,9 +19,7 @@ public:
     void Update() override;
 
     CUIControlList controls;
-    CCellImage buttonImages[5];
-    CSpriteImageSV buttonSprites[5];
-    CUIButton buttons[5];
+    CAtlasButton buttons[5];
     CCellImage backgrounds[3];
     CSpriteImageSV backgroundSprites[3];
     int introState = 0;

@@ -35,6 +35,8 @@ void MarkHeard(const char* name) {
 
 void SetBgmHeardHandler(BgmHeardHandler handler) { g_heardHandler = handler; }
 
+CBgmPlayer::CBgmPlayer() = default;
+
 CBgmPlayer::~CBgmPlayer() { Unload(); }
 
 int CBgmPlayer::Load(const char* trackName) {
@@ -45,19 +47,14 @@ int CBgmPlayer::Load(const char* trackName) {
         char path[kSoundPathSize];
         std::vector<uint8_t> bytes;
         if (MakeSoundPath(path, "data\\audio\\bgm\\%s.ogg", trackName) && ReadSoundFile(path, &bytes)) {
-            auto* source = new COggSource();
+            auto source = std::make_unique<COggSource>();
             if (source->OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-                auto* made = new CStreamSoundBuffer();
-                // Create owns the source from here on, on failure too.
-                if (made->Create(&g_soundDevice, source, kStreamBufferFlags)) {
-                    stream = made;
+                auto made = std::make_unique<CStreamSoundBuffer>();
+                if (made->Create(&g_soundDevice, std::move(source), kStreamBufferFlags)) {
+                    stream = std::move(made);
                     loaded = 1;
                     std::strcpy(name, trackName);
-                } else {
-                    delete made;
                 }
-            } else {
-                delete source;
             }
         }
     }
@@ -66,8 +63,7 @@ int CBgmPlayer::Load(const char* trackName) {
 }
 
 void CBgmPlayer::Unload() {
-    delete stream;
-    stream = nullptr;
+    stream.reset();
     name[0] = '\0';
     loaded = 0;
     state = PLAYER_EMPTY;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Types.h"
 #include "sound/SoundAssets.h"
@@ -17,7 +18,7 @@ void SetBgmHeardHandler(BgmHeardHandler handler);
 
 class CBgmPlayer {
 public:
-    CBgmPlayer() = default;
+    CBgmPlayer();
     CBgmPlayer(const CBgmPlayer&) = delete;
     CBgmPlayer& operator=(const CBgmPlayer&) = delete;
     virtual ~CBgmPlayer();
@@ -37,13 +38,13 @@ public:
     void SetVolume(int index);
     BOOL IsPlaying();
 
-    CStreamSoundBuffer* GetStream() const { return stream; }
+    CStreamSoundBuffer* GetStream() const { return stream.get(); }
 
     int32_t obeySettings = 1;  // Play does nothing while music is off
     int32_t state = PLAYER_EMPTY;
     int32_t loaded = 0;
     char name[kSoundNameSize] = {};
     int32_t deferred = 0;  // a Play waits for activation / paused by deactivation
-    CStreamSoundBuffer* stream = nullptr;
+    std::unique_ptr<CStreamSoundBuffer> stream;
     int32_t volume = 20;
 };

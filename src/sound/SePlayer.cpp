@@ -7,6 +7,8 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundVolume.h"
 
+CSePlayer::CSePlayer() : node(this) {}
+
 CSePlayer::~CSePlayer() { Unload(); }
 
 void CSePlayer::Link() {
@@ -30,12 +32,9 @@ BOOL CSePlayer::Load(const char* soundName) {
     auto sound = LoadDecodedSound(path);
     if (!sound) return FALSE;
     CMemoryWaveSource source(sound->format, sound->pcm.data(), static_cast<int32_t>(sound->pcm.size()));
-    auto* made = new CStaticSoundBuffer();
-    if (!made->Create(&g_soundDevice, &source, kStaticBufferFlags)) {
-        delete made;
-        return FALSE;
-    }
-    buffer = made;
+    auto made = std::make_unique<CStaticSoundBuffer>();
+    if (!made->Create(&g_soundDevice, &source, kStaticBufferFlags)) return FALSE;
+    buffer = std::move(made);
     state = PLAYER_LOADED;
     std::strcpy(name, soundName);
     if (useList) Link();
@@ -45,8 +44,7 @@ BOOL CSePlayer::Load(const char* soundName) {
 void CSePlayer::Unload() {
     Stop();
     Unlink();
-    delete buffer;
-    buffer = nullptr;
+    buffer.reset();
     name[0] = '\0';
     state = PLAYER_EMPTY;
     spare = 0;

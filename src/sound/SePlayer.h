@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/LinkList.h"
 #include "sound/BgmPlayer.h"
@@ -13,7 +14,7 @@ class CStaticSoundBuffer;
 
 class CSePlayer {
 public:
-    CSePlayer() : node(this) {}
+    CSePlayer();
     CSePlayer(const CSePlayer&) = delete;
     CSePlayer& operator=(const CSePlayer&) = delete;
     virtual ~CSePlayer();
@@ -38,7 +39,7 @@ public:
 
     LinkNode node;
     int32_t obeySettings = 1;
-    CStaticSoundBuffer* buffer = nullptr;
+    std::unique_ptr<CStaticSoundBuffer> buffer;
     int32_t volume = 20;
     int32_t state = PLAYER_EMPTY;
     int32_t spare = 0;

@@ -24,24 +24,18 @@ void CStreamSoundBuffer::SetNotifications() {
     buffer->SetNotifications(positions);
 }
 
-BOOL CStreamSoundBuffer::Create(CSoundDevice* device, CWaveSource* source, DWORD flags) {
+BOOL CStreamSoundBuffer::Create(CSoundDevice* device, std::unique_ptr<CWaveSource> source, DWORD flags) {
     Release();
-    if (!source || !source->GetFormat() || !device || !device->HasDevice()) {
-        delete source;
-        return FALSE;
-    }
+    if (!source || !source->GetFormat() || !device || !device->HasDevice()) return FALSE;
     auto made = platform::CreateAudioBuffer(*source->GetFormat(), kRingSize);
-    if (!made) {
-        delete source;
-        return FALSE;
-    }
+    if (!made) return FALSE;
     std::lock_guard<std::recursive_mutex> lock(lock_);
     buffer = std::move(made);
     dataEndOffset_ = -1;
     SetNotifications();
-    source_ = source;
-    delivered_ = 0;
     length = source->GetLength();
+    source_ = std::move(source);
+    delivered_ = 0;
     SetRange(-1, -1);
     kind = SOUND_BUFFER_STREAM;
     created = 1;
@@ -52,8 +46,7 @@ void CStreamSoundBuffer::Release() {
     Stop();
     std::lock_guard<std::recursive_mutex> lock(lock_);
     buffer.reset();
-    delete source_;
-    source_ = nullptr;
+    source_.reset();
     created = 0;
 }
 

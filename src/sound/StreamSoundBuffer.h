@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,9 +22,9 @@ public:
     CStreamSoundBuffer();
     ~CStreamSoundBuffer() override;
 
-    // Takes ownership of `source` (deleted on failure too). FALSE without a
-    // device or a source format.
-    BOOL Create(CSoundDevice* device, CWaveSource* source, DWORD flags);
+    // Takes `source` (dropped on failure too). FALSE without a device or a
+    // source format.
+    BOOL Create(CSoundDevice* device, std::unique_ptr<CWaveSource> source, DWORD flags);
     void Release() override;
     // Resumes a paused stream where it stopped; a stopped or finished one
     // starts again from the beginning. Nothing while playing.
@@ -53,7 +54,7 @@ private:
     void ThreadProc();
     void SetNotifications();
 
-    CWaveSource* source_ = nullptr;
+    std::unique_ptr<CWaveSource> source_;
     std::recursive_mutex lock_;
     std::thread thread_;
     platform::EventGroup events_;

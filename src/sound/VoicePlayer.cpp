@@ -7,6 +7,8 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundVolume.h"
 
+CVoicePlayer::CVoicePlayer() : node(this) {}
+
 CVoicePlayer::~CVoicePlayer() { Unload(); }
 
 void CVoicePlayer::Link() {
@@ -33,28 +35,23 @@ BOOL CVoicePlayer::SetName(const char* voiceName) {
 
 BOOL CVoicePlayer::Load() {
     if (!enabled) return FALSE;
-    delete buffer;
-    buffer = nullptr;
+    buffer.reset();
     loaded = 0;
     char path[kSoundPathSize];
     if (!MakeSoundPath(path, "data\\audio\\voice\\%s.ogg", name)) return FALSE;
     auto sound = LoadDecodedSound(path);
     if (!sound) return FALSE;
     CMemoryWaveSource source(sound->format, sound->pcm.data(), static_cast<int32_t>(sound->pcm.size()));
-    auto* made = new CStaticSoundBuffer();
-    if (!made->Create(&g_soundDevice, &source, kStaticBufferFlags)) {
-        delete made;
-        return FALSE;
-    }
-    buffer = made;
+    auto made = std::make_unique<CStaticSoundBuffer>();
+    if (!made->Create(&g_soundDevice, &source, kStaticBufferFlags)) return FALSE;
+    buffer = std::move(made);
     buffer->SetLoop(loop);
     loaded = 1;
     return TRUE;
 }
 
 void CVoicePlayer::Unload() {
-    delete buffer;
-    buffer = nullptr;
+    buffer.reset();
     name[0] = '\0';
     loaded = 0;
     loop = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/LinkList.h"
 #include "sound/BgmPlayer.h"
@@ -13,7 +14,7 @@ class CStaticSoundBuffer;
 
 class CVoicePlayer {
 public:
-    CVoicePlayer() : node(this) {}
+    CVoicePlayer();
     CVoicePlayer(const CVoicePlayer&) = delete;
     CVoicePlayer& operator=(const CVoicePlayer&) = delete;
     virtual ~CVoicePlayer();
@@ -38,7 +39,7 @@ public:
     static void OnActivateAll(BOOL active);
 
     LinkNode node;
-    CStaticSoundBuffer* buffer = nullptr;
+    std::unique_ptr<CStaticSoundBuffer> buffer;
     int32_t volume = 20;
     int32_t alwaysEnabled = 0;
     int32_t obeyVolume = 1;

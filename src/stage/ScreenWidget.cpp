@@ -12,6 +12,11 @@ BOOL CScreenAtlas::Load(const char* bmpPath) {
     return TRUE;
 }
 
+BOOL CScreenAtlas::LoadKeyed(const char* bmpPath) {
+    hasMask = false;
+    return sheet.LoadBmp(bmpPath);
+}
+
 BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor) {
     Release();
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
@@ -26,7 +31,7 @@ BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x,
         style.aux = &plane;
     } else {
         style.style = SPRITE_COPY;
-        style.colourKey = static_cast<int32_t>(kWidgetKey);
+        style.colourKey = static_cast<int32_t>(atlas->key);
     }
     sprite.SetImage(&image, 0);
     sprite.SetStyle(&style);
@@ -49,15 +54,12 @@ void CScreenWidget::Release() {
     plane.Destroy();
 }
 
-BOOL CWidgetButton::Build(CScreenAtlas* atlas, const RECT& cells, int x, int y, int id, int value, int anchor) {
-    if (!widget.Cut(atlas, cells, 4, x, y, anchor)) return FALSE;
-    SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-    SetCommandXYWH(id, value, x, y, (cells.right - cells.left) / 4, cells.bottom - cells.top);
-    SetState(NORMAL);
-    return TRUE;
-}
-
-void CWidgetButton::SetEnabled(bool on) {
-    enabled = on ? 1 : 0;
-    SetState(on ? NORMAL : DISABLED);
+bool BuildAtlasControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& source, POINT at,
+                       int id, int value, int anchor, int cells) {
+    const bool cut = atlas && widget.Cut(atlas, source, cells, at.x, at.y, anchor);
+    if (cut) control.SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : atlas->key);
+    const int w = cells > 0 ? (source.right - source.left) / cells : 0;
+    control.SetCommandXYWH(id, value, at.x, at.y, w, source.bottom - source.top);
+    control.SetState(CUIButton::NORMAL);
+    return cut;
 }

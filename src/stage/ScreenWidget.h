@@ -18,11 +18,14 @@ class CScreenAtlas {
 public:
     // Loads "name.bmp" and its mask "name.wm2", or "name@.wm2".
     BOOL Load(const char* bmpPath);
+    // Loads the sheet alone: its widgets use the colour key.
+    BOOL LoadKeyed(const char* bmpPath);
     bool HasMask() const { return hasMask; }
 
     CCellImage sheet;
     CNamedAlphaPlane mask;
     bool hasMask = false;
+    COLORREF key = kWidgetKey;  // the colour key of widgets cut without the mask
 };
 
 class CScreenWidget {
@@ -31,7 +34,7 @@ public:
     // Copies `rect` of the atlas into the widget's own image and plane, cut
     // into `cells` equal cells side by side, and shows cell 0 at (x, y)
     // above `anchor`: through the plane when the atlas has a mask, else with
-    // the green colour key.
+    // the atlas's colour key.
     BOOL Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor = kScreenWidgetAnchor);
     // Re-cuts the image into a grid of w x h cells (an atlas strip of rows
     // or a sheet of frames) and shows cell 0 at the same place, one cell
@@ -44,28 +47,36 @@ public:
     CSpriteImageSV sprite;
 };
 
-// A control over a widget cut from the atlas with its four looks side by
-// side; without the picture it still answers by its rectangle.
+// Gives `control` the looks of `widget`, cut from `source` of the atlas as
+// `cells` equal cells side by side (normal, hover, pressed, disabled) and
+// shown at `at`, and its command over one cell there. Without the picture
+// (no atlas, or the cut fails) the control still answers by its rectangle.
+// Returns whether the picture was cut.
+bool BuildAtlasControl(CUIButton& control, CScreenWidget& widget, CScreenAtlas* atlas, const RECT& source, POINT at,
+                       int id, int value, int anchor = kScreenWidgetAnchor, int cells = 4);
+
+// A screen control: a mouse control over its own widget cut from the
+// atlas. Every screen builds its buttons, toggles and radios this way.
 template <class Control>
 class CAtlasControl : public Control {
 public:
-    void Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value, int anchor = kScreenWidgetAnchor) {
-        const int w = (source.right - source.left) / 4, h = source.bottom - source.top;
-        if (atlas && widget.Cut(atlas, source, 4, at.x, at.y, anchor))
-            this->SetSprite(&widget.sprite, atlas->HasMask() ? static_cast<COLORREF>(-1) : kWidgetKey);
-        this->SetCommandXYWH(id, value, at.x, at.y, w, h);
-        this->SetState(Control::NORMAL);
+    bool Build(CScreenAtlas* atlas, const RECT& source, POINT at, int id, int value, int anchor = kScreenWidgetAnchor,
+               int cells = 4) {
+        return BuildAtlasControl(*this, widget, atlas, source, at, id, value, anchor, cells);
     }
-    CScreenWidget widget;
-};
-
-class CWidgetButton : public CUIButton {
-public:
-    // The widget (four looks) and the control over it, with its command.
-    BOOL Build(CScreenAtlas* atlas, const RECT& cells, int x, int y, int id, int value,
-               int anchor = kScreenWidgetAnchor);
     // Disabled: the disabled look and no clicks; enabled: the normal look.
-    void SetEnabled(bool on);
+    void SetEnabled(bool on) {
+        this->enabled = on ? 1 : 0;
+        this->SetState(on ? Control::NORMAL : Control::DISABLED);
+    }
+    // Shows or hides the picture, when the control has one.
+    void Show(bool on) {
+        if (HasPicture()) widget.sprite.Show(on ? TRUE : FALSE);
+    }
+    bool HasPicture() const { return widget.image.HasPixels(); }
 
     CScreenWidget widget;
 };
+
+// The plain button of the screens.
+using CAtlasButton = CAtlasControl<CUIButton>;

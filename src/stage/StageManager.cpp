@@ -35,7 +35,12 @@ void* AllocStageData(const void* source, size_t size) {
 
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
 
-CStage* CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
+std::unique_ptr<CStage> CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
+
+std::unique_ptr<CStage> CStageManager::Detach(CStage* stage) {
+    stack_.Unlink(&stage->node);
+    return std::unique_ptr<CStage>(stage);
+}
 
 void CStageManager::SetStage(const StageRequest* request) {
     if (pending_.id != 0) {
@@ -102,8 +107,7 @@ void CStageManager::ApplyReturn(const StageRequest& request) {
         CStage* top = StageOf(stack_.Tail());
         int16_t id = static_cast<int16_t>(top->stageId);
         top->Leave();
-        stack_.Unlink(&top->node);
-        delete top;
+        Detach(top).reset();
         if (id == target) break;
     }
     if (stack_.Empty()) return;
@@ -115,16 +119,16 @@ void CStageManager::ApplyReturn(const StageRequest& request) {
 }
 
 void CStageManager::ApplyNewStage(const StageRequest& request) {
-    CStage* stage = CreateStage(request.id);
-    if (!stage) return;
+    std::unique_ptr<CStage> made = CreateStage(request.id);
+    if (!made) return;
+    CStage* stage = made.get();
     stage->stageId = request.id;
     if (!stack_.Empty()) {
         CStage* top = StageOf(stack_.Tail());
         switch (request.mode) {
         case STAGE_REPLACE:
             top->Leave();
-            stack_.Unlink(&top->node);
-            delete top;
+            Detach(top).reset();
             break;
         case STAGE_PUSH:
             SuspendChain(top, request.id);
@@ -136,7 +140,7 @@ void CStageManager::ApplyNewStage(const StageRequest& request) {
             break;
         }
     }
-    stack_.InsertBefore(&stage->node, nullptr);
+    stack_.InsertBefore(&made.release()->node, nullptr);
     stage->Enter(&request.args);
 }
 
@@ -198,8 +202,6 @@ void CStageManager::Reset() {
 
 void CStageManager::RemoveAllStages() {
     while (!stack_.Empty()) {
-        CStage* bottom = StageOf(stack_.Head());
-        stack_.Unlink(&bottom->node);
-        delete bottom;
+        Detach(StageOf(stack_.Head())).reset();
     }
 }

@@ -3,12 +3,14 @@
 // the mode, and then runs the stages' per-frame updates.
 #pragma once
 
+#include <memory>
+
 #include "base/LinkList.h"
 #include "stage/Stage.h"
 #include "stage/StageRequest.h"
 
 // Builds the stage class of an id, or none.
-using StageCreateFn = CStage* (*)(int id);
+using StageCreateFn = std::unique_ptr<CStage> (*)(int id);
 
 class CStageManager {
 public:
@@ -39,7 +41,7 @@ public:
 
     // The factory; tests install their own. Null restores the game's table.
     static void SetFactory(StageCreateFn factory);
-    static CStage* CreateStage(int id);
+    static std::unique_ptr<CStage> CreateStage(int id);
 
     // Passes of one frame's silent replay before it is given up as stuck.
     static constexpr int kMaxReplayPasses = 1 << 20;
@@ -50,6 +52,8 @@ private:
     void UpdatePass();
     static CStage* StageOf(LinkNode* node) { return node ? node->Owner<CStage>() : nullptr; }
     static CStage* Below(CStage* stage) { return StageOf(stage->node.prev); }
+    // Unlinks a stage and hands it back: the stack owns the stages it holds.
+    std::unique_ptr<CStage> Detach(CStage* stage);
 
     CLinkList stack_;  // head = bottom, tail = top
     StageRequest pending_;

@@ -157,7 +157,7 @@ public:
 };
 
 TEST_F(PresentTest, TheLoopRunsEndToEndHeadless) {
-    CStageManager::SetFactory([](int) -> CStage* { return new BoxStage(); });
+    CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<BoxStage>(); });
     g_stageManager.SetStage(1, STAGE_REPLACE);
     const uint32_t t0 = platform::ClockMs();
     for (int i = 0; i < 3; ++i) g_game.Frame();

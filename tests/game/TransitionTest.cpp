@@ -206,9 +206,11 @@ TEST(TransitionRealClock, CrossfadeOfFiveStepsOf30msTakesAtLeast150ms) {
     g_game.Init(hwnd, W, H);
     PresentRequest r = MakePresent(14, 5, 30);
     g_game.SetPresent(&r, FALSE);
-    const uint64_t start = platform::RealTimeMs();
+    // Measured on the clock the steps wait on, so that rounding between two
+    // clocks cannot take a millisecond off.
+    const uint32_t start = platform::ClockMs();
     g_game.PresentTransition(RECT{0, 0, W, H});
-    EXPECT_GE(platform::RealTimeMs() - start, 150u);
+    EXPECT_GE(platform::ClockMs() - start, 150u);
     g_game.Shutdown();
 }
 

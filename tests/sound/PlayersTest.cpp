@@ -177,16 +177,16 @@ TEST(SePlayer, DeactivationPausesAndActivationResumesWhereItWas) {
     CSePlayer::OnActivateAll(FALSE);
     EXPECT_EQ(se.pausedByApp, 1);
     EXPECT_TRUE(se.IsPlaying());
-    const uint32_t at = Cursor(se.buffer);
+    const uint32_t at = Cursor(se.buffer.get());
     EXPECT_EQ(at, 4410u * 2);  // 200 ms of 22050 Hz mono
     AdvanceMs(500);
-    EXPECT_EQ(Cursor(se.buffer), at);
+    EXPECT_EQ(Cursor(se.buffer.get()), at);
     g_game.config[CFG_SE_VOLUME] = 5;
     CSePlayer::OnActivateAll(TRUE);
     EXPECT_EQ(se.pausedByApp, 0);
     EXPECT_EQ(se.buffer->GetVolume(), kSoundVolumeTable[5]);
     AdvanceMs(100);
-    EXPECT_EQ(Cursor(se.buffer), at + 2205 * 2);
+    EXPECT_EQ(Cursor(se.buffer.get()), at + 2205 * 2);
     // A sound stopped while paused is not brought back.
     CSePlayer::OnActivateAll(FALSE);
     se.Stop();
@@ -245,12 +245,12 @@ TEST(VoicePlayer, APausedVoiceContinuesFromItsPosition) {
     voice.Play(TRUE);
     AdvanceMs(300);
     CVoicePlayer::OnActivateAll(FALSE);
-    const uint32_t at = Cursor(voice.buffer);
+    const uint32_t at = Cursor(voice.buffer.get());
     EXPECT_EQ(at, 6615u * 2);
     AdvanceMs(1000);
     CVoicePlayer::OnActivateAll(TRUE);
     AdvanceMs(100);
-    EXPECT_EQ(Cursor(voice.buffer), at + 2205 * 2);
+    EXPECT_EQ(Cursor(voice.buffer.get()), at + 2205 * 2);
     EXPECT_TRUE(voice.IsPlaying());
 }
 

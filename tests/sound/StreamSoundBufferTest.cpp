@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "SoundFixtures.h"
 #include "platform/HeadlessAudio.h"
@@ -18,8 +19,9 @@ namespace {
 
 struct Stream {
     explicit Stream(uint32_t frameCount) : frames(frameCount), pcm(PatternPcm(frameCount, 2)) {
-        auto* source = new CMemoryWaveSource(PcmFormat(2, 44100), pcm.data(), static_cast<int32_t>(pcm.size()));
-        created = buffer.Create(&g_soundDevice, source, kStreamBufferFlags);
+        auto source =
+            std::make_unique<CMemoryWaveSource>(PcmFormat(2, 44100), pcm.data(), static_cast<int32_t>(pcm.size()));
+        created = buffer.Create(&g_soundDevice, std::move(source), kStreamBufferFlags);
     }
     uint32_t frames;
     std::vector<uint8_t> pcm;

@@ -202,7 +202,7 @@ int ReplayStage::clearAt = 0;
 bool ReplayStage::pushAtClear = false;
 
 TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
-    CStageManager::SetFactory([](int) -> CStage* { return new ReplayStage(); });
+    CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
     g_stageManager.SetStage(4, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = 2;
@@ -212,7 +212,7 @@ TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
 }
 
 TEST_F(StageManagerTest, AStageRequestedByTheReplayOpensBeforeAnotherPass) {
-    CStageManager::SetFactory([](int) -> CStage* { return new ReplayStage(); });
+    CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
     g_stageManager.SetStage(4, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = 2;
@@ -228,7 +228,7 @@ TEST_F(StageManagerTest, AStageRequestedByTheReplayOpensBeforeAnotherPass) {
 }
 
 TEST_F(StageManagerTest, ReplayThatNeverReachesItsCheckpointIsEnded) {
-    CStageManager::SetFactory([](int) -> CStage* { return new ReplayStage(); });
+    CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
     g_stageManager.SetStage(4, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = -1;

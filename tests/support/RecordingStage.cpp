@@ -19,10 +19,10 @@ StageLog& Log() {
 }
 
 namespace {
-CStage* CreateRecording(int id) {
+std::unique_ptr<CStage> CreateRecording(int id) {
     const auto& missing = Log().missing;
     if (std::find(missing.begin(), missing.end(), id) != missing.end()) return nullptr;
-    return new RecordingStage(id);
+    return std::make_unique<RecordingStage>(id);
 }
 }  // namespace
 
