@@ -115,7 +115,7 @@ void CCharaSelectStage::Ask() {
     char text[128];
     std::snprintf(text, sizeof(text), cs::kQuestion, cs::kNames[pick >= 0 && pick < cs::kButtons ? pick : cs::kNobody]);
     const int32_t arg = static_cast<int32_t>(static_cast<uint32_t>(cs::kDialogueOffset) << 16);
-    g_stageManager.SetStage(kDialogue, STAGE_PUSH, arg, AllocStageData(text, std::strlen(text) + 1));
+    g_stageManager.SetStage(kDialogue, STAGE_PUSH, arg, AllocStageText(text));
     state = ASKING;
 }
 

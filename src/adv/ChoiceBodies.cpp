@@ -83,7 +83,7 @@ void BodySelect(int list) {
         block += e;
         block += ',';
     }
-    g_stageManager.SetStage(kChoiceStage, STAGE_PUSH, 0, AllocStageData(block.c_str(), block.size() + 1));
+    g_stageManager.SetStage(kChoiceStage, STAGE_PUSH, 0, AllocStageData(kStageDataText, block.c_str(), block.size() + 1));
 }
 
 int BodyRes() {

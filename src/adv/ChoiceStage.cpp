@@ -41,7 +41,11 @@ void CChoiceStage::Push(int id) { g_stageManager.SetStage(id, STAGE_PUSH); }
 void CChoiceStage::Enter(const StageArgs* args) {
     // Split the block at commas, skipping empty pieces; at most ten entries.
     count = 0;
-    const char* block = args ? static_cast<const char*>(args->data) : nullptr;
+    const char* block = nullptr;
+    if (!ReadStageText(args, &block)) {
+        Return();
+        return;
+    }
     for (const char* p = block; p && *p && count < cs::kMaxEntries;) {
         const char* comma = std::strchr(p, ',');
         const size_t n = comma ? static_cast<size_t>(comma - p) : std::strlen(p);

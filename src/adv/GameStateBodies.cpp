@@ -33,16 +33,15 @@ void UnloadSceneSounds() {
     g_advScene.voice.Unload();
 }
 
-// The voice of a special cut-in handed over in its 1560-byte request block.
-constexpr size_t kSpecialCutInParamsBytes = 1560;
+// The voice of a special cut-in handed over at the start of its request block.
 void PushCutIn(int id, const char* voice) {
     if (!voice) {
         Push(id);
         return;
     }
-    char block[kSpecialCutInParamsBytes] = {};
-    std::strncpy(block, voice, kSpecialCutInParamsBytes - 1);
-    Push(id, 0, AllocStageData(block, sizeof(block)));
+    char block[kSpecialCutInBlockBytes] = {};
+    std::strncpy(block, voice, kSpecialCutInBlockBytes - 1);
+    Push(id, 0, AllocStageData(kStageDataSpecialCutIn, block, sizeof(block)));
 }
 
 CharacterRecord* Character(int c) {

@@ -18,7 +18,7 @@ namespace ss = save_screen;
 
 void PushSaveFailedNotice() {
     static const char kText[] = "セーブできませんでした。\n保存先に書き込めません。";
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kText, sizeof(kText)));
+    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kStageDataText, kText, sizeof(kText)));
 }
 
 namespace {
@@ -242,14 +242,16 @@ void CSaveLoadStage::RequestComment(int row, int maxLength) {
     params.y = 82 + 50 * row;
     params.width = 402;
     params.height = 38;
-    g_stageManager.SetStage(30, STAGE_PUSH, maxLength, AllocStageData(&params, sizeof(params)));
+    g_stageManager.SetStage(30, STAGE_PUSH, maxLength, AllocStageData(kStageDataTextInput, &params, sizeof(params)));
 }
 
 void CSaveLoadStage::TakeComment(const StageArgs* args) {
     const int slot = SelectedSlot();
-    if (args && args->data && slot >= 0) {
+    const char* typed = nullptr;
+    // A refused block counts as a cancelled entry.
+    if (ReadStageText(args, &typed) && typed && slot >= 0) {
         char title[64] = {};
-        std::strncpy(title, static_cast<const char*>(args->data), sizeof(title) - 1);
+        std::strncpy(title, typed, sizeof(title) - 1);
         CSaveData::SetComment(slot, title);
         detailSlot = -1;  // the panel shows the new title on the next move
     }
@@ -321,7 +323,7 @@ void CSaveStage::RowClicked(int row) {
     if (commentMode) {
         if (used) RequestComment(row, 31);
     } else if (used) {
-        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kOverwrite, sizeof(kOverwrite)));
+        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kStageDataText, kOverwrite, sizeof(kOverwrite)));
     } else {
         SaveSelectedSlot();
         DrawSlotList();

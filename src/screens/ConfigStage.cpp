@@ -234,7 +234,7 @@ int CConfigStage::SliderValueForClick(int slider, int x) {
 void CConfigStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
 
 void CConfigStage::Ask(const char* question, size_t bytes) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(question, bytes));
+    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
 void CConfigStage::ChooseButton(int b) {

@@ -248,7 +248,7 @@ void CCgGalleryStage::ReadPage(int p, char (&sheet)[32], int* count, bool (&open
 }
 
 void CCgGalleryStage::OpenSlot(int i) {
-    g_stageManager.SetStage(12, STAGE_PUSH, i, AllocStageData(&record, sizeof(record)));
+    g_stageManager.SetStage(12, STAGE_PUSH, i, AllocStageData(kStageDataCgRecord, &record, sizeof(record)));
 }
 
 void CCgGalleryStage::Back() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
@@ -298,12 +298,13 @@ void CReplayGalleryStage::Back() { g_stageManager.SetStage(10, STAGE_REPLACE, 0)
 // ------------------------------------------------------------ picture viewer
 
 void CCgViewerStage::Enter(const StageArgs* args) {
-    if (!args || !args->data || args->arg < 0 || args->arg >= 9) {
+    const CgGalleryPage* given = nullptr;
+    if (!ReadStageData(args, kStageDataCgRecord, &given) || !given || args->arg < 0 || args->arg >= 9) {
         // Nothing to show: straight back to the gallery.
         Return();
         return;
     }
-    std::memcpy(&record, args->data, sizeof(record));
+    record = *given;
     slot = args->arg;
     CgGallerySlot& s = record.slots[slot];
     s.base[sizeof(s.base) - 1] = '\0';

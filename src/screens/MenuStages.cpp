@@ -18,7 +18,7 @@ namespace {
 constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 
 void Ask(const char* question, size_t bytes) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(question, bytes));
+    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
 // The entries that lead away from the game (title, a loaded save, the end

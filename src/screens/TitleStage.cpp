@@ -128,7 +128,7 @@ void CTitleStage::Choose(int entry) {
         break;
     case QUIT: {
         static const char kQuestion[] = "ゲームを終了しますか？";
-        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kQuestion, sizeof(kQuestion)));
+        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kStageDataText, kQuestion, sizeof(kQuestion)));
         break;
     }
     default:

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stage/StageData.h"
+
 enum StageMode : int16_t {
     STAGE_REPLACE = 0,  // the top stage is left and deleted
     STAGE_PUSH = 1,     // the covered chain is suspended
@@ -20,9 +22,9 @@ constexpr int kMaxStageId = 144;
 // The tail of a request, handed to Enter and Resume.
 struct StageArgs {
     int32_t arg = 0;
-    // A block malloc'd for this request, or none. The request owns it: the
-    // manager frees it right after the request is applied or dropped, so a
-    // stage copies what it keeps.
+    // A block made by AllocStageData for this request, or none. The request
+    // owns it: the manager frees it right after the request is applied or
+    // dropped, so a stage copies what it keeps (through ReadStageData).
     void* data = nullptr;
 };
 
@@ -31,10 +33,6 @@ struct StageRequest {
     int16_t mode = STAGE_REPLACE;
     StageArgs args;
 };
-
-// A new heap block holding a copy of `size` bytes at `source`, for a
-// request's data. Null when size is 0.
-void* AllocStageData(const void* source, size_t size);
 
 inline StageRequest MakeStageRequest(int id, int mode, int32_t arg = 0, void* data = nullptr) {
     StageRequest r;

@@ -25,7 +25,7 @@ void CutDigits(CScreenWidget& w, CScreenAtlas* atlas, const RECT& source, int ce
 }
 
 void Say(const char* message) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(message, std::strlen(message) + 1));
+    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageText(message));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
+#include "stage/StageIds.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -149,6 +150,15 @@ TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {
 }  // namespace
 
 namespace {
+
+TEST_F(ScenarioFlowTest, PushOfAStageNotBuiltGoesOnWithTheScript) {
+    BodyBattleMVP();
+    Frame();
+    EXPECT_EQ(Top(), kStageScenario);
+    EXPECT_EQ(g_stageManager.StageCount(), 1);
+    EXPECT_EQ(g_scriptHost.active, 1);
+    EXPECT_TRUE(env.Traced("pushed stage 45 has no class; the stage below resumes"));
+}
 
 TEST_F(ScenarioFlowTest, QuakeWithTheTextShownAtOnceStillEnds) {
     g_game.config[CFG_MESSAGE_AT_ONCE] = 1;

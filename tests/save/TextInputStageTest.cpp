@@ -39,7 +39,7 @@ protected:
         p.y = 82;
         p.width = 402;
         p.height = 38;
-        g_stageManager.SetStage(30, STAGE_PUSH, n, AllocStageData(&p, sizeof(p)));
+        g_stageManager.SetStage(30, STAGE_PUSH, n, AllocStageData(kStageDataTextInput, &p, sizeof(p)));
         Frame();
         EXPECT_EQ(g_stageManager.GetTopStageId(), 30);
         return static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
@@ -119,6 +119,18 @@ TEST_F(TextInputStageTest, AResetWhileTypingTurnsTheInputMethodOff) {
     g_stageManager.SetStage(2, STAGE_RESET);
     Frame();
     EXPECT_FALSE(platform::IsImeEnabled());
+}
+
+TEST_F(TextInputStageTest, ABlockOfTheWrongSizeIsRefusedAndTheEntryCancelled) {
+    const TextInputParams p;
+    g_stageManager.SetStage(30, STAGE_PUSH, 30, AllocStageData(kStageDataTextInput, &p, sizeof(p) - 100));
+    Frame();
+    EXPECT_TRUE(env.Traced("refused"));
+    EXPECT_EQ(g_stageManager.PendingRequest().id, STAGE_RETURN);
+    EXPECT_EQ(g_stageManager.PendingRequest().args.data, nullptr);
+    EXPECT_FALSE(platform::IsImeEnabled());
+    Frame();
+    EXPECT_EQ(g_stageManager.StageCount(), 0);
 }
 
 // The field editor itself: what it refuses to insert, and where it cuts a

@@ -207,7 +207,7 @@ CgGalleryPage DemoRecord(const char* base, const char* first, const char* second
 TEST_F(GalleryStagesTest, ViewerShowsCharacterPicturesOverTheBase) {
     Open(11, STAGE_RESET, 0);
     const CgGalleryPage page = DemoRecord("BG002", "CH01A", "CH02A");
-    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(&page, sizeof(page)));
+    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(kStageDataCgRecord, &page, sizeof(page)));
     Frame();
     ASSERT_EQ(Top(), 12);
     auto* viewer = static_cast<CCgViewerStage*>(g_stageManager.GetTopStage());
@@ -224,7 +224,7 @@ TEST_F(GalleryStagesTest, ViewerShowsCharacterPicturesOverTheBase) {
 TEST_F(GalleryStagesTest, ViewerScrollsATallPictureWithinTheScreen) {
     Open(11, STAGE_RESET, 0);
     const CgGalleryPage page = DemoRecord("", "BG003", "BG001");  // 1200 and 600 rows
-    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(&page, sizeof(page)));
+    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(kStageDataCgRecord, &page, sizeof(page)));
     Frame();
     ASSERT_EQ(Top(), 12);
     auto* viewer = static_cast<CCgViewerStage*>(g_stageManager.GetTopStage());
@@ -250,6 +250,24 @@ TEST_F(GalleryStagesTest, ViewerWithoutAPageRecordReturnsAtOnce) {
     Frame();
     Frame();
     EXPECT_EQ(Top(), 11);
+}
+
+TEST_F(GalleryStagesTest, ViewerRefusesABlockOfAnotherSizeOrTypeAndReturns) {
+    const CgGalleryPage page = DemoRecord("BG002", "CH01A", "CH02A");
+    struct Case {
+        StageDataType type;
+        size_t size;
+    };
+    for (const Case c : {Case{kStageDataCgRecord, sizeof(page) - 1}, Case{kStageDataText, sizeof(page)}}) {
+        SCOPED_TRACE(c.size);
+        Open(11, STAGE_RESET, 0);
+        env.traces.clear();
+        g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(c.type, &page, c.size));
+        Frame();
+        Frame();
+        EXPECT_EQ(Top(), 11);
+        EXPECT_TRUE(env.Traced("refused"));
+    }
 }
 
 TEST_F(GalleryStagesTest, ReplayGalleryStartsAnUnlockedSceneAndReopensWhereItWas) {

@@ -90,7 +90,7 @@ TEST_F(TitleScreensTest, QuitAsksAndYesClosesTheWindowNoKeepsTheTitle) {
 
 TEST_F(TitleScreensTest, SingleButtonDialogueTakesTheNoButtonsPlace) {
     static const char kText[] = "特訓の内容が設定されていません。";
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kText, sizeof(kText)));
+    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kStageDataText, kText, sizeof(kText)));
     Frame();
     auto* d = static_cast<CDialogueStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(d->buttons[0].rect.left, 492);

@@ -89,7 +89,7 @@ protected:
     }
     int Top() const { return g_stageManager.GetTopStageId(); }
     void Play(const char* name) {
-        g_stageManager.SetStage(33, STAGE_PUSH, 0, AllocStageData(name, std::strlen(name) + 1));
+        g_stageManager.SetStage(33, STAGE_PUSH, 0, AllocStageText(name));
         Frame();
     }
     // Frames until the movie stage has returned; the milliseconds it took.

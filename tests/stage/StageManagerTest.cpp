@@ -28,7 +28,7 @@ protected:
         Log().Take();
     }
 
-    static void* Text(const char* s) { return AllocStageData(s, std::strlen(s) + 1); }
+    static void* Text(const char* s) { return AllocStageText(s); }
 
     testing_support::HeadlessEnv env;
 };
@@ -115,7 +115,7 @@ TEST_F(StageManagerTest, DroppedRequestsChangeNothingButFlushInput) {
     struct Case {
         int id, mode;
     };
-    const Case cases[] = {{STAGE_RETURN, STAGE_PUSH}, {31, STAGE_PUSH}, {146, STAGE_PUSH}, {-3, STAGE_PUSH}};
+    const Case cases[] = {{STAGE_RETURN, STAGE_PUSH}, {31, STAGE_REPLACE}, {146, STAGE_OVERLAY}, {-3, STAGE_RESET}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         platform::ReportMouseButton(platform::MouseButton::Left, true, 5, 5);
@@ -133,6 +133,48 @@ TEST_F(StageManagerTest, DroppedRequestsChangeNothingButFlushInput) {
         EXPECT_TRUE(platform::PeekMessage(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
         EXPECT_TRUE(platform::PeekMessage(&m, nullptr, WM_APP + 0x103, WM_APP + 0x103, PM_REMOVE));
     }
+}
+
+TEST_F(StageManagerTest, PushOfAnIdWithoutAStageResumesThePusherAtOnce) {
+    Log().missing = {34};
+    Log().passThrough[5] = 1;
+    const int ids[] = {34, 31, 146};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        g_stageManager.Reset();
+        Build({4, 5});
+        g_stageManager.SetStage(id, STAGE_PUSH, 7, Text("x"));
+        g_stageManager.Update();
+        const std::string resumed = " resume " + std::to_string(id) + " " + std::to_string(id) + " -";
+        EXPECT_EQ(Log().Take(), (Lines{"5" + resumed, "4" + resumed, "5 update", "4 update"}));
+        EXPECT_EQ(g_stageManager.StageCount(), 2);
+        EXPECT_TRUE(env.Traced("pushed stage " + std::to_string(id) + " has no class"));
+    }
+}
+
+TEST_F(StageManagerTest, RequestForIdZeroFreesItsBlockAndClearsThePending) {
+    const size_t live = LiveStageDataBlocks();
+    g_stageManager.SetStage(6, STAGE_PUSH, 0, Text("pending"));
+    g_stageManager.SetStage(0, STAGE_PUSH, 0, Text("none"));
+    EXPECT_EQ(LiveStageDataBlocks(), live);
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    g_stageManager.SetStage(4, STAGE_PUSH);
+    g_stageManager.Update();
+    EXPECT_EQ(Log().Take(), (Lines{"4 enter 0 -", "4 update"}));
+}
+
+TEST_F(StageManagerTest, EveryBlockIsFreedOnceItsRequestIsDone) {
+    const size_t live = LiveStageDataBlocks();
+    Build({4});
+    g_stageManager.SetStage(5, STAGE_PUSH, 0, Text("enter"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 5, Text("back"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(31, STAGE_PUSH, 0, Text("dropped"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(6, STAGE_PUSH, 0, Text("reset"));
+    g_stageManager.Reset();
+    EXPECT_EQ(LiveStageDataBlocks(), live);
 }
 
 TEST_F(StageManagerTest, ReturnToAStageNotOnTheStackKeepsTheStack) {
