@@ -95,13 +95,13 @@ void CTextInputStage::Accept() {
     const size_t n = strnlen(ime.text, sizeof(ime.text) - 1);
     char* copy = static_cast<char*>(AllocStageData(kStageDataText, ime.text, n + 1));
     if (copy) copy[n] = '\0';
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 30, copy);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageTextInput, copy);
 }
 
 void CTextInputStage::Cancel() {
     if (answered) return;
     answered = true;
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 30);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageTextInput);
 }
 
 void CTextInputStage::Draw() {

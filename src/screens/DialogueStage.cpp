@@ -74,7 +74,7 @@ int CDialogueStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     controls.Dispatch(msg, wParam, lParam);
     if (msg == UIM_BUTTON_CLICK && wParam == 0) {
         g_game.dialogueAnswer = lParam == 0 ? 1 : 0;
-        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 32);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageDialogue);
     }
     return 0;
 }

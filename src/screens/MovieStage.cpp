@@ -60,7 +60,7 @@ void CMovieStage::Enter(const StageArgs* args) {
 int CMovieStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     g_movieScreen.OnMessage(msg, wParam);
     if (msg == WM_TIMER && wParam == kTimerId && !g_movieScreen.player.IsRunning()) {
-        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 33);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageMovie);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stage/StageData.h"
+#include "stage/StageIds.h"
 
 enum StageMode : int16_t {
     STAGE_REPLACE = 0,  // the top stage is left and deleted
@@ -17,7 +18,7 @@ enum StageMode : int16_t {
 // Stage id of the return request: id STAGE_RETURN, mode 3, arg = the id of
 // the stage to close.
 constexpr int16_t STAGE_RETURN = 145;
-constexpr int kMaxStageId = 144;
+constexpr int kMaxStageId = kStageSpecialCutInLast;
 
 // The tail of a request, handed to Enter and Resume.
 struct StageArgs {
