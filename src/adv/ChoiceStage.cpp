@@ -13,10 +13,8 @@ namespace cs = choice_strip;
 
 namespace {
 
-PresentRequest Blend(int steps) { return Crossfade(steps); }
-
 void PresentBlend(int steps) {
-    PresentRequest r = Blend(steps);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }
@@ -177,7 +175,7 @@ void CChoiceStage::Leave() {
         labels[i].SetHidden(TRUE);
     }
     g_advScene.window.ShowButtons(false);
-    PresentRequest r = Blend(8);
+    PresentRequest r = Crossfade(8);
     g_game.SetPresent(&r, TRUE);
 }
 
