@@ -196,7 +196,7 @@ void BodyCharaSelect() {
 }
 void BodyStaffroll(int param) { Push(kStageEnding, param); }
 
-// The special cut-ins by their place in the id range.
+// A special cut-in by its place n in the id range: id 127 + n.
 int SpecialCutIn(int n) { return kStageSpecialCutInFirst + n; }
 
 void BodyCE_Luna01(int f) { PushCutIn(SpecialCutIn(f == 0 ? 0 : 1), nullptr); }

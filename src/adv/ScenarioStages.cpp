@@ -23,11 +23,10 @@ void Blend(int steps) {
 
 bool CScenarioStage::ContinuesAfter(int id) {
     static constexpr int kSingles[] = {
-        kStageGameOver,    kStageMessageWait,      kStageMessageType,   kStageChoice,        kStageSave,
-        kStageEnding,      kStageMockBattleSelect, kStageTrainingSetup, kStageTrainingRun,   kStageTrainingResult,
-        kStageSpecialTraining, kStageCharaSelect,  kStageMagicLearn,    kStageCompose,       kStageMovie,
-        kStageBattle,      kStageBattlePrep,       kStageSetMagic,      kStageSetItem,       kStageMvp,
-        kStageBattleResult,
+        kStageGameOver, kStageMessageWait, kStageMessageType, kStageChoice, kStageSave, kStageEnding,
+        kStageMockBattleSelect, kStageTrainingSetup, kStageTrainingRun, kStageTrainingResult,
+        kStageSpecialTraining, kStageCharaSelect, kStageMagicLearn, kStageCompose, kStageMovie,
+        kStageBattle, kStageBattlePrep, kStageSetMagic, kStageSetItem, kStageMvp, kStageBattleResult,
     };
     for (int s : kSingles) {
         if (s == id) return true;

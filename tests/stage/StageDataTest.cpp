@@ -22,6 +22,7 @@ struct Block {
 TEST(StageDataTest, ReadTakesOnlyABlockOfTheAskedTypeAndSize) {
     testing_support::HeadlessEnv env;
     const Record record{1, 2};
+    const unsigned char wide[sizeof(Record) + 4] = {1, 2, 3};  // read past a record's end by one case
     const char text[] = "ok";
     const char unended[2] = {'n', 'o'};
     struct Case {
@@ -33,7 +34,7 @@ TEST(StageDataTest, ReadTakesOnlyABlockOfTheAskedTypeAndSize) {
     const Case cases[] = {
         {{kStageDataCgRecord, &record, sizeof(record)}, kStageDataCgRecord, sizeof(Record), true},
         {{kStageDataCgRecord, &record, sizeof(record) - 1}, kStageDataCgRecord, sizeof(Record), false},
-        {{kStageDataCgRecord, &record, sizeof(record) + 4}, kStageDataCgRecord, sizeof(Record), false},
+        {{kStageDataCgRecord, wide, sizeof(wide)}, kStageDataCgRecord, sizeof(Record), false},
         {{kStageDataTextInput, &record, sizeof(record)}, kStageDataCgRecord, sizeof(Record), false},
         {{kStageDataText, text, sizeof(text)}, kStageDataText, 0, true},
         {{kStageDataText, unended, sizeof(unended)}, kStageDataText, 0, false},
