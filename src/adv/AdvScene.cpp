@@ -183,7 +183,7 @@ void CAdvScene::ShowMessage(int id, const char* text) {
         }
         g_game.Present();
     } else {
-        g_stageManager.SetStage(6, STAGE_PUSH);
+        g_stageManager.SetStage(kStageMessageType, STAGE_PUSH);
     }
 }
 
@@ -194,7 +194,7 @@ void CAdvScene::HideMessage() {
 
 void CAdvScene::AwaitClick() {
     if (g_game.loadReplay || g_game.IsSkipping(FALSE)) return;
-    g_stageManager.SetStage(5, STAGE_PUSH);
+    g_stageManager.SetStage(kStageMessageWait, STAGE_PUSH);
 }
 
 void CAdvScene::LogMessage(const char* text) {
@@ -208,7 +208,7 @@ void CAdvScene::LogMessage(const char* text) {
 void CAdvScene::PresentTransitionRow() {
     PresentRequest r = transitionRow;
     // A watermark whose rule plane is missing blends instead.
-    if (r.mode == 15 && (!r.rule || !r.rule->Bytes())) r.mode = 14;
+    if (r.mode == kPresentRuleFade && (!r.rule || !r.rule->Bytes())) r.mode = kPresentCrossfade;
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }

@@ -14,7 +14,7 @@
 
 class CBacklogStage : public CStage {
 public:
-    CBacklogStage() { stageId = 8; }
+    CBacklogStage() { stageId = kStageBacklog; }
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -11,7 +11,6 @@ namespace cs = chara_select_screen;
 
 namespace {
 
-constexpr int kDialogue = 32;
 
 // The slide of frame c: the distance left to go, shrinking by a fixed
 // ratio per frame.
@@ -113,7 +112,7 @@ void CCharaSelectStage::Ask() {
     char text[128];
     std::snprintf(text, sizeof(text), cs::kQuestion, cs::kNames[pick >= 0 && pick < cs::kButtons ? pick : cs::kNobody]);
     const int32_t arg = static_cast<int32_t>(static_cast<uint32_t>(cs::kDialogueOffset) << 16);
-    g_stageManager.SetStage(kDialogue, STAGE_PUSH, arg, AllocStageData(text, std::strlen(text) + 1));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, arg, AllocStageText(text));
     state = ASKING;
 }
 
@@ -123,7 +122,7 @@ void CCharaSelectStage::DropCutIn() {
 }
 
 void CCharaSelectStage::Resume(int closed, const StageArgs*) {
-    if (closed != kDialogue || state != ASKING) return;
+    if (closed != kStageDialogue || state != ASKING) return;
     if (g_game.dialogueAnswer == 1) {
         g_game.saveData.SetRegister(cs::kPickRegister, pick);
         g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
@@ -132,6 +131,6 @@ void CCharaSelectStage::Resume(int closed, const StageArgs*) {
     DropCutIn();
     captionSprite.Show(FALSE);
     state = CHOOSING;
-    PresentRequest r = MakePresent(14, 5, 30);
+    PresentRequest r = Crossfade(5);
     g_game.SetPresent(&r, FALSE);
 }

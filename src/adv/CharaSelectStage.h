@@ -16,7 +16,7 @@ class CCharaSelectStage : public CStage {
 public:
     enum State { CHOOSING = 0, ANIMATING = 1, CONFIRMING = 2, ASKING = 3 };
 
-    CCharaSelectStage() { stageId = 25; }
+    CCharaSelectStage() { stageId = kStageCharaSelect; }
     void Enter(const StageArgs* args) override;
     void Resume(int closedStageId, const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

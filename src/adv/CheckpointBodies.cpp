@@ -22,5 +22,5 @@ void BodyBattlePre(int, int param) {
     s.rawMessage[0] = '\0';
     std::strcpy(s.saveTitle, "戦闘準備画面");
     g_game.saveData.Save(kBattleSlot);
-    g_stageManager.SetStage(43, STAGE_PUSH);
+    g_stageManager.SetStage(kStageSetMagic, STAGE_PUSH);
 }

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kLists = 3;
-constexpr int kChoiceStage = 7;
 
 bool ValidList(int list, const char* command) {
     if (list >= 0 && list < kLists) return true;
@@ -83,7 +82,8 @@ void BodySelect(int list) {
         block += e;
         block += ',';
     }
-    g_stageManager.SetStage(kChoiceStage, STAGE_PUSH, 0, AllocStageData(block.c_str(), block.size() + 1));
+    g_stageManager.SetStage(kStageChoice, STAGE_PUSH, 0,
+                            AllocStageData(kStageDataText, block.c_str(), block.size() + 1));
 }
 
 int BodyRes() {

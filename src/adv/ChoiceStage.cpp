@@ -13,12 +13,8 @@ namespace cs = choice_strip;
 
 namespace {
 
-constexpr int kBacklog = 8, kHideWindow = 9, kSettings = 17, kMenu = 28, kReplayMenu = 29;
-
-PresentRequest Blend(int steps) { return MakePresent(14, steps, 30); }
-
 void PresentBlend(int steps) {
-    PresentRequest r = Blend(steps);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }
@@ -41,7 +37,11 @@ void CChoiceStage::Push(int id) { g_stageManager.SetStage(id, STAGE_PUSH); }
 void CChoiceStage::Enter(const StageArgs* args) {
     // Split the block at commas, skipping empty pieces; at most ten entries.
     count = 0;
-    const char* block = args ? static_cast<const char*>(args->data) : nullptr;
+    const char* block = nullptr;
+    if (!ReadStageText(args, &block)) {
+        Return();
+        return;
+    }
     for (const char* p = block; p && *p && count < cs::kMaxEntries;) {
         const char* comma = std::strchr(p, ',');
         const size_t n = comma ? static_cast<size_t>(comma - p) : std::strlen(p);
@@ -120,7 +120,7 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (returning_) return 0;
     switch (msg) {
     case WM_KEYUP:
-        if (wParam == VK_SPACE) Push(kHideWindow);
+        if (wParam == VK_SPACE) Push(kStageHideWindow);
         break;
     case UIM_HOTSPOT_RCLICK:
         if (wParam != 0) break;
@@ -130,24 +130,24 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             g_advScene.window.ShowButtons(true);
             UpdateButtons();
         } else if (lParam == 0) {
-            Push(g_game.replayMode ? kReplayMenu : kMenu);
+            Push(g_game.replayMode ? kStageReplayMenu : kStageGameMenu);
         }
         break;
     case UIM_BUTTON_CLICK:
         if (wParam == cs::kWindowButtonCommand) {
             switch (lParam) {
-            case 0: Push(kHideWindow); break;
+            case 0: Push(kStageHideWindow); break;
             case 1:
                 if (g_game.saveData.Load(kQuickSlot)) {
-                    g_stageManager.SetStage(4, STAGE_RESET);
+                    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
                     g_screenLayer.ClearBackground(0);
                 }
                 break;
             case 2:
                 if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
                 break;
-            case 3: Push(kSettings); break;
-            case 4: Push(kBacklog); break;
+            case 3: Push(kStageConfig); break;
+            case 4: Push(kStageBacklog); break;
             default: break;
             }
         } else if (wParam == cs::kCommand && lParam >= 0 && lParam < count) {
@@ -175,13 +175,13 @@ void CChoiceStage::Leave() {
         labels[i].SetHidden(TRUE);
     }
     g_advScene.window.ShowButtons(false);
-    PresentRequest r = Blend(8);
+    PresentRequest r = Crossfade(8);
     g_game.SetPresent(&r, TRUE);
 }
 
 void CChoiceStage::Suspend(int covering) {
     g_advScene.voice.Stop();
-    if (covering == kBacklog || covering == kHideWindow) {
+    if (covering == kStageBacklog || covering == kStageHideWindow) {
         ShowChoices(false);
         g_advScene.window.ShowButtons(false);
         g_advScene.window.Show(false);
@@ -191,7 +191,8 @@ void CChoiceStage::Suspend(int covering) {
 }
 
 void CChoiceStage::Resume(int closed, const StageArgs*) {
-    if (closed == kBacklog || closed == kHideWindow || closed == 15 || closed == 16 || closed == kSettings) {
+    if (closed == kStageBacklog || closed == kStageHideWindow || closed == kStageSave || closed == kStageLoad ||
+        closed == kStageConfig) {
         ShowChoices(true);
         g_advScene.window.ShowButtons(true);
         g_advScene.window.Show(true);

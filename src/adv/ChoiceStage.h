@@ -19,7 +19,7 @@ class CChoiceStage : public CStage {
 public:
     static constexpr int kWindowButtons = 5;
 
-    CChoiceStage() { stageId = 7; }
+    CChoiceStage() { stageId = kStageChoice; }
     ~CChoiceStage() override;
     // data: the entries, each followed by a comma.
     void Enter(const StageArgs* args) override;

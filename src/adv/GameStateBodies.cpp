@@ -33,16 +33,15 @@ void UnloadSceneSounds() {
     g_advScene.voice.Unload();
 }
 
-// The voice of a special cut-in handed over in its 1560-byte request block.
-constexpr size_t kSpecialCutInParamsBytes = 1560;
+// The voice of a special cut-in handed over at the start of its request block.
 void PushCutIn(int id, const char* voice) {
     if (!voice) {
         Push(id);
         return;
     }
-    char block[kSpecialCutInParamsBytes] = {};
-    std::strncpy(block, voice, kSpecialCutInParamsBytes - 1);
-    Push(id, 0, AllocStageData(block, sizeof(block)));
+    char block[kSpecialCutInBlockBytes] = {};
+    std::strncpy(block, voice, kSpecialCutInBlockBytes - 1);
+    Push(id, 0, AllocStageData(kStageDataSpecialCutIn, block, sizeof(block)));
 }
 
 CharacterRecord* Character(int c) {
@@ -156,12 +155,12 @@ void BodyExtraClear() {
 }
 
 int BodyGameClearSave() {
-    Push(15, 3);
+    Push(kStageSave, 3);
     return 1;
 }
 
-void BodyGameClearEnd() { ClearEnd(2); }
-void BodyExtraClearEnd() { ClearEnd(10); }
+void BodyGameClearEnd() { ClearEnd(kStageTitle); }
+void BodyExtraClearEnd() { ClearEnd(kStageExtrasMenu); }
 
 void BodyReplayEnd() {
     g_game.replayMode = 0;
@@ -170,44 +169,47 @@ void BodyReplayEnd() {
     g_game.fixedStep = 1;
     AutoAndSkipOff();
     const int32_t arg = (g_advScene.replayPage << 16) | (g_advScene.replayCharacter & 0xFFFF);
-    g_stageManager.SetStage(13, STAGE_RESET, arg);
-    PresentRequest blend = MakePresent(14, 5, 30);
+    g_stageManager.SetStage(kStageReplayGallery, STAGE_RESET, arg);
+    PresentRequest blend = Crossfade(5);
     g_game.SetPresent(&blend, TRUE);
     g_game.Present();
 }
 
 void BodyTrainingSet(int param) {
     g_advScene.sceneParam = param;
-    Push(20);
+    Push(kStageTrainingSetup);
     g_advScene.rawMessage[0] = '\0';
     std::strcpy(g_advScene.saveTitle, "訓練設定画面");
 }
-void BodyTrainingAction(int param) { Push(21, param); }
-void BodyTrainingBattle(int param) { Push(19, param); }
-void BodyTrainingResult() { Push(23); }
-void BodyMagicMaster() { Push(26); }
-void BodyItemSynthesis() { Push(27); }
+void BodyTrainingAction(int param) { Push(kStageTrainingRun, param); }
+void BodyTrainingBattle(int param) { Push(kStageMockBattleSelect, param); }
+void BodyTrainingResult() { Push(kStageTrainingResult); }
+void BodyMagicMaster() { Push(kStageMagicLearn); }
+void BodyItemSynthesis() { Push(kStageCompose); }
 void BodySpecialTrainingSet() {
-    Push(24);
+    Push(kStageSpecialTraining);
     std::strcpy(g_advScene.saveTitle, "特訓設定画面");
 }
 void BodyCharaSelect() {
-    Push(25);
+    Push(kStageCharaSelect);
     LookupTransition("blend", g_game.config[CFG_SCREEN_EFFECTS], &g_advScene.transitionRow);
 }
-void BodyStaffroll(int param) { Push(18, param); }
+void BodyStaffroll(int param) { Push(kStageEnding, param); }
 
-void BodyCE_Luna01(int f) { PushCutIn(f == 0 ? 127 : 128, nullptr); }
+// A special cut-in by its place n in the id range: id 127 + n.
+int SpecialCutIn(int n) { return kStageSpecialCutInFirst + n; }
+
+void BodyCE_Luna01(int f) { PushCutIn(SpecialCutIn(f == 0 ? 0 : 1), nullptr); }
 void BodyCE_Luna02(int kind, const char* voice) {
-    PushCutIn(kind == 1 ? 130 : kind == 2 ? 131 : kind == 4 ? 132 : 129, voice);
+    PushCutIn(SpecialCutIn(kind == 1 ? 3 : kind == 2 ? 4 : kind == 4 ? 5 : 2), voice);
 }
-void BodyCE_Luna03(const char* voice) { PushCutIn(133, voice); }
-void BodyCE_Luna04(const char* voice) { PushCutIn(134, voice); }
-void BodyCE_PowG01() { PushCutIn(135, nullptr); }
-void BodyCE_PowG02(int kind, const char* voice) { PushCutIn(kind == 3 ? 136 : 137, voice); }
-void BodyCE_PowG03(const char* voice) { PushCutIn(138, voice); }
-void BodyCE_PowG04(int f, const char* voice) { PushCutIn(f == 0 ? 139 : 140, voice); }
-void BodyCE_Seal12() { PushCutIn(142, nullptr); }
-void BodyCE_Seal22() { PushCutIn(144, nullptr); }
+void BodyCE_Luna03(const char* voice) { PushCutIn(SpecialCutIn(6), voice); }
+void BodyCE_Luna04(const char* voice) { PushCutIn(SpecialCutIn(7), voice); }
+void BodyCE_PowG01() { PushCutIn(SpecialCutIn(8), nullptr); }
+void BodyCE_PowG02(int kind, const char* voice) { PushCutIn(SpecialCutIn(kind == 3 ? 9 : 10), voice); }
+void BodyCE_PowG03(const char* voice) { PushCutIn(SpecialCutIn(11), voice); }
+void BodyCE_PowG04(int f, const char* voice) { PushCutIn(SpecialCutIn(f == 0 ? 12 : 13), voice); }
+void BodyCE_Seal12() { PushCutIn(SpecialCutIn(15), nullptr); }
+void BodyCE_Seal22() { PushCutIn(kStageSpecialCutInLast, nullptr); }
 
-void BodyBattleMVP() { Push(45); }
+void BodyBattleMVP() { Push(kStageMvp); }

@@ -7,7 +7,7 @@
 
 class CHideWindowStage : public CStage {
 public:
-    CHideWindowStage() { stageId = 9; }
+    CHideWindowStage() { stageId = kStageHideWindow; }
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

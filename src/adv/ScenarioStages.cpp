@@ -12,7 +12,7 @@
 namespace {
 
 void Blend(int steps) {
-    PresentRequest r = MakePresent(14, steps, 30);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }
@@ -22,11 +22,20 @@ void Blend(int steps) {
 // ------------------------------------------------------------ scenario (4)
 
 bool CScenarioStage::ContinuesAfter(int id) {
-    static constexpr int kSingles[] = {3, 5, 6, 7, 15, 18, 19, 20, 21, 23, 24, 25, 26, 27, 33, 34, 42, 43, 44, 45, 122};
+    static constexpr int kSingles[] = {
+        kStageGameOver, kStageMessageWait, kStageMessageType, kStageChoice, kStageSave, kStageEnding,
+        kStageMockBattleSelect, kStageTrainingSetup, kStageTrainingRun, kStageTrainingResult,
+        kStageSpecialTraining, kStageCharaSelect, kStageMagicLearn, kStageCompose, kStageMovie,
+        kStageBattle, kStageBattlePrep, kStageSetMagic, kStageSetItem, kStageMvp, kStageBattleResult,
+    };
     for (int s : kSingles) {
         if (s == id) return true;
     }
-    return (id >= 46 && id <= 92) || (id >= 97 && id <= 119) || (id >= 127 && id <= 144);
+    // The magic effects, the pair attacks and the character skills; the
+    // monster skills; the special cut-ins.
+    return (id >= kStageMagicEffectFirst && id <= kStageCharacterSkillLast) ||
+           (id >= kStageMonsterSkillFirst && id <= kStageMonsterSkillLast) ||
+           (id >= kStageSpecialCutInFirst && id <= kStageSpecialCutInLast);
 }
 
 void CScenarioStage::Enter(const StageArgs*) { g_game.fixedStep = 0; }
@@ -200,11 +209,11 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool autoMode = g_game.config[CFG_AUTO] != 0;
     switch (msg) {
     case WM_KEYUP:
-        if (wParam == VK_SPACE) Push(9);
+        if (wParam == VK_SPACE) Push(kStageHideWindow);
         break;
     case WM_MOUSEWHEEL:
         if (GET_WHEEL_DELTA_WPARAM(wParam) < 0) Return();
-        else if (!autoMode) Push(8);
+        else if (!autoMode) Push(kStageBacklog);
         break;
     case UIM_HOTSPOT_LCLICK:
         if (wParam == 0 && lParam == 0) Return();
@@ -217,25 +226,25 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             g_advScene.window.ShowButtons(true);
             UpdateButtons();
         } else if (lParam == 0) {
-            Push(g_game.replayMode ? 29 : 28);
+            Push(g_game.replayMode ? kStageReplayMenu : kStageGameMenu);
         }
         break;
     case UIM_BUTTON_CLICK:
         if (wParam != 1) break;
         switch (lParam) {
-        case HIDE: Push(9); break;
+        case HIDE: Push(kStageHideWindow); break;
         case QUICK_LOAD:
             // Without a quick save (or with a damaged one) the wait goes on.
             if (g_game.saveData.Load(kQuickSlot)) {
-                g_stageManager.SetStage(4, STAGE_RESET);
+                g_stageManager.SetStage(kStageScenario, STAGE_RESET);
                 g_screenLayer.ClearBackground(RGB(0, 0, 0));
             }
             break;
         case QUICK_SAVE:
             if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
             break;
-        case SETTINGS: Push(17); break;
-        case BACKLOG: Push(8); break;
+        case SETTINGS: Push(kStageConfig); break;
+        case BACKLOG: Push(kStageBacklog); break;
         default: break;
         }
         break;
@@ -253,8 +262,8 @@ void CMessageWaitStage::Leave() {
 }
 
 void CMessageWaitStage::Suspend(int covering) {
-    if (covering != 9) g_advScene.voice.Stop();
-    if (covering == 8 || covering == 9) {
+    if (covering != kStageHideWindow) g_advScene.voice.Stop();
+    if (covering == kStageBacklog || covering == kStageHideWindow) {
         g_advScene.window.ShowButtons(false);
         g_advScene.window.Show(false);
         for (CUIButton& b : buttons) b.SetState(CUIButton::NORMAL);
@@ -263,12 +272,13 @@ void CMessageWaitStage::Suspend(int covering) {
 }
 
 void CMessageWaitStage::Resume(int closed, const StageArgs*) {
-    if (closed == 8 || closed == 9 || closed == 15 || closed == 16 || closed == 17) {
+    if (closed == kStageBacklog || closed == kStageHideWindow || closed == kStageSave || closed == kStageLoad ||
+        closed == kStageConfig) {
         g_advScene.window.ShowButtons(true);
         g_advScene.window.Show(true);
         UpdateButtons();
         g_advScene.messageStartMs = platform::ClockMs();
     }
-    if ((closed == 28 || closed == 29) && g_game.IsSkipping(TRUE)) Return();
+    if ((closed == kStageGameMenu || closed == kStageReplayMenu) && g_game.IsSkipping(TRUE)) Return();
     Blend(4);
 }

@@ -300,7 +300,7 @@ void BodyPlayMovie(const char* name) {
     if (S().record.IsOpeningSeen(name) && g_game.IsSkipping(TRUE)) return;
     char copy[256];
     std::snprintf(copy, sizeof(copy), "%s", name ? name : "");
-    g_stageManager.SetStage(33, STAGE_PUSH, 0, AllocStageData(copy, std::strlen(copy) + 1));
+    g_stageManager.SetStage(kStageMovie, STAGE_PUSH, 0, AllocStageText(copy));
 }
 
 void BodyPlayBgm(const char* name) {

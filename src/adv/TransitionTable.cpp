@@ -22,12 +22,12 @@ const PresentRequest kNone{};
 
 const TransitionTableRow kRows[] = {
     {"default", {kNone, kNone, kNone}},
-    {"blend", {kNone, Row(14, 5, 30, 0, 0, 0, 0), Row(14, 8, 30, 0, 0, 0, 0)}},
-    {"watermark", {kNone, Row(15, 12, 30, 0, 0, 0, 0), Row(15, 24, 30, 0, 0, 0, 0)}},
-    {"box", {kNone, Row(9, 10, 10, 400, 300, 0, 1), Row(9, 20, 10, 400, 300, 0, 1)}},
-    {"cross", {kNone, Row(2, 0, 1, 0, 0, 0, 1), Row(2, 0, 1, 0, 0, 0, 1)}},
-    {"slit", {kNone, Row(5, 20, 30, 0, 0, 0, 4), Row(6, 20, 30, 0, 0, 0, 4)}},
-    {"shutter", {kNone, Row(7, 20, 10, 0, 0, 0, 2), Row(7, 30, 10, 0, 0, 0, 2)}},
+    {"blend", {kNone, Row(kPresentCrossfade, 5, 30, 0, 0, 0, 0), Row(kPresentCrossfade, 8, 30, 0, 0, 0, 0)}},
+    {"watermark", {kNone, Row(kPresentRuleFade, 12, 30, 0, 0, 0, 0), Row(kPresentRuleFade, 24, 30, 0, 0, 0, 0)}},
+    {"box", {kNone, Row(kPresentZoomBox, 10, 10, 400, 300, 0, 1), Row(kPresentZoomBox, 20, 10, 400, 300, 0, 1)}},
+    {"cross", {kNone, Row(kPresentComb, 0, 1, 0, 0, 0, 1), Row(kPresentComb, 0, 1, 0, 0, 0, 1)}},
+    {"slit", {kNone, Row(kPresentBlinds, 20, 30, 0, 0, 0, 4), Row(kPresentBlindsStaggered, 20, 30, 0, 0, 0, 4)}},
+    {"shutter", {kNone, Row(kPresentSplit, 20, 10, 0, 0, 0, 2), Row(kPresentSplit, 30, 10, 0, 0, 0, 2)}},
 };
 
 }  // namespace

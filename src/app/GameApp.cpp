@@ -123,7 +123,7 @@ BOOL CGameApp::InitInstance() {
     platform::SetWindowIcon(window, icon.argb, icon.width, icon.height);
     platform::ShowWindow(window, platform::SW_SHOW);
 
-    g_stageManager.SetStage(1, STAGE_REPLACE, 0, nullptr);
+    g_stageManager.SetStage(kStageLogo, STAGE_REPLACE, 0, nullptr);
     platform::SeedRand(platform::ClockMs());
     return TRUE;
 }

@@ -272,7 +272,7 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
         int top = g_stageManager.GetTopStageId();
-        if (top == 4 || top == 5) {
+        if (top == kStageScenario || top == kStageMessageWait) {
             if (IsSkipping(FALSE)) config[CFG_SKIP] = 0;
             if (msg == WM_RBUTTONUP && config[CFG_AUTO]) {
                 config[CFG_AUTO] = 0;

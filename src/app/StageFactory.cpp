@@ -35,38 +35,41 @@ struct StageClassRow {
     std::unique_ptr<CStage> (*create)(int id);
 };
 
+// A row for a single id; a range of ids sharing one class writes its row out.
+constexpr StageClassRow One(StageId id, std::unique_ptr<CStage> (*create)(int)) { return {id, id, create}; }
+
 template <class T>
 std::unique_ptr<CStage> Make(int) {
     return std::make_unique<T>();
 }
 
 constexpr StageClassRow kStageClasses[] = {
-    {1, 1, Make<CLogoStage>},
-    {2, 2, Make<CTitleStage>},
-    {4, 4, Make<CScenarioStage>},
-    {5, 5, Make<CMessageWaitStage>},
-    {6, 6, Make<CMessageTypeStage>},
-    {7, 7, Make<CChoiceStage>},
-    {8, 8, Make<CBacklogStage>},
-    {9, 9, Make<CHideWindowStage>},
-    {10, 10, Make<CExtrasMenuStage>},
-    {11, 11, Make<CCgGalleryStage>},
-    {12, 12, Make<CCgViewerStage>},
-    {13, 13, Make<CReplayGalleryStage>},
-    {14, 14, Make<CMusicRoomStage>},
-    {15, 15, Make<CSaveStage>},
-    {16, 16, Make<CLoadStage>},
-    {17, 17, Make<CConfigStage>},
-    {18, 18, Make<CEndingStage>},
-    {24, 24, Make<CSpecialTrainingStage>},
-    {25, 25, Make<CCharaSelectStage>},
-    {26, 26, Make<CMagicLearnStage>},
-    {27, 27, Make<CComposeStage>},
-    {28, 28, Make<CGameMenuStage>},
-    {29, 29, Make<CReplayMenuStage>},
-    {30, 30, Make<CTextInputStage>},
-    {32, 32, Make<CDialogueStage>},
-    {33, 33, Make<CMovieStage>},
+    One(kStageLogo, Make<CLogoStage>),
+    One(kStageTitle, Make<CTitleStage>),
+    One(kStageScenario, Make<CScenarioStage>),
+    One(kStageMessageWait, Make<CMessageWaitStage>),
+    One(kStageMessageType, Make<CMessageTypeStage>),
+    One(kStageChoice, Make<CChoiceStage>),
+    One(kStageBacklog, Make<CBacklogStage>),
+    One(kStageHideWindow, Make<CHideWindowStage>),
+    One(kStageExtrasMenu, Make<CExtrasMenuStage>),
+    One(kStageCgGallery, Make<CCgGalleryStage>),
+    One(kStageCgViewer, Make<CCgViewerStage>),
+    One(kStageReplayGallery, Make<CReplayGalleryStage>),
+    One(kStageMusicRoom, Make<CMusicRoomStage>),
+    One(kStageSave, Make<CSaveStage>),
+    One(kStageLoad, Make<CLoadStage>),
+    One(kStageConfig, Make<CConfigStage>),
+    One(kStageEnding, Make<CEndingStage>),
+    One(kStageSpecialTraining, Make<CSpecialTrainingStage>),
+    One(kStageCharaSelect, Make<CCharaSelectStage>),
+    One(kStageMagicLearn, Make<CMagicLearnStage>),
+    One(kStageCompose, Make<CComposeStage>),
+    One(kStageGameMenu, Make<CGameMenuStage>),
+    One(kStageReplayMenu, Make<CReplayMenuStage>),
+    One(kStageTextInput, Make<CTextInputStage>),
+    One(kStageDialogue, Make<CDialogueStage>),
+    One(kStageMovie, Make<CMovieStage>),
 };
 
 }  // namespace

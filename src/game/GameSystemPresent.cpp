@@ -12,13 +12,13 @@
 void CGameSystem::SetPresent(const PresentRequest* request, BOOL honourSettings) {
     presentRequest = *request;
     if (!honourSettings) return;
-    if (config[CFG_SCREEN_EFFECTS] == 0) presentRequest.mode = 0;
-    if (IsSkipping(TRUE)) presentRequest.mode = 0;
+    if (config[CFG_SCREEN_EFFECTS] == 0) presentRequest.mode = kPresentCopy;
+    if (IsSkipping(TRUE)) presentRequest.mode = kPresentCopy;
 }
 
 namespace {
 
-bool NeedsFrameCopies(int mode) { return mode == 4 || mode > 7; }
+bool NeedsFrameCopies(int mode) { return mode == kPresentSlide || mode > kPresentSplit; }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void CGameSystem::ComposeNow() {
     // Without the frame copies of a pending transition, which belong to the
     // present that shows it.
     const int mode = presentRequest.mode;
-    presentRequest.mode = 0;
+    presentRequest.mode = kPresentCopy;
     RECT changed;
     Compose(&changed);
     presentRequest.mode = mode;
@@ -53,18 +53,18 @@ BOOL CGameSystem::Present() {
     if (moviePlaying) {
         g_movieScreen.ScaleFrame();
         g_movieScreen.PresentRect(window, RECT{0, 0, platform::kScreenWidth, platform::kScreenHeight});
-        presentRequest.mode = 0;
+        presentRequest.mode = kPresentCopy;
         return TRUE;
     }
     RECT changed;
     Compose(&changed);
     if (quake) changed = RECT{0, 0, width, height};
     if (IsRectEmpty(changed)) {
-        presentRequest.mode = 0;
+        presentRequest.mode = kPresentCopy;
         return FALSE;
     }
     PresentTransition(changed);
-    presentRequest.mode = 0;
+    presentRequest.mode = kPresentCopy;
     return TRUE;
 }
 

@@ -104,11 +104,21 @@ struct CGameSystem::TransitionRow {
 };
 
 const CGameSystem::TransitionRow CGameSystem::kTransitions[] = {
-    {1, &CGameSystem::TransWipe},       {2, &CGameSystem::TransComb},     {3, &CGameSystem::TransDissolve},
-    {4, &CGameSystem::TransSlide},      {5, &CGameSystem::TransBlinds},   {6, &CGameSystem::TransBlinds},
-    {7, &CGameSystem::TransSplit},      {8, &CGameSystem::TransSqueeze},  {9, &CGameSystem::TransZoomBox},
-    {10, &CGameSystem::TransFlip},      {11, &CGameSystem::TransMosaic},  {12, &CGameSystem::TransIris},
-    {13, &CGameSystem::TransRowJitter}, {14, &CGameSystem::TransCrossfade}, {15, &CGameSystem::TransRuleFade},
+    {kPresentWipe, &CGameSystem::TransWipe},
+    {kPresentComb, &CGameSystem::TransComb},
+    {kPresentDissolve, &CGameSystem::TransDissolve},
+    {kPresentSlide, &CGameSystem::TransSlide},
+    {kPresentBlinds, &CGameSystem::TransBlinds},
+    {kPresentBlindsStaggered, &CGameSystem::TransBlinds},
+    {kPresentSplit, &CGameSystem::TransSplit},
+    {kPresentSqueeze, &CGameSystem::TransSqueeze},
+    {kPresentZoomBox, &CGameSystem::TransZoomBox},
+    {kPresentFlip, &CGameSystem::TransFlip},
+    {kPresentMosaic, &CGameSystem::TransMosaic},
+    {kPresentIris, &CGameSystem::TransIris},
+    {kPresentRowJitter, &CGameSystem::TransRowJitter},
+    {kPresentCrossfade, &CGameSystem::TransCrossfade},
+    {kPresentRuleFade, &CGameSystem::TransRuleFade},
 };
 
 int CGameSystem::WaitUntil(uint32_t time) {
@@ -130,7 +140,7 @@ void CGameSystem::PresentTransition(const RECT& rect) {
         return;
     }
     const int mode = presentRequest.mode;
-    if (mode == 0) {
+    if (mode == kPresentCopy) {
         PresentRect(rect);
         return;
     }
@@ -267,7 +277,7 @@ bool CGameSystem::TransSlide(const RECT&) {
 bool CGameSystem::TransBlinds(const RECT&) {
     const int w = presentRequest.steps, dir = presentRequest.direction;
     if (w <= 0) return false;
-    const bool staggered = presentRequest.mode == 6;
+    const bool staggered = presentRequest.mode == kPresentBlindsStaggered;
     const bool vertical = dir == 1 || dir == 2;
     if (!(vertical || dir == 4 || dir == 8)) {
         FinalCopy();

@@ -18,7 +18,7 @@ namespace ss = save_screen;
 
 void PushSaveFailedNotice() {
     static const char kText[] = "セーブできませんでした。\n保存先に書き込めません。";
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kText, sizeof(kText)));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(kText));
 }
 
 namespace {
@@ -230,14 +230,17 @@ void CSaveLoadStage::RequestComment(int row, int maxLength) {
     params.y = 82 + 50 * row;
     params.width = 402;
     params.height = 38;
-    g_stageManager.SetStage(30, STAGE_PUSH, maxLength, AllocStageData(&params, sizeof(params)));
+    g_stageManager.SetStage(kStageTextInput, STAGE_PUSH, maxLength,
+                            AllocStageData(kStageDataTextInput, &params, sizeof(params)));
 }
 
 void CSaveLoadStage::TakeComment(const StageArgs* args) {
     const int slot = SelectedSlot();
-    if (args && args->data && slot >= 0) {
+    const char* typed = nullptr;
+    // A refused block counts as a cancelled entry.
+    if (ReadStageText(args, &typed) && typed && slot >= 0) {
         char title[64] = {};
-        std::strncpy(title, static_cast<const char*>(args->data), sizeof(title) - 1);
+        std::strncpy(title, typed, sizeof(title) - 1);
         CSaveData::SetComment(slot, title);
         detailSlot = -1;  // the panel shows the new title on the next move
     }
@@ -309,7 +312,7 @@ void CSaveStage::RowClicked(int row) {
     if (commentMode) {
         if (used) RequestComment(row, 31);
     } else if (used) {
-        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kOverwrite, sizeof(kOverwrite)));
+        g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageText(kOverwrite));
     } else {
         SaveSelectedSlot();
         DrawSlotList();
@@ -333,11 +336,11 @@ void CSaveStage::SaveSelectedSlot() {
 }
 
 void CSaveStage::Resume(int closedStageId, const StageArgs* args) {
-    if (closedStageId == 30) {
+    if (closedStageId == kStageTextInput) {
         TakeComment(args);
-    } else if (closedStageId == 32 && failureShown) {
+    } else if (closedStageId == kStageDialogue && failureShown) {
         failureShown = false;  // the notice's OK
-    } else if (closedStageId == 32 && g_game.dialogueAnswer == 1) {
+    } else if (closedStageId == kStageDialogue && g_game.dialogueAnswer == 1) {
         SaveSelectedSlot();
         DrawSlotList();
         ShowSlotDetail(true);
@@ -354,11 +357,11 @@ void CLoadStage::RowClicked(int row) {
 BOOL CLoadStage::LoadSelectedSlot() {
     const int slot = SelectedSlot();
     if (slot < 0 || !g_game.saveData.Load(slot)) return FALSE;  // the screen stays as it was
-    g_stageManager.SetStage(4, STAGE_RESET);
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     g_screenLayer.ClearBackground(RGB(0, 0, 0));
     return TRUE;
 }
 
 void CLoadStage::Resume(int closedStageId, const StageArgs* args) {
-    if (closedStageId == 30) TakeComment(args);
+    if (closedStageId == kStageTextInput) TakeComment(args);
 }

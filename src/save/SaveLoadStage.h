@@ -76,7 +76,7 @@ protected:
 
 class CSaveStage : public CSaveLoadStage {
 public:
-    CSaveStage() : CSaveLoadStage(false) { stageId = 15; }
+    CSaveStage() : CSaveLoadStage(false) { stageId = kStageSave; }
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Resume(int closedStageId, const StageArgs* args) override;
@@ -93,7 +93,7 @@ protected:
 
 class CLoadStage : public CSaveLoadStage {
 public:
-    CLoadStage() : CSaveLoadStage(true) { stageId = 16; }
+    CLoadStage() : CSaveLoadStage(true) { stageId = kStageLoad; }
     void Resume(int closedStageId, const StageArgs* args) override;
     // TRUE when the slot was loaded and the scenario restarts from it.
     BOOL LoadSelectedSlot();

@@ -28,7 +28,12 @@ CTextInputStage::~CTextInputStage() { Close(); }
 
 void CTextInputStage::Enter(const StageArgs* args) {
     TextInputParams params;
-    if (args && args->data) std::memcpy(&params, args->data, sizeof(params));
+    const TextInputParams* given = nullptr;
+    if (!ReadStageData(args, kStageDataTextInput, &given)) {
+        Cancel();
+        return;
+    }
+    if (given) params = *given;
     // The block comes from another stage; its strings are ended here whatever it holds.
     params.font.faceName[sizeof(params.font.faceName) - 1] = '\0';
     params.text[sizeof(params.text) - 1] = '\0';
@@ -85,15 +90,15 @@ void CTextInputStage::Accept() {
     if (answered) return;
     answered = true;
     const size_t n = strnlen(ime.text, sizeof(ime.text) - 1);
-    char* copy = static_cast<char*>(AllocStageData(ime.text, n + 1));
+    char* copy = static_cast<char*>(AllocStageData(kStageDataText, ime.text, n + 1));
     if (copy) copy[n] = '\0';
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 30, copy);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageTextInput, copy);
 }
 
 void CTextInputStage::Cancel() {
     if (answered) return;
     answered = true;
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 30);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageTextInput);
 }
 
 void CTextInputStage::Draw() {

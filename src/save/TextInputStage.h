@@ -50,7 +50,7 @@ public:
     static constexpr COLORREF kCompositionColour = 0xFFFF00;
     static constexpr COLORREF kTargetColour = 0x00FFFF;
 
-    CTextInputStage() { stageId = 30; }
+    CTextInputStage() { stageId = kStageTextInput; }
     ~CTextInputStage() override;
     // arg n: the text holds at most n + 1 bytes; data: a TextInputParams.
     void Enter(const StageArgs* args) override;

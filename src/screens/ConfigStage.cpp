@@ -140,7 +140,7 @@ void CConfigStage::Leave() {
 }
 
 void CConfigStage::Resume(int closedStageId, const StageArgs*) {
-    if (closedStageId != 32) return;
+    if (closedStageId != kStageDialogue) return;
     if (g_game.dialogueAnswer == 1) {
         if (quitAsked) {
             platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
@@ -148,7 +148,7 @@ void CConfigStage::Resume(int closedStageId, const StageArgs*) {
             // The Reset deletes this screen without leaving it: the test
             // sounds stop here, or they would go on over the title.
             StopTests();
-            g_stageManager.SetStage(2, STAGE_RESET);
+            g_stageManager.SetStage(kStageTitle, STAGE_RESET);
             g_scriptHost.Clear();
             g_advScene.Reset();
             g_game.config[CFG_AUTO] = 0;
@@ -234,7 +234,7 @@ int CConfigStage::SliderValueForClick(int slider, int x) {
 void CConfigStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
 
 void CConfigStage::Ask(const char* question, size_t bytes) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(question, bytes));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
 void CConfigStage::ChooseButton(int b) {

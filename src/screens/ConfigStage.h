@@ -20,7 +20,7 @@ class CConfig;
 
 class CConfigStage : public CStage {
 public:
-    CConfigStage() { stageId = 17; }
+    CConfigStage() { stageId = kStageConfig; }
     void Enter(const StageArgs* args) override;
     void Leave() override;
     void Resume(int closedStageId, const StageArgs* args) override;

@@ -10,6 +10,13 @@
 namespace ds = dialogue_screen;
 
 void CDialogueStage::Enter(const StageArgs* args) {
+    const char* question = nullptr;
+    if (!ReadStageText(args, &question)) {
+        // Nothing to ask: the answer is no.
+        g_game.dialogueAnswer = 0;
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
+        return;
+    }
     const bool single = (args->arg & 0xFFFF) == 1;
     const int y = static_cast<int>((static_cast<uint32_t>(args->arg) >> 16) & 0xFFFF);
     // The buttons are keyed on black; only the panel goes through the plane.
@@ -46,11 +53,10 @@ void CDialogueStage::Enter(const StageArgs* args) {
     textRect.bottom += y;
     text.Setup(&textRect, ds::kAnchor);
     text.SetFont(nullptr, 18, 400);
-    if (args->data) {
-        char question[256];
-        std::strncpy(question, static_cast<const char*>(args->data), sizeof(question) - 1);
-        question[sizeof(question) - 1] = '\0';
-        text.SetText(question, TRUE);
+    if (question) {
+        char shown[256] = {};
+        std::strncpy(shown, question, sizeof(shown) - 1);
+        text.SetText(shown, TRUE);
     }
     text.ShowGlyphs(-1);
 }
@@ -59,7 +65,7 @@ int CDialogueStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     controls.Dispatch(msg, wParam, lParam);
     if (msg == UIM_BUTTON_CLICK && wParam == 0) {
         g_game.dialogueAnswer = lParam == 0 ? 1 : 0;
-        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 32);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageDialogue);
     }
     return 0;
 }

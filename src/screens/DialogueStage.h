@@ -13,7 +13,7 @@
 
 class CDialogueStage : public CStage {
 public:
-    CDialogueStage() { stageId = 32; }
+    CDialogueStage() { stageId = kStageDialogue; }
     void Enter(const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

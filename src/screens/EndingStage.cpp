@@ -13,7 +13,7 @@ namespace {
 constexpr int kAnchor = 8;
 
 void Fade(int steps, bool now) {
-    PresentRequest r = MakePresent(14, steps, 30);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     if (now) g_game.Present();
 }

@@ -37,7 +37,7 @@ void CExtrasMenuStage::Enter(const StageArgs*) {
         controls.Add(&buttons[k]);
     }
     PlayExtrasMusic();
-    PresentRequest r = MakePresent(14, 5, 30);
+    PresentRequest r = Crossfade(5);
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }
@@ -53,10 +53,10 @@ int CExtrasMenuStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CExtrasMenuStage::Choose(int value) {
     switch (value) {
-    case PICTURES: g_stageManager.SetStage(11, STAGE_PUSH, 0); break;
-    case REPLAYS: g_stageManager.SetStage(13, STAGE_REPLACE, -1); break;
-    case MUSIC: g_stageManager.SetStage(14, STAGE_PUSH, 0); break;
-    case BACK: g_stageManager.SetStage(2, STAGE_REPLACE, 1); break;
+    case PICTURES: g_stageManager.SetStage(kStageCgGallery, STAGE_PUSH, 0); break;
+    case REPLAYS: g_stageManager.SetStage(kStageReplayGallery, STAGE_REPLACE, -1); break;
+    case MUSIC: g_stageManager.SetStage(kStageMusicRoom, STAGE_PUSH, 0); break;
+    case BACK: g_stageManager.SetStage(kStageTitle, STAGE_REPLACE, 1); break;
     default: break;
     }
 }

@@ -12,7 +12,7 @@
 class CExtrasMenuStage : public CStage {
 public:
     enum Choice { PICTURES = 0, REPLAYS = 1, MUSIC = 2, BACK = 4 };
-    CExtrasMenuStage() { stageId = 10; }
+    CExtrasMenuStage() { stageId = kStageExtrasMenu; }
     void Enter(const StageArgs* args) override;
     void Resume(int closedStageId, const StageArgs* args) override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

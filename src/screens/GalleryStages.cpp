@@ -29,7 +29,7 @@ void PlayExtrasMusic() {
 }
 
 void NextPresentBlend() {
-    PresentRequest r = MakePresent(14, 5, 30);
+    PresentRequest r = Crossfade(5);
     g_game.SetPresent(&r, TRUE);
 }
 
@@ -234,7 +234,7 @@ void CCgGalleryStage::ReadPage(int p, char (&sheet)[32], int* count, bool (&open
 }
 
 void CCgGalleryStage::OpenSlot(int i) {
-    g_stageManager.SetStage(12, STAGE_PUSH, i, AllocStageData(&record, sizeof(record)));
+    g_stageManager.SetStage(kStageCgViewer, STAGE_PUSH, i, AllocStageData(kStageDataCgRecord, &record, sizeof(record)));
 }
 
 void CCgGalleryStage::Back() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
@@ -271,7 +271,7 @@ void CReplayGalleryStage::OpenSlot(int i) {
     char label[32];
     std::memcpy(label, record.labels[i], sizeof(label));
     label[sizeof(label) - 1] = '\0';
-    g_stageManager.SetStage(4, STAGE_REPLACE, 0);
+    g_stageManager.SetStage(kStageScenario, STAGE_REPLACE, 0);
     g_game.saveData.ResetForNewGame(0);
     g_advScene.replayCharacter = character;
     g_advScene.replayPage = pageTab;
@@ -279,17 +279,18 @@ void CReplayGalleryStage::OpenSlot(int i) {
     g_scriptHost.Push(1, label, "", "", "");
 }
 
-void CReplayGalleryStage::Back() { g_stageManager.SetStage(10, STAGE_REPLACE, 0); }
+void CReplayGalleryStage::Back() { g_stageManager.SetStage(kStageExtrasMenu, STAGE_REPLACE, 0); }
 
 // ------------------------------------------------------------ picture viewer
 
 void CCgViewerStage::Enter(const StageArgs* args) {
-    if (!args || !args->data || args->arg < 0 || args->arg >= 9) {
+    const CgGalleryPage* given = nullptr;
+    if (!ReadStageData(args, kStageDataCgRecord, &given) || !given || args->arg < 0 || args->arg >= 9) {
         // Nothing to show: straight back to the gallery.
         Return();
         return;
     }
-    std::memcpy(&record, args->data, sizeof(record));
+    record = *given;
     slot = args->arg;
     CgGallerySlot& s = record.slots[slot];
     s.base[sizeof(s.base) - 1] = '\0';

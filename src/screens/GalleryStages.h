@@ -66,7 +66,7 @@ protected:
 
 class CCgGalleryStage : public CGalleryStage {
 public:
-    CCgGalleryStage() { stageId = 11; }
+    CCgGalleryStage() { stageId = kStageCgGallery; }
     void Enter(const StageArgs* args) override;
 
     CgGalleryPage record{};
@@ -85,7 +85,7 @@ protected:
 
 class CReplayGalleryStage : public CGalleryStage {
 public:
-    CReplayGalleryStage() { stageId = 13; }
+    CReplayGalleryStage() { stageId = kStageReplayGallery; }
     void Enter(const StageArgs* args) override;
 
     ReplayPage record{};
@@ -106,7 +106,7 @@ protected:
 // the next, a right click or the end of the slot returns to the gallery.
 class CCgViewerStage : public CStage {
 public:
-    CCgViewerStage() { stageId = 12; }
+    CCgViewerStage() { stageId = kStageCgViewer; }
     void Enter(const StageArgs* args) override;
     void Leave() override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -13,7 +13,7 @@
 namespace {
 
 void Fade(int steps) {
-    PresentRequest r = MakePresent(14, steps, 30);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     g_game.Present();
 }
@@ -78,7 +78,7 @@ void CLogoStage::Update() {
         if (Elapsed(startTime, 2000)) state = 8;
         break;
     default:
-        g_stageManager.SetStage(2, STAGE_REPLACE);
+        g_stageManager.SetStage(kStageTitle, STAGE_REPLACE);
         break;
     }
 }

@@ -18,13 +18,13 @@ namespace {
 constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 
 void Ask(const char* question, size_t bytes) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(question, bytes));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
 // The entries that lead away from the game (title, a loaded save, the end
 // of a replay) leave the stack to a Reset.
 void BackToTitle() {
-    g_stageManager.SetStage(2, STAGE_RESET);
+    g_stageManager.SetStage(kStageTitle, STAGE_RESET);
     g_scriptHost.Clear();
     g_advScene.Reset();
 }
@@ -103,9 +103,9 @@ void CGameMenuStage::Choose(int entry) {
     static const char kTitleQuestion[] = "タイトルに戻りますか？";
     static const char kQuitQuestion[] = "ゲームを終了しますか？";
     switch (entry) {
-    case SAVE: g_stageManager.SetStage(15, STAGE_REPLACE); break;
-    case LOAD: g_stageManager.SetStage(16, STAGE_REPLACE); break;
-    case SETTINGS: g_stageManager.SetStage(17, STAGE_REPLACE); break;
+    case SAVE: g_stageManager.SetStage(kStageSave, STAGE_REPLACE); break;
+    case LOAD: g_stageManager.SetStage(kStageLoad, STAGE_REPLACE); break;
+    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
     case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
     case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
     case TITLE: Ask(kTitleQuestion, sizeof(kTitleQuestion)); break;
@@ -115,7 +115,7 @@ void CGameMenuStage::Choose(int entry) {
         break;
     case LAST_CHOICE:
         if (CSaveData::SlotExists(kChoiceSlot) && g_game.saveData.Load(kChoiceSlot)) {
-            g_stageManager.SetStage(4, STAGE_RESET);
+            g_stageManager.SetStage(kStageScenario, STAGE_RESET);
             g_screenLayer.ClearBackground(RGB(0, 0, 0));
         } else {
             // The load deleted the slot whatever it found: the entry has
@@ -128,7 +128,7 @@ void CGameMenuStage::Choose(int entry) {
 }
 
 void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
-    if (closedStageId != 32) return;
+    if (closedStageId != kStageDialogue) return;
     if (g_game.dialogueAnswer == 1) {
         if (quitAsked) {
             platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
@@ -145,7 +145,7 @@ void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
 
 void CReplayMenuStage::Choose(int entry) {
     switch (entry) {
-    case SETTINGS: g_stageManager.SetStage(17, STAGE_REPLACE); break;
+    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
     case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
     case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
     case TITLE:

@@ -41,7 +41,7 @@ protected:
 class CGameMenuStage : public CMenuStage {
 public:
     enum Entry { SAVE, LOAD, SETTINGS, AUTO, SKIP, TITLE, QUIT, LAST_CHOICE };
-    CGameMenuStage() : CMenuStage(menu_screen::kGameMenu) { stageId = 28; }
+    CGameMenuStage() : CMenuStage(menu_screen::kGameMenu) { stageId = kStageGameMenu; }
     void Enter(const StageArgs* args) override;
     void Resume(int closedStageId, const StageArgs* args) override;
 
@@ -54,7 +54,7 @@ protected:
 class CReplayMenuStage : public CMenuStage {
 public:
     enum Entry { SETTINGS, AUTO, SKIP, TITLE, QUIT, END_REPLAY };
-    CReplayMenuStage() : CMenuStage(menu_screen::kReplayMenu) { stageId = 29; }
+    CReplayMenuStage() : CMenuStage(menu_screen::kReplayMenu) { stageId = kStageReplayMenu; }
 
 protected:
     void Choose(int entry) override;

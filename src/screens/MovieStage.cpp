@@ -35,8 +35,10 @@ bool IsMovieName(const char* name) {
 }  // namespace
 
 void CMovieStage::Enter(const StageArgs* args) {
-    // The name is the request's block, a NUL-ended string.
-    const char* name = args && args->data ? static_cast<const char*>(args->data) : "";
+    // The name is the request's block, a NUL-ended string; without one (or
+    // with a refused one) nothing plays and the stage returns.
+    const char* name = nullptr;
+    if (!ReadStageText(args, &name) || !name) name = "";
     HWND window = g_game.window;
     char path[260] = "";
     if (IsMovieName(name)) {
@@ -58,7 +60,7 @@ void CMovieStage::Enter(const StageArgs* args) {
 int CMovieStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     g_movieScreen.OnMessage(msg, wParam);
     if (msg == WM_TIMER && wParam == kTimerId && !g_movieScreen.player.IsRunning()) {
-        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 33);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageMovie);
     }
     return 0;
 }

@@ -14,7 +14,7 @@
 
 class CMusicRoomStage : public CStage {
 public:
-    CMusicRoomStage() { stageId = 14; }
+    CMusicRoomStage() { stageId = kStageMusicRoom; }
     void Enter(const StageArgs* args) override;
     void Leave() override;
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kAnchor = 8;
 
 void Fade(int steps, bool now = true) {
-    PresentRequest r = MakePresent(14, steps, 30);
+    PresentRequest r = Crossfade(steps);
     g_game.SetPresent(&r, TRUE);
     if (now) g_game.Present();
 }
@@ -96,24 +96,24 @@ void CTitleStage::Choose(int entry) {
         g_advScene.bgm.Stop();
         g_advScene.bgm.Unload();
         Fade(16);
-        g_stageManager.SetStage(4, STAGE_REPLACE);
+        g_stageManager.SetStage(kStageScenario, STAGE_REPLACE);
         g_game.saveData.ResetForNewGame(0);
         g_scriptHost.Push(1, "fS0000010", "", "", "");
         break;
     case LOAD:
-        g_stageManager.SetStage(16, STAGE_PUSH, 0x10000);
+        g_stageManager.SetStage(kStageLoad, STAGE_PUSH, 0x10000);
         break;
     case EXTRAS:
-        g_stageManager.SetStage(10, STAGE_REPLACE);
+        g_stageManager.SetStage(kStageExtrasMenu, STAGE_REPLACE);
         g_advScene.bgm.Stop();
         g_advScene.bgm.Unload();
         break;
     case SETTINGS:
-        g_stageManager.SetStage(17, STAGE_PUSH, 1);
+        g_stageManager.SetStage(kStageConfig, STAGE_PUSH, 1);
         break;
     case QUIT: {
         static const char kQuestion[] = "ゲームを終了しますか？";
-        g_stageManager.SetStage(32, STAGE_PUSH, 0, AllocStageData(kQuestion, sizeof(kQuestion)));
+        g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageText(kQuestion));
         break;
     }
     default:
@@ -122,7 +122,7 @@ void CTitleStage::Choose(int entry) {
 }
 
 void CTitleStage::Resume(int closedStageId, const StageArgs*) {
-    if (closedStageId == 32) {
+    if (closedStageId == kStageDialogue) {
         if (g_game.dialogueAnswer == 1) platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
         return;
     }

@@ -1,11 +1,9 @@
 #include "stage/StageManager.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
 #include "platform/Window.h"
+#include "stage/StageIds.h"
 
 CStageManager g_stageManager;
 
@@ -26,13 +24,6 @@ void FlushQueuedInput() {
 
 }  // namespace
 
-void* AllocStageData(const void* source, size_t size) {
-    if (size == 0) return nullptr;
-    void* block = std::malloc(size);
-    if (block && source) std::memcpy(block, source, size);
-    return block;
-}
-
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
 
 std::unique_ptr<CStage> CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
@@ -45,9 +36,14 @@ std::unique_ptr<CStage> CStageManager::Detach(CStage* stage) {
 void CStageManager::SetStage(const StageRequest* request) {
     if (pending_.id != 0) {
         if (pending_.id != request->id) DebugTrace("◆Overwrite CStageManager::SetStage (%d)\n", pending_.id);
-        if (pending_.args.data != request->args.data) std::free(pending_.args.data);
+        if (pending_.args.data != request->args.data) FreeStageData(pending_.args.data);
     }
     pending_ = *request;
+    // Id 0 is no request: it clears the pending one and its block goes now.
+    if (pending_.id == 0) {
+        FreeStageData(pending_.args.data);
+        pending_ = StageRequest{};
+    }
 }
 
 void CStageManager::SetStage(int id, int mode, int32_t arg, void* data) {
@@ -61,10 +57,10 @@ void CStageManager::Update() {
         pending_ = StageRequest{};
         if (request.id == STAGE_RETURN) {
             if (request.mode == STAGE_OVERLAY) ApplyReturn(request);
-        } else if (request.id >= 1 && request.id <= kMaxStageId && request.id != 31) {
-            ApplyNewStage(request);
+        } else if (!ApplyNewStage(request) && request.mode == STAGE_PUSH) {
+            ResumeUnbuiltPush(request.id);
         }
-        std::free(request.args.data);
+        FreeStageData(request.args.data);
         FlushQueuedInput();
     }
 
@@ -118,9 +114,10 @@ void CStageManager::ApplyReturn(const StageRequest& request) {
     platform::SendMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
 }
 
-void CStageManager::ApplyNewStage(const StageRequest& request) {
+bool CStageManager::ApplyNewStage(const StageRequest& request) {
+    if (request.id < 1 || request.id > kMaxStageId || request.id == kStageUnused31) return false;
     std::unique_ptr<CStage> made = CreateStage(request.id);
-    if (!made) return;
+    if (!made) return false;
     CStage* stage = made.get();
     stage->stageId = request.id;
     if (!stack_.Empty()) {
@@ -142,6 +139,16 @@ void CStageManager::ApplyNewStage(const StageRequest& request) {
     }
     stack_.InsertBefore(&made.release()->node, nullptr);
     stage->Enter(&request.args);
+    return true;
+}
+
+void CStageManager::ResumeUnbuiltPush(int id) {
+    if (stack_.Empty()) return;
+    // The pusher would wait for a return that never comes: it goes on at
+    // once, as after a return of that id without a block.
+    DebugTrace("CStageManager::Update // pushed stage %d has no class; the stage below resumes\n", id);
+    const StageArgs none{id, nullptr};
+    ResumeChain(StageOf(stack_.Tail()), id, &none);
 }
 
 void CStageManager::UpdatePass() {
@@ -196,7 +203,7 @@ CStage* CStageManager::StageAt(int index) const {
 
 void CStageManager::Reset() {
     RemoveAllStages();
-    std::free(pending_.args.data);
+    FreeStageData(pending_.args.data);
     pending_ = StageRequest{};
 }
 

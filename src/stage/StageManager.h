@@ -48,7 +48,9 @@ public:
 
 private:
     void ApplyReturn(const StageRequest& request);
-    void ApplyNewStage(const StageRequest& request);
+    // False when the id builds nothing (the stack is then unchanged).
+    bool ApplyNewStage(const StageRequest& request);
+    void ResumeUnbuiltPush(int id);
     void UpdatePass();
     static CStage* StageOf(LinkNode* node) { return node ? node->Owner<CStage>() : nullptr; }
     static CStage* Below(CStage* stage) { return StageOf(stage->node.prev); }

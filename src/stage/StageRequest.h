@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stage/StageData.h"
+#include "stage/StageIds.h"
+
 enum StageMode : int16_t {
     STAGE_REPLACE = 0,  // the top stage is left and deleted
     STAGE_PUSH = 1,     // the covered chain is suspended
@@ -15,14 +18,14 @@ enum StageMode : int16_t {
 // Stage id of the return request: id STAGE_RETURN, mode 3, arg = the id of
 // the stage to close.
 constexpr int16_t STAGE_RETURN = 145;
-constexpr int kMaxStageId = 144;
+constexpr int kMaxStageId = kStageSpecialCutInLast;
 
 // The tail of a request, handed to Enter and Resume.
 struct StageArgs {
     int32_t arg = 0;
-    // A block malloc'd for this request, or none. The request owns it: the
-    // manager frees it right after the request is applied or dropped, so a
-    // stage copies what it keeps.
+    // A block made by AllocStageData for this request, or none. The request
+    // owns it: the manager frees it right after the request is applied or
+    // dropped, so a stage copies what it keeps (through ReadStageData).
     void* data = nullptr;
 };
 
@@ -31,10 +34,6 @@ struct StageRequest {
     int16_t mode = STAGE_REPLACE;
     StageArgs args;
 };
-
-// A new heap block holding a copy of `size` bytes at `source`, for a
-// request's data. Null when size is 0.
-void* AllocStageData(const void* source, size_t size);
 
 inline StageRequest MakeStageRequest(int id, int mode, int32_t arg = 0, void* data = nullptr) {
     StageRequest r;

@@ -93,7 +93,6 @@ constexpr const char* kSeResult = "SES_0007";
 
 enum { CMD_BUTTON = 0, CMD_ITEM = 1, CMD_MATERIAL = 2, CMD_SCROLL = 3, CMD_THUMB = 9 };
 enum { BUTTON_COMPOSE = 0, BUTTON_BACK = 1 };
-constexpr int kStageId = 27;
 
 }  // namespace compose_screen
 

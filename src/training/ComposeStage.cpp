@@ -55,7 +55,7 @@ void PlaceOverlay(CCellImage& img, CAlphaPlane& plane, CSpriteImageSV& s, int w,
 }
 
 void Blend() {
-    PresentRequest r = MakePresent(14, 8, 30);
+    PresentRequest r = Crossfade(8);
     g_game.SetPresent(&r, TRUE);
 }
 
@@ -78,7 +78,7 @@ int FindComposeResult(const CGameData& tables, int item, int material) {
     return found;
 }
 
-CComposeStage::CComposeStage() { stageId = cs::kStageId; }
+CComposeStage::CComposeStage() { stageId = kStageCompose; }
 
 void CComposeStage::Enter(const StageArgs*) {
     scroll = 0;

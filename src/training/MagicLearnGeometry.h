@@ -91,6 +91,5 @@ constexpr int kFirstGirlFlag = 200;  // girl present
 constexpr int kCostColumn = 21, kMgColumn = 22, kSpColumn = 23;
 
 enum { CMD_TAB = 0, CMD_BACK = 1, CMD_CELL = 2 };
-constexpr int kStageId = 26;
 
 }  // namespace magic_learn_screen

@@ -58,7 +58,7 @@ CharacterRecord& Girl(int a) { return g_game.saveData.characters[a]; }
 
 }  // namespace
 
-CMagicLearnStage::CMagicLearnStage() { stageId = ml::kStageId; }
+CMagicLearnStage::CMagicLearnStage() { stageId = kStageMagicLearn; }
 
 bool CMagicLearnStage::Present(int girl) const {
     return girl >= 0 && girl < mt::kTrees && g_game.saveData.TestFlag(ml::kFirstGirlFlag + girl);

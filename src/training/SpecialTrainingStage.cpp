@@ -25,12 +25,12 @@ void CutDigits(CScreenWidget& w, CScreenAtlas* atlas, const RECT& source, int ce
 }
 
 void Say(const char* message) {
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(message, std::strlen(message) + 1));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(message));
 }
 
 }  // namespace
 
-CSpecialTrainingStage::CSpecialTrainingStage() { stageId = 24; }
+CSpecialTrainingStage::CSpecialTrainingStage() { stageId = kStageSpecialTraining; }
 
 int CSpecialTrainingStage::Stock(int k) { return g_game.saveData.itemStock[st::kFirstStock + k]; }
 
@@ -164,7 +164,7 @@ int CSpecialTrainingStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     controls.Dispatch(msg, wParam, lParam);
     switch (msg) {
     case WM_MOUSEMOVE: ShowHelpAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
-    case WM_RBUTTONUP: g_stageManager.SetStage(28, STAGE_PUSH, 0); break;
+    case WM_RBUTTONUP: g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH, 0); break;
     case UIM_BUTTON_CLICK:
         if (wParam == st::CMD_POINTS) Allot(static_cast<int>(lParam));
         if (wParam == st::CMD_OK) Confirm();

@@ -36,7 +36,7 @@ protected:
         g_game.applicationActive = 1;
         g_game.Init(hwnd, 800, 600);
         g_game.saveData.log.clear();
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
     }
     void TearDown() override { g_game.Shutdown(); }
@@ -96,11 +96,11 @@ TEST_F(ChoiceStagesTest, ListsKeepEveryEntryAtItsIndex) {
     EXPECT_EQ(s.lists[1][2], " ");
 
     BodySelect(1);
-    ASSERT_EQ(g_stageManager.PendingRequest().id, 7);
+    ASSERT_EQ(g_stageManager.PendingRequest().id, kStageChoice);
     EXPECT_EQ(std::string(static_cast<const char*>(g_stageManager.PendingRequest().args.data)),
               "A,B，C, ,more,more,more,more,more,more,more,");
     Frame();
-    ASSERT_EQ(Top(), 7);
+    ASSERT_EQ(Top(), kStageChoice);
     EXPECT_EQ(TopAs<CChoiceStage>()->count, 10);
 
     // Out-of-range lists are refused; the current list stays.
@@ -133,7 +133,7 @@ TEST_F(ChoiceStagesTest, SilentReplayOnlyMakesTheListCurrent) {
 TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
     ASSERT_TRUE(g_advScene.choiceStrip.Built());
     Offer({"North", "South", "Stay"});
-    ASSERT_EQ(Top(), 7);
+    ASSERT_EQ(Top(), kStageChoice);
     CChoiceStage* stage = TopAs<CChoiceStage>();
     const int ys[3] = {154, 190, 226};
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +154,7 @@ TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
 
     ASSERT_FALSE(CSaveData::SlotExists(kChoiceSlot));
     Click(400, 200);
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
     EXPECT_EQ(g_advScene.results[0], 1);
     EXPECT_EQ(BodyRes(), 2);
@@ -171,7 +171,7 @@ TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {
         ASSERT_EQ(Top(), stage);
         g_stageManager.GetTopStage()->OnMessage(UIM_BUTTON_CLICK, command, button);
         Frame();
-        ASSERT_EQ(Top(), 32);
+        ASSERT_EQ(Top(), kStageDialogue);
         EXPECT_EQ(TopAs<CDialogueStage>()->buttons[1].enabled, 0);  // the single OK
         Click(492 + 10, 330 + 10);
         EXPECT_EQ(Top(), stage);
@@ -179,7 +179,7 @@ TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {
     Offer({"North", "South"});
     quickSave(choice_strip::kWindowButtonCommand, 2, 7);
     Click(400, 185);  // the pick goes on as before
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     g_game.config[CFG_MESSAGE_AT_ONCE] = 1;
     BodyMess(1, "line");
     Frame();
@@ -205,7 +205,7 @@ TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {
         {"log button", 663, 576, 0, 8, 0, platform::MouseButton::Right},
     };
     Offer({"A", "B"});
-    ASSERT_EQ(Top(), 7);
+    ASSERT_EQ(Top(), kStageChoice);
     CChoiceStage* stage = TopAs<CChoiceStage>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +217,7 @@ TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {
         EXPECT_FALSE(stage->labels[0].GlyphSprite(0).visible);
         if (c.closeKey) Key(c.closeKey);
         else Click(100, 100, c.close);
-        ASSERT_EQ(Top(), 7);
+        ASSERT_EQ(Top(), kStageChoice);
         EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
         EXPECT_TRUE(stage->sprites[0].visible);
         EXPECT_TRUE(stage->labels[0].GlyphSprite(0).visible);
@@ -227,7 +227,7 @@ TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {
 
 TEST_F(ChoiceStagesTest, BacklogOfThreeShowsAllAndDoesNotScroll) {
     AddLog(3);
-    g_stageManager.SetStage(8, STAGE_PUSH);
+    g_stageManager.SetStage(kStageBacklog, STAGE_PUSH);
     Frame();
     CBacklogStage* log = TopAs<CBacklogStage>();
     ASSERT_TRUE(log);
@@ -246,12 +246,12 @@ TEST_F(ChoiceStagesTest, BacklogOfThreeShowsAllAndDoesNotScroll) {
     Click(683, 558);  // the down arrow
     EXPECT_EQ(log->top, 0);
     Click(400, 300, platform::MouseButton::Right);
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 TEST_F(ChoiceStagesTest, BacklogOfSixtyScrollsAndDragsToTheEnd) {
     AddLog(65);  // the log keeps the last 60
-    g_stageManager.SetStage(8, STAGE_PUSH);
+    g_stageManager.SetStage(kStageBacklog, STAGE_PUSH);
     Frame();
     CBacklogStage* log = TopAs<CBacklogStage>();
     ASSERT_TRUE(log);
@@ -290,18 +290,18 @@ TEST_F(ChoiceStagesTest, BacklogOfSixtyScrollsAndDragsToTheEnd) {
 }
 
 TEST_F(ChoiceStagesTest, SweetheartNobodyAsksAtOnceAndNoGoesBack) {
-    g_stageManager.SetStage(25, STAGE_PUSH);
+    g_stageManager.SetStage(kStageCharaSelect, STAGE_PUSH);
     Frame();
     CCharaSelectStage* sel = TopAs<CCharaSelectStage>();
     ASSERT_TRUE(sel);
     EXPECT_EQ(sel->pick, -1);
     EXPECT_TRUE(sel->buttons[5].widget.sprite.visible);
     Click(727, 231);  // the sixth button
-    EXPECT_EQ(Top(), 32);
+    EXPECT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(sel->pick, 5);
     EXPECT_FALSE(sel->cutInSprite.visible);
     Click(525, 492);  // "no", 150 lower than its usual place
-    ASSERT_EQ(Top(), 25);
+    ASSERT_EQ(Top(), kStageCharaSelect);
     EXPECT_EQ(sel->state, CCharaSelectStage::CHOOSING);
 
     // A heroine: her cut-in and caption slide in over 20 frames.
@@ -315,13 +315,13 @@ TEST_F(ChoiceStagesTest, SweetheartNobodyAsksAtOnceAndNoGoesBack) {
     EXPECT_EQ(sel->cutInSprite.style.param0, 37);
     EXPECT_EQ(sel->captionSprite.dest.left, 507);
     EXPECT_EQ(sel->captionSprite.cellIndex, 0);
-    for (int i = 0; i < 30 && Top() == 25; ++i) Frame();
-    ASSERT_EQ(Top(), 32);
+    for (int i = 0; i < 30 && Top() == kStageCharaSelect; ++i) Frame();
+    ASSERT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(sel->cutInSprite.dest.left, 0);
     EXPECT_EQ(sel->captionSprite.dest.left, 495);
     EXPECT_EQ(sel->captionSprite.dest.top, 302);
     Click(438, 492);  // "yes"
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_EQ(g_game.saveData.GetRegister(100), 0);
 }
 

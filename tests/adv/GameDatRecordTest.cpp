@@ -86,19 +86,19 @@ TEST(GameDatRecord, AShortFileKeepsWhatItHoldsALongerOneIsReadForItsSize) {
 TEST(TransitionTable, RowsByNameAndLevel) {
     PresentRequest r;
     LookupTransition("BLEND", 1, &r);
-    EXPECT_EQ(r.mode, 14);
+    EXPECT_EQ(r.mode, kPresentCrossfade);
     EXPECT_EQ(r.steps, 5);
     EXPECT_EQ(r.stepMs, 30);
     LookupTransition("slit", 2, &r);
-    EXPECT_EQ(r.mode, 6);
+    EXPECT_EQ(r.mode, kPresentBlindsStaggered);
     EXPECT_EQ(r.direction, 4);
     LookupTransition("box", 1, &r);
     EXPECT_EQ(r.blockWidthOrCentreX, 400);
     EXPECT_EQ(r.blockHeightOrCentreY, 300);
     LookupTransition("shutter", 0, &r);
-    EXPECT_EQ(r.mode, 0);  // screen effects off: every row is a copy
+    EXPECT_EQ(r.mode, kPresentCopy);  // screen effects off: every row is a copy
     LookupTransition("unknown", 1, &r);
-    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.mode, kPresentCopy);
     LookupTransition("watermark", 7, &r);  // the level is clamped
     EXPECT_EQ(r.steps, 24);
 }

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
+#include "stage/StageIds.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -25,7 +26,7 @@ protected:
         // A script call runs (without a library it never ends), as while a
         // script drives these bodies.
         g_scriptHost.call = 1;
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
     }
     void TearDown() override { g_game.Shutdown(); }
@@ -52,29 +53,29 @@ TEST_F(ScenarioFlowTest, MessageIsTypedOutThenWaitsForAClick) {
     BodyMess(1, "ABCD");
     EXPECT_EQ(g_game.saveData.log.size(), 1u);
     Frame();  // the typewriter takes over
-    EXPECT_EQ(Top(), 6);
+    EXPECT_EQ(Top(), kStageMessageType);
     EXPECT_EQ(g_game.fixedStep, 1);
     std::vector<int> shown;
-    for (int i = 0; i < 4 && Top() == 6; ++i) {
+    for (int i = 0; i < 4 && Top() == kStageMessageType; ++i) {
         Frame();
         shown.push_back(Visible());
     }
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 4}));  // glyphs 0..k after step k; the return at step 4
     Frame();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_EQ(Visible(), 4);
     EXPECT_EQ(g_game.fixedStep, 0);
 
     BodyHitret();
     Frame();
-    EXPECT_EQ(Top(), 5);
+    EXPECT_EQ(Top(), kStageMessageWait);
     Frame();
-    EXPECT_EQ(Top(), 5);  // waits
+    EXPECT_EQ(Top(), kStageMessageWait);  // waits
     EXPECT_FALSE(g_advScene.IsMessageRead());
     Click();
     Frame();  // the hotspot posts its click
     Frame();  // which the stage takes; the return is applied
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_TRUE(g_advScene.record.IsMessageRead(1));
 }
 
@@ -82,11 +83,11 @@ TEST_F(ScenarioFlowTest, ClickDuringTypingShowsTheWholeMessage) {
     BodyMess(2, "ABCDEFGH");
     Frame();
     Frame();
-    ASSERT_EQ(Top(), 6);
+    ASSERT_EQ(Top(), kStageMessageType);
     Click();
     Frame();
     Frame();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_EQ(Visible(), 8);
 }
 
@@ -99,7 +100,7 @@ TEST_F(ScenarioFlowTest, SkipPassesReadMessagesAndStopsAtUnread) {
     BodyHitret();
     EXPECT_FALSE(g_stageManager.HasPendingRequest());  // no click wait
     BodyMess(11, "new one");
-    EXPECT_EQ(g_stageManager.PendingRequest().id, 6);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, kStageMessageType);
 }
 
 TEST_F(ScenarioFlowTest, AutoModeReturnsAfterTheDelay) {
@@ -111,9 +112,9 @@ TEST_F(ScenarioFlowTest, AutoModeReturnsAfterTheDelay) {
     const uint32_t start = g_advScene.messageStartMs;
     BodyHitret();
     Frame();
-    ASSERT_EQ(Top(), 5);
-    while (Top() == 5 && platform::ClockMs() - start < 1000) Frame();
-    EXPECT_EQ(Top(), 4);
+    ASSERT_EQ(Top(), kStageMessageWait);
+    while (Top() == kStageMessageWait && platform::ClockMs() - start < 1000) Frame();
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_GT(platform::ClockMs() - start, 180u);
     EXPECT_LT(platform::ClockMs() - start, 300u);
 }
@@ -151,6 +152,15 @@ TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {
 }  // namespace
 
 namespace {
+
+TEST_F(ScenarioFlowTest, PushOfAStageNotBuiltGoesOnWithTheScript) {
+    BodyBattleMVP();
+    Frame();
+    EXPECT_EQ(Top(), kStageScenario);
+    EXPECT_EQ(g_stageManager.StageCount(), 1);
+    EXPECT_EQ(g_scriptHost.active, 1);
+    EXPECT_TRUE(env.Traced("pushed stage 45 has no class; the stage below resumes"));
+}
 
 TEST_F(ScenarioFlowTest, QuakeWithTheTextShownAtOnceStillEnds) {
     g_game.config[CFG_MESSAGE_AT_ONCE] = 1;

@@ -14,7 +14,7 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::UseRecordingStages();
-        g_stageManager.SetStage(4, STAGE_REPLACE);
+        g_stageManager.SetStage(kStageScenario, STAGE_REPLACE);
     }
     testing_support::HeadlessEnv env;
 };
@@ -79,7 +79,7 @@ TEST_F(FrameTest, InactiveFramesOnlySleep) {
     EXPECT_EQ(g_stageManager.StageCount(), 0);  // the pending request waits
     g_game.inactiveCounter = 0;
     g_game.Frame();
-    EXPECT_EQ(g_stageManager.GetTopStageId(), 4);
+    EXPECT_EQ(g_stageManager.GetTopStageId(), kStageScenario);
 }
 
 }  // namespace

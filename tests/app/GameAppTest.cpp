@@ -103,7 +103,7 @@ TEST_F(GameAppTest, StartsShowsTheWindowAndRequestsTheLogo) {
     EXPECT_EQ(g_game.window, hwnd);
     EXPECT_EQ(g_game.programFolder, env.programFolder());
     EXPECT_STREQ(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00);
-    EXPECT_EQ(g_stageManager.PendingRequest().id, 1);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, kStageLogo);
     EXPECT_FALSE(platform::FileExists(env.folder.File("save/config.dat")));
     // The game's font is registered for the run.
     std::string eudc;

@@ -34,7 +34,7 @@ TEST_F(RoutingTest, FirstShowCountsAsRestoredAndActive) {
 }
 
 TEST_F(RoutingTest, KeysPostButtonReleasesAtTheCursorAndStillReachTheStage) {
-    Top(4);
+    Top(kStageScenario);
     platform::ReportMouseMove(300, 200);
     struct Case {
         int vk;
@@ -76,7 +76,7 @@ TEST_F(RoutingTest, NoButtonPostsWhileAMoviePlays) {
 }
 
 TEST_F(RoutingTest, RightClickEndsAutoModeOnTheMessageStagesAndIsSwallowed) {
-    for (int top : {4, 5}) {
+    for (int top : {kStageScenario, kStageMessageWait}) {
         SCOPED_TRACE(top);
         g_stageManager.Reset();
         Top(top);
@@ -89,14 +89,14 @@ TEST_F(RoutingTest, RightClickEndsAutoModeOnTheMessageStagesAndIsSwallowed) {
     }
     // On another stage auto mode stays.
     g_stageManager.Reset();
-    Top(7);
+    Top(kStageChoice);
     g_game.config[CFG_AUTO] = 1;
     g_game.OnWindowMessage(hwnd, WM_RBUTTONUP, 0, 0);
     EXPECT_EQ(g_game.config[CFG_AUTO], 1);
 }
 
 TEST_F(RoutingTest, MinimiseAndActivationCountTheInactiveState) {
-    Top(4);
+    Top(kStageScenario);
     g_game.OnWindowMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
     g_game.OnWindowMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
     g_game.OnWindowMessage(hwnd, WM_SIZE, SIZE_RESTORED, 0);
@@ -127,7 +127,7 @@ TEST_F(RoutingTest, RealWindowStateChangesAreReportedOnce) {
 }
 
 TEST_F(RoutingTest, CloseBoxAsksAndNoKeepsTheProgramRunning) {
-    Top(4);
+    Top(kStageScenario);
     env.backend->QueueMessageBoxAnswer(IDNO);
     platform::ReportCloseRequest();
     env.DispatchWaiting();

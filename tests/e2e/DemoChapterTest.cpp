@@ -46,7 +46,7 @@ protected:
     // Runs frames until the click wait is on top (or a limit), answering
     // the offers on the way: entry `pick` of a choice, the second heroine
     // of the sweetheart choice, and yes to its question.
-    bool RunToClickWait() { return RunTo(5); }
+    bool RunToClickWait() { return RunTo(kStageMessageWait); }
     // The same up to the stage `stop` (on top, nothing pending), clicking
     // on through the click waits before it.
     bool RunTo(int stop) {
@@ -55,8 +55,8 @@ protected:
             const int top = g_stageManager.GetTopStageId();
             if (top == stop && !g_stageManager.HasPendingRequest()) return true;
             switch (top) {
-            case 5: Click(); break;  // on to a later stop
-            case 7: {
+            case kStageMessageWait: Click(); break;  // on to a later stop
+            case kStageChoice: {
                 const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
                 if (!offer || offer->count <= pick) return false;
                 const RECT& r = offer->choiceButtons[pick].rect;
@@ -64,7 +64,7 @@ protected:
                 Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
                 break;
             }
-            case 25: {
+            case kStageCharaSelect: {
                 const auto* chooser = dynamic_cast<CCharaSelectStage*>(g_stageManager.GetTopStage());
                 if (!chooser) return false;
                 if (chooser->state != CCharaSelectStage::CHOOSING) break;  // sliding in
@@ -72,7 +72,7 @@ protected:
                 Click(727, 71);
                 break;
             }
-            case 24: {
+            case kStageSpecialTraining: {
                 // Special training: the first girl runs, with one item.
                 auto* training = dynamic_cast<CSpecialTrainingStage*>(g_stageManager.GetTopStage());
                 if (!training) return false;
@@ -84,7 +84,7 @@ protected:
                     Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
                 break;
             }
-            case 26: {
+            case kStageMagicLearn: {
                 // Magic learning: the first cell that blinks, then back.
                 auto* learn = dynamic_cast<CMagicLearnStage*>(g_stageManager.GetTopStage());
                 if (!learn) return false;
@@ -96,7 +96,7 @@ protected:
                 Click((target->rect.left + target->rect.right) / 2, (target->rect.top + target->rect.bottom) / 2);
                 break;
             }
-            case 27: {
+            case kStageCompose: {
                 // Item synthesis: the first item with the first material,
                 // the result shown until a click, then back.
                 auto* compose = dynamic_cast<CComposeStage*>(g_stageManager.GetTopStage());
@@ -116,7 +116,7 @@ protected:
                 }
                 break;
             }
-            case 32: Click(438, 492); break;
+            case kStageDialogue: Click(438, 492); break;
             default: break;
             }
         }
@@ -133,7 +133,7 @@ protected:
     void StartStory(const char* function) {
         ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
         g_scriptHost.Push(1, function, "", "", "");
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     }
     // The quick save and the quick load of the message window's buttons, as
     // the click wait and the choice offer both show them.
@@ -160,7 +160,7 @@ protected:
 TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
     g_scriptHost.Push(1, "fS0000010", "", "", "");
-    g_stageManager.SetStage(4, STAGE_RESET);
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     ASSERT_TRUE(RunToClickWait());
     // The opening movie (data\op.mpg) played before it.
     EXPECT_TRUE(g_advScene.record.IsOpeningSeen("op"));
@@ -244,7 +244,7 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
 TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
     ASSERT_GE(g_scriptHost.script, 0);
     g_scriptHost.Push(1, "fS0000010", "", "", "");
-    g_stageManager.SetStage(4, STAGE_RESET);
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     ASSERT_TRUE(RunToClickWait());
     Click();
     ASSERT_TRUE(RunToClickWait());
@@ -261,11 +261,11 @@ TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
     ASSERT_NE(g_advScene.messageId, savedId);
     ASSERT_TRUE(g_game.saveData.Load(4));
     EXPECT_EQ(g_game.loadReplay, 1);
-    g_stageManager.SetStage(4, STAGE_RESET);
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     Frame();  // the replay runs within this frame
     EXPECT_EQ(g_game.loadReplay, 0);
     Frame();
-    EXPECT_EQ(g_stageManager.GetTopStageId(), 5);
+    EXPECT_EQ(g_stageManager.GetTopStageId(), kStageMessageWait);
     EXPECT_EQ(g_advScene.messageId, savedId);
     EXPECT_EQ(std::string(g_advScene.rawMessage), savedText);
     EXPECT_EQ(g_advScene.namePlate, savedPlate);
@@ -281,9 +281,9 @@ TEST_F(DemoChapterTest, ALoadReplaysSilentlyToItsCheckpoint) {
 TEST_F(DemoChapterTest, AReplayFromTheGalleryReturnsToIt) {
     ASSERT_GE(g_scriptHost.script, 0);
     g_advScene.record.UnlockReplay(0);
-    g_stageManager.SetStage(13, STAGE_RESET, 0);
+    g_stageManager.SetStage(kStageReplayGallery, STAGE_RESET, 0);
     for (int i = 0; i < 60; ++i) Frame();
-    ASSERT_EQ(g_stageManager.GetTopStageId(), 13);
+    ASSERT_EQ(g_stageManager.GetTopStageId(), kStageReplayGallery);
     const POINT at = gallery_screen::ThumbPosition(0);
     Click(at.x + gallery_screen::kThumbCellWidth / 2, at.y + gallery_screen::kThumbHeight / 2);
 
@@ -293,8 +293,8 @@ TEST_F(DemoChapterTest, AReplayFromTheGalleryReturnsToIt) {
     EXPECT_EQ(g_game.replayMode, 1);
     EXPECT_EQ(g_advScene.messageId, 23);
     Click();
-    for (int i = 0; i < 300 && g_stageManager.GetTopStageId() != 13; ++i) Frame();
-    EXPECT_EQ(g_stageManager.GetTopStageId(), 13);
+    for (int i = 0; i < 300 && g_stageManager.GetTopStageId() != kStageReplayGallery; ++i) Frame();
+    EXPECT_EQ(g_stageManager.GetTopStageId(), kStageReplayGallery);
     EXPECT_EQ(g_game.replayMode, 0);
     const auto* gallery = dynamic_cast<CReplayGalleryStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(gallery, nullptr);
@@ -322,9 +322,9 @@ TEST_P(DemoChoiceLoadTest, ALoadAtTheChoiceTakesThePickedBranch) {
     const ChoiceLoadCase& c = GetParam();
     StartStory(c.function);
     pick = c.pick;
-    ASSERT_TRUE(RunTo(7));
+    ASSERT_TRUE(RunTo(kStageChoice));
     QuickSaveAndLoad();
-    EXPECT_EQ(SettledTop(), 7);
+    EXPECT_EQ(SettledTop(), kStageChoice);
     const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->count, c.entries);
@@ -352,7 +352,7 @@ TEST_F(DemoChapterTest, ALoadAtAClickWaitWaitsBeforeThePictureThatFollows) {
     ASSERT_TRUE(RunToClickWait());
     ASSERT_EQ(g_advScene.messageId, 1);
     QuickSaveAndLoad();
-    EXPECT_EQ(SettledTop(), 5);
+    EXPECT_EQ(SettledTop(), kStageMessageWait);
     EXPECT_EQ(g_advScene.messageId, 1);
     // The centre character of the first line; the pair of the next command
     // ("CharTwin") comes only after the click.
@@ -374,11 +374,11 @@ TEST_F(DemoChapterTest, ALoadAtTheSecondClickWaitKeepsItsWait) {
     ASSERT_TRUE(RunToClickWait());
     ASSERT_EQ(g_advScene.messageId, 2);
     QuickSaveAndLoad();
-    EXPECT_EQ(SettledTop(), 5);
+    EXPECT_EQ(SettledTop(), kStageMessageWait);
     EXPECT_EQ(g_advScene.messageId, 2);
     EXPECT_FALSE(env.Traced("Overwrite"));  // the next "Mess" did not take the wait's place
     Click();
-    ASSERT_TRUE(RunTo(7));
+    ASSERT_TRUE(RunTo(kStageChoice));
     EXPECT_EQ(g_advScene.messageId, 11);
 }
 
@@ -391,12 +391,12 @@ TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
     ASSERT_TRUE(RunToClickWait());  // the seaside line after the first pick
     ASSERT_EQ(g_advScene.messageId, 12);
     Click(400, 300, platform::MouseButton::Right);
-    ASSERT_TRUE(RunTo(28));
+    ASSERT_TRUE(RunTo(kStageGameMenu));
     const auto* menu = dynamic_cast<CGameMenuStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(menu, nullptr);
     ClickRect(menu->entries[CGameMenuStage::LAST_CHOICE].rect);
     Frame();
-    EXPECT_EQ(SettledTop(), 7);
+    EXPECT_EQ(SettledTop(), kStageChoice);
     EXPECT_EQ(g_advScene.messageId, 11);
     ASSERT_TRUE(RunToClickWait());
     EXPECT_EQ(g_advScene.messageId, 12);
@@ -429,13 +429,13 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     StartStory("fS0000020");
-    ASSERT_TRUE(RunTo(18));  // the ending
-    for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == 18; ++i) {
+    ASSERT_TRUE(RunTo(kStageEnding));  // the ending
+    for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == kStageEnding; ++i) {
         platform::AdvanceManualClock(1000);
         Frame();
     }
     // The clear is recorded and its save offered.
-    ASSERT_TRUE(RunTo(15));
+    ASSERT_TRUE(RunTo(kStageSave));
     EXPECT_EQ(g_game.saveData.clearKind, 1);
     EXPECT_EQ(g_advScene.record.cleared, 1);
     auto* save = dynamic_cast<CSaveStage*>(g_stageManager.GetTopStage());
@@ -446,7 +446,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(header.clearKind, 1);
     // Then the title, with nothing left of the story.
     ClickRect(save->returnButton.rect);
-    ASSERT_TRUE(RunTo(2));
+    ASSERT_TRUE(RunTo(kStageTitle));
     EXPECT_EQ(g_scriptHost.call, -1);
     EXPECT_TRUE(g_scriptHost.pending.empty());
     EXPECT_EQ(g_game.fixedStep, 1);

@@ -68,10 +68,10 @@ protected:
 TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
     ASSERT_TRUE(app.InitInstance());
     // The logos on white, then the title.
-    ASSERT_TRUE(RunUntilTop(1, 10));
+    ASSERT_TRUE(RunUntilTop(kStageLogo, 10));
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(Screen(10, 10), 0x00FFFFFFu);
-    ASSERT_TRUE(RunUntilTop(2));
+    ASSERT_TRUE(RunUntilTop(kStageTitle));
     auto* title = static_cast<CTitleStage*>(g_stageManager.GetTopStage());
     for (int i = 0; i < 12 && title->introState < CTitleStage::kMenuActive; ++i) Frame();
     ASSERT_EQ(title->introState, CTitleStage::kMenuActive);
@@ -79,29 +79,29 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 
     // New game: the chapter's first message waits for its click.
     Click(300, 316 + 20);
-    ASSERT_TRUE(RunUntilTop(5));
+    ASSERT_TRUE(RunUntilTop(kStageMessageWait));
     EXPECT_EQ(g_advScene.messageId, 1);
     EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
     EXPECT_TRUE(g_advScene.bgm.IsPlaying() || g_advScene.bgm.loaded);
 
     // On to the first choice, pick its first entry.
     Click(400, 300);
-    ASSERT_TRUE(RunUntilTop(5));
+    ASSERT_TRUE(RunUntilTop(kStageMessageWait));
     Click(400, 300);
-    ASSERT_TRUE(RunUntilTop(7));
+    ASSERT_TRUE(RunUntilTop(kStageChoice));
     const auto* offer = static_cast<CChoiceStage*>(g_stageManager.GetTopStage());
     const RECT r = offer->choiceButtons[0].rect;
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(RunUntilTop(5));
+    ASSERT_TRUE(RunUntilTop(kStageMessageWait));
     EXPECT_EQ(g_game.saveData.TestFlag(1001), 1);
 
     const int savedMessage = g_advScene.messageId;
 
     // Right click: the menu; save to slot 3.
     RightClick(400, 300);
-    ASSERT_TRUE(RunUntilTop(28));
+    ASSERT_TRUE(RunUntilTop(kStageGameMenu));
     ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SAVE].rect);
-    ASSERT_TRUE(RunUntilTop(15));
+    ASSERT_TRUE(RunUntilTop(kStageSave));
     auto* save = Top<CSaveStage>();
     ASSERT_NE(save, nullptr);
     ClickRect(save->rows[3].rect);
@@ -110,42 +110,42 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
     EXPECT_TRUE(fs::exists(CSaveLoadStage::ThumbnailPath(3)));
 
     // A comment for it, typed through the input method.
-    ASSERT_TRUE(RunUntilTop(15));
+    ASSERT_TRUE(RunUntilTop(kStageSave));
     save = Top<CSaveStage>();
     ClickRect(save->commentToggle.rect);
     ClickRect(save->rows[3].rect);
-    ASSERT_TRUE(RunUntilTop(30));
+    ASSERT_TRUE(RunUntilTop(kStageTextInput));
     for (int i = 0; i < 40; ++i) {  // the old title goes
         platform::ReportKey(VK_BACK, true, false, 0);
         platform::ReportKey(VK_BACK, false, false, 0);
     }
     Frame();
-    ASSERT_TRUE(RunUntilTop(30));
+    ASSERT_TRUE(RunUntilTop(kStageTextInput));
     platform::ReportImeResult(testing_support::Utf8(u8"テスト"));
     Frame();
     ClickRect(Top<CTextInputStage>()->okButton.rect);
-    ASSERT_TRUE(RunUntilTop(15));
+    ASSERT_TRUE(RunUntilTop(kStageSave));
     SaveHeader header;
     ASSERT_TRUE(CSaveData::ReadHeader(3, &header));
     EXPECT_STREQ(header.title, "テスト");
 
     // Back to the story, then to the title through the menu.
     ClickRect(Top<CSaveStage>()->returnButton.rect);
-    ASSERT_TRUE(RunUntilTop(5));
+    ASSERT_TRUE(RunUntilTop(kStageMessageWait));
     RightClick(400, 300);
-    ASSERT_TRUE(RunUntilTop(28));
+    ASSERT_TRUE(RunUntilTop(kStageGameMenu));
     ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::TITLE].rect);
-    ASSERT_TRUE(RunUntilTop(32));
+    ASSERT_TRUE(RunUntilTop(kStageDialogue));
     ClickRect(Top<CDialogueStage>()->buttons[0].rect);  // yes
-    ASSERT_TRUE(RunUntilTop(2));
+    ASSERT_TRUE(RunUntilTop(kStageTitle));
 
     // Load slot 3 from the title: the story replays to its checkpoint.
     title = Top<CTitleStage>();
     for (int i = 0; i < 12 && title->introState < CTitleStage::kMenuActive; ++i) Frame();
     ClickRect(title->buttons[CTitleStage::LOAD].rect);
-    ASSERT_TRUE(RunUntilTop(16)) << g_stageManager.GetTopStageId();
+    ASSERT_TRUE(RunUntilTop(kStageLoad)) << g_stageManager.GetTopStageId();
     ClickRect(Top<CLoadStage>()->rows[3].rect);
-    ASSERT_TRUE(RunUntilTop(5));
+    ASSERT_TRUE(RunUntilTop(kStageMessageWait));
     EXPECT_EQ(g_advScene.messageId, savedMessage);
     EXPECT_EQ(g_game.loadReplay, 0);
     EXPECT_EQ(g_game.saveData.TestFlag(1001), 1);

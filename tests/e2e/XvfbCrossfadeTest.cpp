@@ -52,7 +52,7 @@ TEST(Xvfb, ScreenshotDuringACrossfadeShowsABlend) {
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
     });
-    PresentRequest fade = MakePresent(14, 16, 60);
+    PresentRequest fade = MakePresent(kPresentCrossfade, 16, 60);
     g_game.SetPresent(&fade, FALSE);
     g_game.PresentTransition(RECT{0, 0, 800, 600});
     running = false;

@@ -53,33 +53,33 @@ TEST_F(PresentTest, QuakeCopiesTheWholeScreenAndRequestsAreConsumed) {
     g_game.quake = 1;
     RECT seen{};
     env.backend->onPresent = [&](const RECT& r) { seen = r; };
-    PresentRequest fade = MakePresent(13, 5, 30);
+    PresentRequest fade = MakePresent(kPresentRowJitter, 5, 30);
     g_game.SetPresent(&fade, FALSE);
     EXPECT_TRUE(g_game.Present());
     EXPECT_EQ(seen.right - seen.left, 800);
     EXPECT_GE(seen.bottom - seen.top, 590);  // shaken by up to 10 pixels
-    EXPECT_EQ(g_game.presentRequest.mode, 0);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
     g_game.quake = 0;
     g_game.SetPresent(&fade, FALSE);
     EXPECT_FALSE(g_game.Present());  // nothing changed: the request goes all the same
-    EXPECT_EQ(g_game.presentRequest.mode, 0);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
 }
 
 TEST_F(PresentTest, SettingsTurnTransitionsIntoCopies) {
-    PresentRequest fade = MakePresent(13, 5, 30);
+    PresentRequest fade = MakePresent(kPresentRowJitter, 5, 30);
     g_game.config[CFG_SCREEN_EFFECTS] = 0;
     g_game.SetPresent(&fade, TRUE);
-    EXPECT_EQ(g_game.presentRequest.mode, 0);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
     g_game.SetPresent(&fade, FALSE);
-    EXPECT_EQ(g_game.presentRequest.mode, 13);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentRowJitter);
     g_game.config[CFG_SCREEN_EFFECTS] = 1;
     platform::ReportKey(VK_CONTROL, true, false, 0);
     platform::MSG m;
     platform::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // Ctrl is down: skipping
     g_game.SetPresent(&fade, TRUE);
-    EXPECT_EQ(g_game.presentRequest.mode, 0);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
     g_game.SetPresent(&fade, FALSE);
-    EXPECT_EQ(g_game.presentRequest.mode, 13);
+    EXPECT_EQ(g_game.presentRequest.mode, kPresentRowJitter);
     g_game.moviePlaying = 1;
     EXPECT_FALSE(g_game.IsSkipping(TRUE));  // never during a movie
 }
@@ -158,7 +158,7 @@ public:
 
 TEST_F(PresentTest, TheLoopRunsEndToEndHeadless) {
     CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<BoxStage>(); });
-    g_stageManager.SetStage(1, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageLogo, STAGE_REPLACE);
     const uint32_t t0 = platform::ClockMs();
     for (int i = 0; i < 3; ++i) g_game.Frame();
     EXPECT_EQ(platform::ClockMs(), t0 + 99);  // three frames of 33 ms

@@ -72,24 +72,24 @@ TEST_F(TransitionTest, StepCountsTimingAndTheFinalPicture) {
         uint32_t waits;
     };
     const Case cases[] = {
-        {"wipe", Req(1, 0, 5, 1, 0, 0, 40), 20},
-        {"comb", Req(2, 0, 1, 1), 400},
-        {"comb rows", Req(2, 0, 1, 4), 300},
-        {"dissolve", Req(3, 6, 5, 0, 100, 100), 6},
-        {"slide", Req(4, 4, 5, 1), 4},
-        {"blinds", Req(5, 10, 2, 1), 10},
-        {"staggered blinds", Req(6, 10, 1, 1), 81 + 10},
-        {"split", Req(7, 10, 5, 1), 10},
-        {"squeeze", Req(8, 11, 5, 1), 10},
-        {"zoom box", Req(9, 10, 5, 1, 400, 300), 10},
-        {"zoom box closing", Req(9, 10, 5, 2, 100, 100), 10},
-        {"flip", Req(10, 10, 5, 1), 10},
-        {"flip bottom", Req(10, 10, 5, 8), 10},
-        {"mosaic", Req(11, 10, 5, 0, 0, 0, 8), 10},
-        {"iris", Req(12, 10, 5, 1, 400, 300), 10},
-        {"iris closing", Req(12, 10, 5, 2, 100, 500), 10},
-        {"row jitter", Req(13, 10, 5), 10},
-        {"crossfade", Req(14, 4, 30), 4},
+        {"wipe", Req(kPresentWipe, 0, 5, 1, 0, 0, 40), 20},
+        {"comb", Req(kPresentComb, 0, 1, 1), 400},
+        {"comb rows", Req(kPresentComb, 0, 1, 4), 300},
+        {"dissolve", Req(kPresentDissolve, 6, 5, 0, 100, 100), 6},
+        {"slide", Req(kPresentSlide, 4, 5, 1), 4},
+        {"blinds", Req(kPresentBlinds, 10, 2, 1), 10},
+        {"staggered blinds", Req(kPresentBlindsStaggered, 10, 1, 1), 81 + 10},
+        {"split", Req(kPresentSplit, 10, 5, 1), 10},
+        {"squeeze", Req(kPresentSqueeze, 11, 5, 1), 10},
+        {"zoom box", Req(kPresentZoomBox, 10, 5, 1, 400, 300), 10},
+        {"zoom box closing", Req(kPresentZoomBox, 10, 5, 2, 100, 100), 10},
+        {"flip", Req(kPresentFlip, 10, 5, 1), 10},
+        {"flip bottom", Req(kPresentFlip, 10, 5, 8), 10},
+        {"mosaic", Req(kPresentMosaic, 10, 5, 0, 0, 0, 8), 10},
+        {"iris", Req(kPresentIris, 10, 5, 1, 400, 300), 10},
+        {"iris closing", Req(kPresentIris, 10, 5, 2, 100, 500), 10},
+        {"row jitter", Req(kPresentRowJitter, 10, 5), 10},
+        {"crossfade", Req(kPresentCrossfade, 4, 30), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +104,7 @@ TEST_F(TransitionTest, StepCountsTimingAndTheFinalPicture) {
 }
 
 TEST_F(TransitionTest, WipeColumnsAfterChosenSteps) {
-    Run(Req(1, 0, 5, 1, 0, 0, 40));
+    Run(Req(kPresentWipe, 0, 5, 1, 0, 0, 40));
     ASSERT_GE(shots.size(), 3u);
     EXPECT_EQ(At(shots[0], 39, 10), NewPixel(39, 10));
     EXPECT_EQ(At(shots[0], 40, 10), OldPixel(40, 10));
@@ -113,7 +113,7 @@ TEST_F(TransitionTest, WipeColumnsAfterChosenSteps) {
 }
 
 TEST_F(TransitionTest, SlidePushesTheOldFrameOut) {
-    Run(Req(4, 4, 5, 1));
+    Run(Req(kPresentSlide, 4, 5, 1));
     // After the first step (200 pixels): the new frame's right quarter at the
     // left, the old frame moved right.
     EXPECT_EQ(At(shots[0], 0, 7), NewPixel(600, 7));
@@ -121,7 +121,7 @@ TEST_F(TransitionTest, SlidePushesTheOldFrameOut) {
 }
 
 TEST_F(TransitionTest, SplitBandsOpenFromTheMiddle) {
-    Run(Req(7, 10, 5, 1));
+    Run(Req(kPresentSplit, 10, 5, 1));
     EXPECT_EQ(At(shots[0], 5, 270), NewPixel(5, 270));
     EXPECT_EQ(At(shots[0], 5, 329), NewPixel(5, 329));
     EXPECT_EQ(At(shots[0], 5, 269), OldPixel(5, 269));
@@ -129,7 +129,7 @@ TEST_F(TransitionTest, SplitBandsOpenFromTheMiddle) {
 }
 
 TEST_F(TransitionTest, DissolveWithOneStepRevealsEveryBlock) {
-    Run(Req(3, 1, 5, 0, 50, 50));
+    Run(Req(kPresentDissolve, 1, 5, 0, 50, 50));
     EXPECT_EQ(Waits(), 1u);
     EXPECT_EQ(std::memcmp(shots[0].data(), g_game.newFrame->Pixels(), W * H * 4), 0);
 }
@@ -140,7 +140,7 @@ TEST_F(TransitionTest, CrossfadeWeights) {
         g_game.oldFrame->Pixels()[i] = 0;
         g_game.newFrame->Pixels()[i] = 0x00800000;
     }
-    Run(Req(14, 4, 30));
+    Run(Req(kPresentCrossfade, 4, 30));
     ASSERT_EQ(shots.size(), 5u);
     const uint32_t expected[4] = {(0x80 * 64) >> 8, (0x80 * 128) >> 8, (0x80 * 192) >> 8, (0x80 * 255) >> 8};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(At(shots[k], 9, 9) >> 16, expected[k]) << k;
@@ -152,7 +152,7 @@ TEST_F(TransitionTest, RuleFadeLevelsFollowTheRule) {
     rule.Create(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) rule.Bytes()[y * W + x] = x < 400 ? 250 : 0;
-    PresentRequest r = Req(15, 17, 5);
+    PresentRequest r = Req(kPresentRuleFade, 17, 5);
     r.rule = &rule;
     Run(r);
     EXPECT_EQ(Waits(), 17u);
@@ -164,7 +164,7 @@ TEST_F(TransitionTest, RuleFadeLevelsFollowTheRule) {
 }
 
 TEST_F(TransitionTest, IrisOpensFromItsCentre) {
-    Run(Req(12, 10, 5, 1, 400, 300));
+    Run(Req(kPresentIris, 10, 5, 1, 400, 300));
     EXPECT_EQ(At(shots[0], 400, 300), NewPixel(400, 300));
     EXPECT_EQ(At(shots[0], 0, 0), OldPixel(0, 0));
 }
@@ -172,12 +172,18 @@ TEST_F(TransitionTest, IrisOpensFromItsCentre) {
 TEST_F(TransitionTest, ImpossibleRequestsAndUnknownModesCopy) {
     CAlphaPlane small;
     small.Create(100, 100);
-    PresentRequest smallRule = Req(15, 4, 5);
+    PresentRequest smallRule = Req(kPresentRuleFade, 4, 5);
     smallRule.rule = &small;
     // The iris's 2000 steps are more than its 1131-pixel diameter.
-    const PresentRequest cases[] = {Req(3, 4, 5, 0, 0, 10), Req(14, 0, 5), Req(7, 1000, 5, 1), Req(15, 4, 5),
-                                    smallRule,             Req(16, 4, 5),  Req(-2, 4, 5),      Req(11, 10, 5),
-                                    Req(12, 2000, 5, 1, 400, 300)};
+    const PresentRequest cases[] = {Req(kPresentDissolve, 4, 5, 0, 0, 10),
+                                    Req(kPresentCrossfade, 0, 5),
+                                    Req(kPresentSplit, 1000, 5, 1),
+                                    Req(kPresentRuleFade, 4, 5),
+                                    smallRule,
+                                    Req(16, 4, 5),
+                                    Req(-2, 4, 5),
+                                    Req(kPresentMosaic, 10, 5),
+                                    Req(kPresentIris, 2000, 5, 1, 400, 300)};
     for (const PresentRequest& r : cases) {
         SCOPED_TRACE(r.mode);
         std::memcpy(platform::WindowPixels(hwnd), g_game.oldFrame->Pixels(), W * H * 4);
@@ -193,7 +199,7 @@ TEST_F(TransitionTest, ImpossibleRequestsAndUnknownModesCopy) {
 TEST_F(TransitionTest, QuakeShiftsTheWholeScreenVertically) {
     g_game.quake = 1;
     platform::SeedRand(1);  // rand() = 41: offset 41 % 20 - 10 = -9
-    Run(Req(14, 4, 30));
+    Run(Req(kPresentCrossfade, 4, 30));
     EXPECT_EQ(Waits(), 0u);
     EXPECT_EQ(At(env.backend->screen, 5, 100), NewPixel(5, 109));
     g_game.quake = 0;
@@ -204,7 +210,7 @@ TEST(TransitionRealClock, CrossfadeOfFiveStepsOf30msTakesAtLeast150ms) {
     platform::UseManualClock(false);
     HWND hwnd = env.OpenWindow();
     g_game.Init(hwnd, W, H);
-    PresentRequest r = MakePresent(14, 5, 30);
+    PresentRequest r = Crossfade(5);
     g_game.SetPresent(&r, FALSE);
     // Measured on the clock the steps wait on, so that rounding between two
     // clocks cannot take a millisecond off.

@@ -82,13 +82,13 @@ TEST(SaveScreenGeometry, EveryCutLiesInsideTheSheet) {
 }
 
 TEST_F(SaveLoadStageTest, WithoutSavesBothOpenOnPageZeroAndTheLoadRowsAreDisabled) {
-    for (int id : {15, 16}) {
+    for (int id : {kStageSave, kStageLoad}) {
         CSaveLoadStage* s = Open(id);
         EXPECT_EQ(s->page, 0);
         EXPECT_FALSE(s->lastMarker.sprite.visible);
         EXPECT_STREQ(s->rowLines[0], "  1.");
         EXPECT_STREQ(s->rowLines[9], " 10.");
-        for (int k = 0; k < 10; ++k) EXPECT_EQ(s->rows[k].enabled, id == 16 ? 0 : 1) << id << " row " << k;
+        for (int k = 0; k < 10; ++k) EXPECT_EQ(s->rows[k].enabled, id == kStageLoad ? 0 : 1) << id << " row " << k;
         ClickReturn();
         EXPECT_EQ(Top(), 0);
     }
@@ -96,7 +96,7 @@ TEST_F(SaveLoadStageTest, WithoutSavesBothOpenOnPageZeroAndTheLoadRowsAreDisable
 
 TEST_F(SaveLoadStageTest, AFreeRowSavesAtOnceAUsedRowAsksFirst) {
     std::strcpy(g_advScene.saveTitle, "first");
-    CSaveLoadStage* s = Open(15);
+    CSaveLoadStage* s = Open(kStageSave);
     ClickRow(2);
     ASSERT_TRUE(CSaveData::SlotExists(2));
     EXPECT_STREQ(s->rowLines[2], "  3. first");
@@ -106,12 +106,12 @@ TEST_F(SaveLoadStageTest, AFreeRowSavesAtOnceAUsedRowAsksFirst) {
     std::strcpy(g_advScene.saveTitle, "second");
     const std::vector<uint8_t> before = testing_support::ReadFile(CSaveData::GetSlotPath(2));
     ClickRow(2);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     Click(492 + 10, 330 + 10);  // no
-    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Top(), kStageSave);
     EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(2)), before);
     ClickRow(2);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     Click(413 + 10, 330 + 10);  // yes
     EXPECT_EQ(Title(2), "second");
     EXPECT_STREQ(s->rowLines[2], "  3. second");
@@ -121,7 +121,7 @@ TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
     g_screenLayer.ClearBackground(RGB(200, 0, 0));
     g_screenLayer.Invalidate(nullptr);
     Frame();
-    Open(15);
+    Open(kStageSave);
     ClickRow(4);
     const std::vector<uint8_t> save = testing_support::ReadFile(CSaveData::GetSlotPath(4));
     const std::vector<uint8_t> thumbnail = testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(4));
@@ -133,35 +133,35 @@ TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
     g_screenLayer.Invalidate(nullptr);
     Frame();
     for (int slot : {4, 5}) platform::MakeDirectory(CSaveData::GetSlotPath(slot) + ".tmp");
-    CSaveStage* s = static_cast<CSaveStage*>(Open(15));
+    CSaveStage* s = static_cast<CSaveStage*>(Open(kStageSave));
     ClickRow(4);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     Click(413 + 10, 330 + 10);  // yes, overwrite
     Frame();
     EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(4)), save);
     EXPECT_EQ(testing_support::ReadFile(CSaveLoadStage::ThumbnailPath(4)), thumbnail);
-    ASSERT_EQ(Top(), 32);  // the notice, a single OK in the place of no
+    ASSERT_EQ(Top(), kStageDialogue);  // the notice, a single OK in the place of no
     EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
     Click(492 + 10, 330 + 10);  // OK
-    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Top(), kStageSave);
     EXPECT_FALSE(s->failureShown);
     Frame();
-    EXPECT_EQ(Top(), 15);  // no second try, no second notice
+    EXPECT_EQ(Top(), kStageSave);  // no second try, no second notice
 
     ClickRow(5);  // a free row fails alike, and gets no thumbnail
     Frame();
-    EXPECT_EQ(Top(), 32);
+    EXPECT_EQ(Top(), kStageDialogue);
     EXPECT_FALSE(platform::FileExists(CSaveLoadStage::ThumbnailPath(5)));
     EXPECT_TRUE(env.Traced("could not be written"));
 }
 
 TEST_F(SaveLoadStageTest, TheLastSlotSavedChoosesThePageAndTheMarker) {
-    Open(15);
+    Open(kStageSave);
     ClickTab(3);
     ClickRow(7);
     ASSERT_TRUE(CSaveData::SlotExists(37));
     ClickReturn();
-    CSaveLoadStage* s = Open(16);
+    CSaveLoadStage* s = Open(kStageLoad);
     EXPECT_EQ(s->page, 3);
     EXPECT_TRUE(s->tabs[3].checked);
     EXPECT_TRUE(s->lastMarker.sprite.visible);
@@ -178,7 +178,7 @@ TEST_F(SaveLoadStageTest, ThePanelShowsTheHoveredSlotAndReadsItOncePerHoverChang
     g_game.saveData.clearCount = 2;
     std::strcpy(g_advScene.saveTitle, "cleared");
     ASSERT_TRUE(g_game.saveData.Save(0));
-    CSaveLoadStage* s = Open(16);
+    CSaveLoadStage* s = Open(kStageLoad);
     EXPECT_TRUE(s->clearMarkers[0].sprite.visible);
     EXPECT_FALSE(s->clearMarkers[1].sprite.visible);
     EXPECT_FALSE(s->panel.sprite.visible);
@@ -204,30 +204,30 @@ TEST_F(SaveLoadStageTest, ALoadReplacesTheStackAFailedLoadLeavesTheScreenAnsweri
     bad[1] = '2';  // another version
     testing_support::WriteFile(CSaveData::GetSlotPath(1), bad);
 
-    CSaveLoadStage* s = Open(16, 0x10000);
+    CSaveLoadStage* s = Open(kStageLoad, 0x10000);
     EXPECT_STREQ(s->rowLines[1], "  2. SAVEDATA Version Error.");
     EXPECT_EQ(s->rows[1].enabled, 1);
     ClickRow(1);
-    EXPECT_EQ(Top(), 16);
+    EXPECT_EQ(Top(), kStageLoad);
     EXPECT_FALSE(g_stageManager.HasPendingRequest());
     ClickTab(1);  // still answers
     EXPECT_EQ(s->page, 1);
     ClickTab(0);
     ClickRow(0);
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 TEST_F(SaveLoadStageTest, CommentModeRenamesUsedSlotsAndNeverSavesOrLoads) {
     std::strcpy(g_advScene.saveTitle, "old");
     ASSERT_TRUE(g_game.saveData.Save(4));
-    CSaveLoadStage* s = Open(15);
+    CSaveLoadStage* s = Open(kStageSave);
     ClickComment();
     ASSERT_EQ(s->commentMode, 1);
     ClickRow(3);  // a free row: nothing
-    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Top(), kStageSave);
     EXPECT_FALSE(CSaveData::SlotExists(3));
     ClickRow(4);
-    ASSERT_EQ(Top(), 30);
+    ASSERT_EQ(Top(), kStageTextInput);
     auto* entry = static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
     EXPECT_STREQ(entry->ime.text, "old");
     EXPECT_EQ(entry->ime.maxLength, 32);
@@ -236,50 +236,50 @@ TEST_F(SaveLoadStageTest, CommentModeRenamesUsedSlotsAndNeverSavesOrLoads) {
     platform::PostMessage(hwnd, WM_CHAR, 13, 0);
     Frame();
     Frame();
-    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Top(), kStageSave);
     EXPECT_EQ(Title(4), "oldX");
     EXPECT_STREQ(s->rowLines[4], "  5. oldX");
     EXPECT_FALSE(platform::IsImeEnabled());
 
     // Escape keeps the title; an empty line empties it.
     ClickRow(4);
-    ASSERT_EQ(Top(), 30);
+    ASSERT_EQ(Top(), kStageTextInput);
     platform::PostMessage(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
     Frame();
     Frame();
     EXPECT_EQ(Title(4), "oldX");
     ClickReturn();
 
-    CSaveLoadStage* l = Open(16);
+    CSaveLoadStage* l = Open(kStageLoad);
     ClickComment();
     ClickRow(4);
-    ASSERT_EQ(Top(), 30);
+    ASSERT_EQ(Top(), kStageTextInput);
     entry = static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(entry->ime.maxLength, 31);
     entry->ime.SetText("");
     platform::PostMessage(hwnd, WM_CHAR, 13, 0);
     Frame();
     Frame();
-    EXPECT_EQ(Top(), 16);
+    EXPECT_EQ(Top(), kStageLoad);
     EXPECT_EQ(Title(4), "");
     EXPECT_STREQ(l->rowLines[4], "  5. ");
 }
 
 TEST_F(SaveLoadStageTest, RightClickLeavesUnlessTheSaveFollowsAClear) {
     g_game.saveData.clearKind = 1;
-    Open(15);
+    Open(kStageSave);
     platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
     platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
     Frame();
     Frame();
-    EXPECT_EQ(Top(), 15);
+    EXPECT_EQ(Top(), kStageSave);
     g_game.saveData.clearKind = 0;
     platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
     platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
     Frame();
     Frame();
     EXPECT_EQ(Top(), 0);
-    Open(16);
+    Open(kStageLoad);
     platform::ReportMouseButton(platform::MouseButton::Right, true, 300, 300);
     platform::ReportMouseButton(platform::MouseButton::Right, false, 300, 300);
     Frame();
@@ -288,9 +288,9 @@ TEST_F(SaveLoadStageTest, RightClickLeavesUnlessTheSaveFollowsAClear) {
 }
 
 TEST_F(SaveLoadStageTest, QuickSaveAndQuickLoadOfTheClickWait) {
-    g_stageManager.SetStage(5, STAGE_PUSH);
+    g_stageManager.SetStage(kStageMessageWait, STAGE_PUSH);
     Frame();
-    ASSERT_EQ(Top(), 5);
+    ASSERT_EQ(Top(), kStageMessageWait);
     CStage* wait = g_stageManager.GetTopStage();
     wait->OnMessage(UIM_BUTTON_CLICK, 1, 1);  // quick load without a quick save: the wait goes on
     EXPECT_FALSE(g_stageManager.HasPendingRequest());
@@ -298,7 +298,7 @@ TEST_F(SaveLoadStageTest, QuickSaveAndQuickLoadOfTheClickWait) {
     EXPECT_TRUE(CSaveData::SlotExists(kQuickSlot));
     EXPECT_EQ(g_game.saveData.lastUserSlot, -1);
     wait->OnMessage(UIM_BUTTON_CLICK, 1, 1);
-    EXPECT_EQ(g_stageManager.PendingRequest().id, 4);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, kStageScenario);
     EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_RESET);
 }
 

@@ -39,9 +39,9 @@ protected:
         p.y = 82;
         p.width = 402;
         p.height = 38;
-        g_stageManager.SetStage(30, STAGE_PUSH, n, AllocStageData(&p, sizeof(p)));
+        g_stageManager.SetStage(kStageTextInput, STAGE_PUSH, n, AllocStageData(kStageDataTextInput, &p, sizeof(p)));
         Frame();
-        EXPECT_EQ(g_stageManager.GetTopStageId(), 30);
+        EXPECT_EQ(g_stageManager.GetTopStageId(), kStageTextInput);
         return static_cast<CTextInputStage*>(g_stageManager.GetTopStage());
     }
     void Type(CTextInputStage* t, const char* s) {
@@ -116,9 +116,21 @@ TEST_F(TextInputStageTest, RightClickDoesNothingBackspaceEditsAndTheCaretIsDrawn
 TEST_F(TextInputStageTest, AResetWhileTypingTurnsTheInputMethodOff) {
     Open(30, "x");
     ASSERT_TRUE(platform::IsImeEnabled());
-    g_stageManager.SetStage(2, STAGE_RESET);
+    g_stageManager.SetStage(kStageTitle, STAGE_RESET);
     Frame();
     EXPECT_FALSE(platform::IsImeEnabled());
+}
+
+TEST_F(TextInputStageTest, ABlockOfTheWrongSizeIsRefusedAndTheEntryCancelled) {
+    const TextInputParams p;
+    g_stageManager.SetStage(kStageTextInput, STAGE_PUSH, 30, AllocStageData(kStageDataTextInput, &p, sizeof(p) - 100));
+    Frame();
+    EXPECT_TRUE(env.Traced("refused"));
+    EXPECT_EQ(g_stageManager.PendingRequest().id, STAGE_RETURN);
+    EXPECT_EQ(g_stageManager.PendingRequest().args.data, nullptr);
+    EXPECT_FALSE(platform::IsImeEnabled());
+    Frame();
+    EXPECT_EQ(g_stageManager.StageCount(), 0);
 }
 
 // The field editor itself: what it refuses to insert, and where it cuts a

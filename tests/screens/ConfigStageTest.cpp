@@ -60,9 +60,9 @@ TEST(ConfigSliders, ClicksAndDropsGiveValuesInRange) {
 class ConfigStageTest : public DemoScreenTest {
 protected:
     CConfigStage* Open(int arg) {
-        g_stageManager.SetStage(17, STAGE_PUSH, arg);
+        g_stageManager.SetStage(kStageConfig, STAGE_PUSH, arg);
         Frame();
-        EXPECT_EQ(Top(), 17);
+        EXPECT_EQ(Top(), kStageConfig);
         return dynamic_cast<CConfigStage*>(g_stageManager.GetTopStage());
     }
     void RightClick() {
@@ -220,7 +220,7 @@ TEST_F(ConfigStageTest, FromTheTitleTheFirstButtonClosesAndTheThirdIsNotThere) {
     MoveTo(700, 200);
     EXPECT_EQ(s->helpCell, cs::kHelpIdle);
     Click(POINT{700, 200});
-    EXPECT_EQ(Top(), 17);
+    EXPECT_EQ(Top(), kStageConfig);
     Click(Middle(s->buttons[cs::BUTTON_TITLE]));
     EXPECT_EQ(Top(), 0);
     EXPECT_EQ(g_game.config[CFG_AUTO], 0);
@@ -251,28 +251,28 @@ TEST_F(ConfigStageTest, QuestionsNoKeepsTheScreenYesGoesToTheTitleOrQuits) {
     ASSERT_NE(s, nullptr);
     g_game.config[CFG_AUTO] = 1;
     Click(Middle(s->buttons[cs::BUTTON_QUIT]));
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(s->quitAsked, 1);
     Click(kNo);
-    EXPECT_EQ(Top(), 17);
+    EXPECT_EQ(Top(), kStageConfig);
     EXPECT_EQ(s->quitAsked, 0);
     EXPECT_TRUE(platform::IsWindow(hwnd));
 
     Click(Middle(s->tests[0]));
     ASSERT_TRUE(g_soundChannels.bgmA.IsPlaying());
     Click(Middle(s->buttons[cs::BUTTON_TITLE]));
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     Click(kNo);
-    EXPECT_EQ(Top(), 17);
+    EXPECT_EQ(Top(), kStageConfig);
     Click(Middle(s->buttons[cs::BUTTON_TITLE]));
     Click(kYes);
-    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.config[CFG_AUTO], 0);
     // The test music does not go on over the title.
     EXPECT_EQ(g_soundChannels.bgmA.state, PLAYER_EMPTY);
     EXPECT_TRUE(platform::IsWindow(hwnd));
 
-    g_stageManager.SetStage(17, STAGE_PUSH, 1);
+    g_stageManager.SetStage(kStageConfig, STAGE_PUSH, 1);
     Frame();
     s = dynamic_cast<CConfigStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(s, nullptr);

@@ -40,7 +40,7 @@ TEST(EndingTables, EverySetShowsTheSharedPicturesInPlace) {
 }
 
 TEST_F(EndingStageTest, RunsItsTimetablesEndsAt212sAndPausesWhileInactive) {
-    g_stageManager.SetStage(18, STAGE_PUSH, 3);
+    g_stageManager.SetStage(kStageEnding, STAGE_PUSH, 3);
     Frame();
     auto* ending = dynamic_cast<CEndingStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(ending, nullptr);
@@ -55,7 +55,7 @@ TEST_F(EndingStageTest, RunsItsTimetablesEndsAt212sAndPausesWhileInactive) {
     platform::AdvanceManualClock(30000);
     ending->Activate(TRUE);
     EXPECT_EQ(ending->startTime, start + 30000);
-    while (g_stageManager.GetTopStageId() == 18 && platform::ClockMs() - start < 300000) Frame();
+    while (g_stageManager.GetTopStageId() == kStageEnding && platform::ClockMs() - start < 300000) Frame();
     EXPECT_EQ(g_stageManager.GetTopStageId(), 0);
     // The demo music is short: the ending lasts until the credits are done.
     EXPECT_GE(platform::ClockMs() - start, 212000u + 30000u);
@@ -72,9 +72,9 @@ TEST(EndingMusic, PlaysOnceWhenItWasLoadedAndLoopingBefore) {
     g_advScene.bgm.Load("b40");
     g_advScene.bgm.SetLoop(TRUE);
     g_advScene.bgm.Play();
-    g_stageManager.SetStage(18, STAGE_PUSH, 0);
+    g_stageManager.SetStage(kStageEnding, STAGE_PUSH, 0);
     g_game.Frame();
-    ASSERT_EQ(g_stageManager.GetTopStageId(), 18);
+    ASSERT_EQ(g_stageManager.GetTopStageId(), kStageEnding);
     EXPECT_TRUE(g_advScene.bgm.IsPlaying());
     const uint32_t start = platform::ClockMs();
     while (g_stageManager.GetTopStageId() != 0 && platform::ClockMs() - start < 230000) {

@@ -127,19 +127,19 @@ TEST_F(GalleryStagesTest, ExtrasMenuLeadsToEachScreenAndBack) {
     };
     const Case cases[] = {{0, 11}, {1, 13}, {2, 14}, {3, 2}};
     for (const Case& c : cases) {
-        Open(10, STAGE_RESET, 0);
+        Open(kStageExtrasMenu, STAGE_RESET, 0);
         const POINT at = extras_screen::ButtonPosition(c.button);
         Click(POINT{at.x + 100, at.y + 20});
         EXPECT_EQ(Top(), c.expectedTop) << c.button;
     }
-    Open(10, STAGE_RESET, 0);
+    Open(kStageExtrasMenu, STAGE_RESET, 0);
     Click(POINT{10, 10}, true);
-    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(Top(), kStageTitle);
 }
 
 TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
-    Open(10, STAGE_RESET, 0);
-    Open(11, STAGE_PUSH, 0);
+    Open(kStageExtrasMenu, STAGE_RESET, 0);
+    Open(kStageCgGallery, STAGE_PUSH, 0);
     auto* gallery = static_cast<CCgGalleryStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(gallery->character, 0);
     EXPECT_EQ(gallery->page, 0);
@@ -148,7 +148,7 @@ TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
     EXPECT_EQ(gallery->thumbs[2].enabled, 0);
     EXPECT_EQ(gallery->thumbs[2].state, CUIButton::DISABLED);
     Click(Thumb(2));
-    EXPECT_EQ(Top(), 11);
+    EXPECT_EQ(Top(), kStageCgGallery);
 
     // The scene loads one of the slot's pictures; the gallery shows it on the
     // next page choice.
@@ -173,7 +173,7 @@ TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
     EXPECT_EQ(gallery->thumbs[3].enabled, 0);
 
     Click(Thumb(2));
-    ASSERT_EQ(Top(), 12);
+    ASSERT_EQ(Top(), kStageCgViewer);
     auto* viewer = static_cast<CCgViewerStage*>(g_stageManager.GetTopStage());
     EXPECT_FALSE(viewer->layered);
     EXPECT_EQ(viewer->current, 0);
@@ -183,14 +183,14 @@ TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
     Click(POINT{400, 300});
     EXPECT_EQ(viewer->current, 2);
     Click(POINT{400, 300});  // three pictures: the fourth click closes
-    EXPECT_EQ(Top(), 11);
+    EXPECT_EQ(Top(), kStageCgGallery);
 
     Click(Thumb(2));
-    ASSERT_EQ(Top(), 12);
+    ASSERT_EQ(Top(), kStageCgViewer);
     Click(POINT{400, 300}, true);
-    EXPECT_EQ(Top(), 11);
+    EXPECT_EQ(Top(), kStageCgGallery);
     Click(kBack);
-    EXPECT_EQ(Top(), 10);
+    EXPECT_EQ(Top(), kStageExtrasMenu);
 }
 
 // A slot of the demo's own pictures: character pictures over a background,
@@ -205,11 +205,11 @@ CgGalleryPage DemoRecord(const char* base, const char* first, const char* second
 }
 
 TEST_F(GalleryStagesTest, ViewerShowsCharacterPicturesOverTheBase) {
-    Open(11, STAGE_RESET, 0);
+    Open(kStageCgGallery, STAGE_RESET, 0);
     const CgGalleryPage page = DemoRecord("BG002", "CH01A", "CH02A");
-    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(&page, sizeof(page)));
+    g_stageManager.SetStage(kStageCgViewer, STAGE_PUSH, 0, AllocStageData(kStageDataCgRecord, &page, sizeof(page)));
     Frame();
-    ASSERT_EQ(Top(), 12);
+    ASSERT_EQ(Top(), kStageCgViewer);
     auto* viewer = static_cast<CCgViewerStage*>(g_stageManager.GetTopStage());
     EXPECT_TRUE(viewer->layered);
     EXPECT_TRUE(viewer->base.HasPixels());
@@ -218,15 +218,15 @@ TEST_F(GalleryStagesTest, ViewerShowsCharacterPicturesOverTheBase) {
     Click(POINT{400, 300});
     EXPECT_EQ(viewer->current, 1);
     Click(POINT{400, 300});
-    EXPECT_EQ(Top(), 11);
+    EXPECT_EQ(Top(), kStageCgGallery);
 }
 
 TEST_F(GalleryStagesTest, ViewerScrollsATallPictureWithinTheScreen) {
-    Open(11, STAGE_RESET, 0);
+    Open(kStageCgGallery, STAGE_RESET, 0);
     const CgGalleryPage page = DemoRecord("", "BG003", "BG001");  // 1200 and 600 rows
-    g_stageManager.SetStage(12, STAGE_PUSH, 0, AllocStageData(&page, sizeof(page)));
+    g_stageManager.SetStage(kStageCgViewer, STAGE_PUSH, 0, AllocStageData(kStageDataCgRecord, &page, sizeof(page)));
     Frame();
-    ASSERT_EQ(Top(), 12);
+    ASSERT_EQ(Top(), kStageCgViewer);
     auto* viewer = static_cast<CCgViewerStage*>(g_stageManager.GetTopStage());
     struct Step {
         int cursorY, frames, expectedY;
@@ -245,16 +245,34 @@ TEST_F(GalleryStagesTest, ViewerScrollsATallPictureWithinTheScreen) {
 }
 
 TEST_F(GalleryStagesTest, ViewerWithoutAPageRecordReturnsAtOnce) {
-    Open(11, STAGE_RESET, 0);
-    g_stageManager.SetStage(12, STAGE_PUSH, 3);
+    Open(kStageCgGallery, STAGE_RESET, 0);
+    g_stageManager.SetStage(kStageCgViewer, STAGE_PUSH, 3);
     Frame();
     Frame();
-    EXPECT_EQ(Top(), 11);
+    EXPECT_EQ(Top(), kStageCgGallery);
+}
+
+TEST_F(GalleryStagesTest, ViewerRefusesABlockOfAnotherSizeOrTypeAndReturns) {
+    const CgGalleryPage page = DemoRecord("BG002", "CH01A", "CH02A");
+    struct Case {
+        StageDataType type;
+        size_t size;
+    };
+    for (const Case c : {Case{kStageDataCgRecord, sizeof(page) - 1}, Case{kStageDataText, sizeof(page)}}) {
+        SCOPED_TRACE(c.size);
+        Open(kStageCgGallery, STAGE_RESET, 0);
+        env.traces.clear();
+        g_stageManager.SetStage(kStageCgViewer, STAGE_PUSH, 0, AllocStageData(c.type, &page, c.size));
+        Frame();
+        Frame();
+        EXPECT_EQ(Top(), kStageCgGallery);
+        EXPECT_TRUE(env.Traced("refused"));
+    }
 }
 
 TEST_F(GalleryStagesTest, ReplayGalleryStartsAnUnlockedSceneAndReopensWhereItWas) {
     g_advScene.record.UnlockReplay(19);  // character 3, slot 1
-    Open(13, STAGE_RESET, -1);
+    Open(kStageReplayGallery, STAGE_RESET, -1);
     auto* gallery = static_cast<CReplayGalleryStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(gallery->character, 0);
     EXPECT_STREQ(g_advScene.voice.name, "VSA01_00");
@@ -269,7 +287,7 @@ TEST_F(GalleryStagesTest, ReplayGalleryStartsAnUnlockedSceneAndReopensWhereItWas
     EXPECT_EQ(gallery->grade.sprite.cellIndex, 1);  // 1 scene of 6
 
     Click(Thumb(1));
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_EQ(g_game.replayMode, 1);
     EXPECT_EQ(g_advScene.replayCharacter, 3);
     EXPECT_EQ(g_advScene.replayPage, 0);
@@ -277,14 +295,14 @@ TEST_F(GalleryStagesTest, ReplayGalleryStartsAnUnlockedSceneAndReopensWhereItWas
     // The scene's end reopens the gallery on the same character, silently.
     g_advScene.voice.SetName("");
     g_game.replayMode = 0;
-    Open(13, STAGE_RESET, (0 << 16) | 6);
+    Open(kStageReplayGallery, STAGE_RESET, (0 << 16) | 6);
     gallery = static_cast<CReplayGalleryStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(gallery->character, 6);
     EXPECT_EQ(gallery->page, 6);
     EXPECT_STREQ(g_advScene.voice.name, "");
     EXPECT_EQ(gallery->namePlate.sprite.cellIndex, 7);
     Click(kBack);
-    EXPECT_EQ(Top(), 10);
+    EXPECT_EQ(Top(), kStageExtrasMenu);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(MenuGeometry, EveryCutLiesInsideTheSheet) {
 }
 
 TEST_F(MenuStagesTest, OpensAtTheCursorKeptOnTheScreenAndARightClickCloses) {
-    CMenuStage* m = Open(28, 790, 590);
+    CMenuStage* m = Open(kStageGameMenu, 790, 590);
     EXPECT_EQ(m->position.x, 630);
     EXPECT_EQ(m->position.y, 357);
     EXPECT_EQ(m->entries[1].rect.top, 357 + 39);
@@ -80,27 +80,27 @@ TEST_F(MenuStagesTest, OpensAtTheCursorKeptOnTheScreenAndARightClickCloses) {
 
 TEST_F(MenuStagesTest, SwitchEntriesToggleTheSettingAndClose) {
     g_game.config[CFG_AUTO] = 0;
-    ClickEntry(Open(28), CGameMenuStage::AUTO);
+    ClickEntry(Open(kStageGameMenu), CGameMenuStage::AUTO);
     EXPECT_EQ(g_game.config[CFG_AUTO], 1);
     EXPECT_EQ(Top(), 0);
-    ClickEntry(Open(29), CReplayMenuStage::SKIP);
+    ClickEntry(Open(kStageReplayMenu), CReplayMenuStage::SKIP);
     EXPECT_EQ(g_game.config[CFG_SKIP], 1);
     EXPECT_EQ(Top(), 0);
 }
 
 TEST_F(MenuStagesTest, ScreenEntriesReplaceTheMenu) {
-    ClickEntry(Open(28), CGameMenuStage::SAVE);
-    EXPECT_EQ(Top(), 15);
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 15);
+    ClickEntry(Open(kStageGameMenu), CGameMenuStage::SAVE);
+    EXPECT_EQ(Top(), kStageSave);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageSave);
     Frame();
-    CMenuStage* m = Open(28);
+    CMenuStage* m = Open(kStageGameMenu);
     platform::ReportMouseMove(0, 0);
     const RECT r = m->entries[CGameMenuStage::SETTINGS].rect;
     platform::ReportMouseButton(platform::MouseButton::Left, true, r.left + 5, r.top + 5);
     platform::ReportMouseButton(platform::MouseButton::Left, false, r.left + 5, r.top + 5);
     env.DispatchWaiting();
     env.DispatchWaiting();
-    EXPECT_EQ(g_stageManager.PendingRequest().id, 17);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, kStageConfig);
     EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_REPLACE);
 }
 
@@ -112,15 +112,15 @@ TEST_F(MenuOverTheGameTest, TheSaveScreensThumbnailLeavesTheMenuOut) {
     platform::ReportMouseMove(100, 100);
     Frame();
     const uint32_t kGame = g_game.composeBuffer->Pixels()[0];
-    g_stageManager.SetStage(28, STAGE_PUSH);
+    g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH);
     Frame();
-    ASSERT_EQ(Top(), 28);
+    ASSERT_EQ(Top(), kStageGameMenu);
     CMenuStage* m = static_cast<CMenuStage*>(g_stageManager.GetTopStage());
     const RECT r = m->entries[CGameMenuStage::SAVE].rect;
     const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ASSERT_NE(g_game.composeBuffer->Pixels()[middle.y * 800 + middle.x], kGame);  // the menu is on the screen
     Click(middle);
-    ASSERT_EQ(Top(), 15);
+    ASSERT_EQ(Top(), kStageSave);
     const CCellImage& capture = static_cast<CSaveStage*>(g_stageManager.GetTopStage())->capture;
     int other = 0;
     for (int i = 0; i < capture.Width() * capture.Height(); ++i) other += capture.Pixels()[i] != kGame;
@@ -129,23 +129,23 @@ TEST_F(MenuOverTheGameTest, TheSaveScreensThumbnailLeavesTheMenuOut) {
 
 TEST_F(MenuStagesTest, QuitNoThenTitleYesGoesToTheTitle) {
     g_game.config[CFG_AUTO] = 1;
-    auto* m = static_cast<CGameMenuStage*>(Open(28));
+    auto* m = static_cast<CGameMenuStage*>(Open(kStageGameMenu));
     ClickEntry(m, CGameMenuStage::QUIT);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(m->quitAsked, 1);
     Click(492 + 10, 330 + 10);  // no
-    EXPECT_EQ(Top(), 28);
+    EXPECT_EQ(Top(), kStageGameMenu);
     EXPECT_EQ(m->quitAsked, 0);
     ClickEntry(m, CGameMenuStage::TITLE);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     Click(413 + 10, 330 + 10);  // yes
     EXPECT_TRUE(platform::IsWindow(hwnd));
-    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.config[CFG_AUTO], 0);
 }
 
 TEST_F(MenuStagesTest, QuitYesClosesTheWindow) {
-    auto* m = Open(28);
+    auto* m = Open(kStageGameMenu);
     ClickEntry(m, CGameMenuStage::QUIT);
     Click(413 + 10, 330 + 10);
     env.DispatchWaiting();
@@ -153,26 +153,26 @@ TEST_F(MenuStagesTest, QuitYesClosesTheWindow) {
 }
 
 TEST_F(MenuStagesTest, LastChoiceOnlyWithABeforeChoiceSaveAndOnlyOnce) {
-    auto* m = Open(28);
+    auto* m = Open(kStageGameMenu);
     EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
     EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state, CUIButton::DISABLED);
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 28);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
     Frame();
 
     ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
-    m = Open(28);
+    m = Open(kStageGameMenu);
     ASSERT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
     ClickEntry(m, CGameMenuStage::LAST_CHOICE);
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_FALSE(CSaveData::SlotExists(kChoiceSlot));  // every load deletes it
 }
 
 TEST_F(MenuStagesTest, ReplayTitleAndQuitActAtOnce) {
     g_game.replayMode = 1;
-    ClickEntry(Open(29), CReplayMenuStage::TITLE);
-    EXPECT_EQ(Top(), 2);
+    ClickEntry(Open(kStageReplayMenu), CReplayMenuStage::TITLE);
+    EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.replayMode, 0);
-    ClickEntry(Open(29), CReplayMenuStage::QUIT);
+    ClickEntry(Open(kStageReplayMenu), CReplayMenuStage::QUIT);
     env.DispatchWaiting();
     EXPECT_FALSE(platform::IsWindow(hwnd));
 }

@@ -20,11 +20,11 @@ namespace ms = music_room_screen;
 class MusicRoomTest : public DemoScreenTest {
 protected:
     CMusicRoomStage* Open() {
-        g_stageManager.SetStage(10, STAGE_RESET);
+        g_stageManager.SetStage(kStageExtrasMenu, STAGE_RESET);
         Frame();
-        g_stageManager.SetStage(14, STAGE_PUSH);
+        g_stageManager.SetStage(kStageMusicRoom, STAGE_PUSH);
         Frame();
-        EXPECT_EQ(Top(), 14);
+        EXPECT_EQ(Top(), kStageMusicRoom);
         return static_cast<CMusicRoomStage*>(g_stageManager.GetTopStage());
     }
     // Dispatched only: the tests step the frames themselves.
@@ -133,11 +133,11 @@ TEST_F(MusicRoomTest, LeavingFadesOutOneStepAFrameThenReturns) {
     Click(POINT{400, 300}, true);
     EXPECT_EQ(room->exiting, 1);
     for (int frame = 0; frame < 4; ++frame) {
-        EXPECT_EQ(Top(), 14) << frame;
+        EXPECT_EQ(Top(), kStageMusicRoom) << frame;
         g_game.Frame();
     }
     g_game.Frame();
-    EXPECT_EQ(Top(), 10);
+    EXPECT_EQ(Top(), kStageExtrasMenu);
 }
 
 }  // namespace

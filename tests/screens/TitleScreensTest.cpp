@@ -24,17 +24,17 @@ protected:
 };
 
 TEST_F(TitleScreensTest, LogoWaitsItsTimesThenReplacesItselfByTheTitle) {
-    g_stageManager.SetStage(1, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageLogo, STAGE_REPLACE);
     const uint32_t t0 = platform::ClockMs();
     Frame();
-    ASSERT_EQ(Top(), 1);
+    ASSERT_EQ(Top(), kStageLogo);
     auto* logo = static_cast<CLogoStage*>(g_stageManager.GetTopStage());
     Frame();  // first logo shown, greeting started
     Frame();  // the second archive opened
     EXPECT_EQ(logo->state, 2);
     int frames = 0;
-    while (Top() == 1 && frames++ < 1000) Frame();
-    EXPECT_EQ(Top(), 2);
+    while (Top() == kStageLogo && frames++ < 1000) Frame();
+    EXPECT_EQ(Top(), kStageTitle);
     // 2000 ms for the first logo, 1000 between, 2000 for the second.
     EXPECT_GE(platform::ClockMs() - t0, 5000u);
     EXPECT_LT(platform::ClockMs() - t0, 7000u);
@@ -42,7 +42,7 @@ TEST_F(TitleScreensTest, LogoWaitsItsTimesThenReplacesItselfByTheTitle) {
 
 TEST_F(TitleScreensTest, IntroStepsAClickSkipsItAndTheClearKindIsReset) {
     g_game.saveData.clearKind = 2;
-    g_stageManager.SetStage(2, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageTitle, STAGE_REPLACE);
     Frame();
     auto* title = static_cast<CTitleStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(g_game.saveData.clearKind, 0);
@@ -50,38 +50,38 @@ TEST_F(TitleScreensTest, IntroStepsAClickSkipsItAndTheClearKindIsReset) {
     // A click on a button during the intro only completes the menu.
     ClickAt(300, 316 + 10);
     EXPECT_EQ(title->introState, CTitleStage::kMenuActive);
-    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(Top(), kStageTitle);
     EXPECT_FALSE(g_stageManager.HasPendingRequest());
 }
 
 TEST_F(TitleScreensTest, NewGameStartsTheScenarioWithTheFirstFunction) {
-    g_stageManager.SetStage(2, STAGE_REPLACE, 1);  // menu at once
+    g_stageManager.SetStage(kStageTitle, STAGE_REPLACE, 1);  // menu at once
     Frame();
     g_game.saveData.SetFlag(5, TRUE);
     platform::ReportMouseMove(300, 326);
     platform::ReportMouseButton(platform::MouseButton::Left, true, 300, 326);
     platform::ReportMouseButton(platform::MouseButton::Left, false, 300, 326);  // button 0
     env.DispatchWaiting();
-    EXPECT_EQ(g_stageManager.PendingRequest().id, 4);
+    EXPECT_EQ(g_stageManager.PendingRequest().id, kStageScenario);
     EXPECT_EQ(g_game.saveData.TestFlag(5), 0);  // a new game's state
     ASSERT_FALSE(g_scriptHost.pending.empty());
     EXPECT_STREQ(g_scriptHost.pending.back().name, "fS0000010");
     Frame();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 TEST_F(TitleScreensTest, QuitAsksAndYesClosesTheWindowNoKeepsTheTitle) {
-    g_stageManager.SetStage(2, STAGE_REPLACE, 1);
+    g_stageManager.SetStage(kStageTitle, STAGE_REPLACE, 1);
     Frame();
     ClickAt(300, 316 + 4 * 50 + 10);  // quit
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     ClickAt(492 + 10, 330 + 10);  // no
-    EXPECT_EQ(Top(), 2);
+    EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.dialogueAnswer, 0);
     EXPECT_TRUE(platform::IsWindow(hwnd));
 
     ClickAt(300, 316 + 4 * 50 + 10);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     ClickAt(413 + 10, 330 + 10);  // yes
     EXPECT_EQ(g_game.dialogueAnswer, 1);
     env.DispatchWaiting();  // the posted close reaches the window
@@ -90,7 +90,7 @@ TEST_F(TitleScreensTest, QuitAsksAndYesClosesTheWindowNoKeepsTheTitle) {
 
 TEST_F(TitleScreensTest, SingleButtonDialogueTakesTheNoButtonsPlace) {
     static const char kText[] = "特訓の内容が設定されていません。";
-    g_stageManager.SetStage(32, STAGE_PUSH, 1, AllocStageData(kText, sizeof(kText)));
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(kText));
     Frame();
     auto* d = static_cast<CDialogueStage*>(g_stageManager.GetTopStage());
     EXPECT_EQ(d->buttons[0].rect.left, 492);

@@ -88,10 +88,11 @@ TEST_F(GameStateBodiesTest, LaunchesPushTheirStages) {
         int32_t arg;
     };
     const Case cases[] = {
-        {[] { BodyTrainingAction(3); }, 21, 3}, {[] { BodyTrainingBattle(2); }, 19, 2},
+        {[] { BodyTrainingAction(3); }, kStageTrainingRun, 3},
+        {[] { BodyTrainingBattle(2); }, kStageMockBattleSelect, 2},
         {[] { BodyCE_Luna02(3, "v"); }, 129, 0}, {[] { BodyCE_Luna02(4, "v"); }, 132, 0},
-        {[] { BodyCE_PowG04(1, "v"); }, 140, 0}, {[] { BodyStaffroll(5); }, 18, 5},
-        {[] { BodyGameClearSave(); }, 15, 3},
+        {[] { BodyCE_PowG04(1, "v"); }, 140, 0}, {[] { BodyStaffroll(5); }, kStageEnding, 5},
+        {[] { BodyGameClearSave(); }, kStageSave, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(movie_fixture::WriteTestMovie(env.folder.File("data/op.mpg"), spec));
         hwnd = env.OpenWindow();
         g_game.Init(hwnd, 800, 600);
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
     }
     void TearDown() override { g_game.Shutdown(); }
@@ -89,13 +89,13 @@ protected:
     }
     int Top() const { return g_stageManager.GetTopStageId(); }
     void Play(const char* name) {
-        g_stageManager.SetStage(33, STAGE_PUSH, 0, AllocStageData(name, std::strlen(name) + 1));
+        g_stageManager.SetStage(kStageMovie, STAGE_PUSH, 0, AllocStageText(name));
         Frame();
     }
     // Frames until the movie stage has returned; the milliseconds it took.
     uint32_t FramesUntilReturn(uint32_t limitMs = 5000) {
         const uint32_t start = platform::ClockMs();
-        while (Top() == 33 && platform::ClockMs() - start < limitMs) Frame();
+        while (Top() == kStageMovie && platform::ClockMs() - start < limitMs) Frame();
         return platform::ClockMs() - start;
     }
     uint32_t ScreenCentre() { return platform::WindowPixels(hwnd)[300 * 800 + 400]; }
@@ -109,7 +109,7 @@ TEST_F(MovieStageTest, TheFirstOpeningPlaysWholeWithSkipOffAndIsScaledToTheScree
     g_game.config[CFG_SKIP] = 1;
     const uint32_t start = platform::ClockMs();
     Play("op");
-    ASSERT_EQ(Top(), 33);
+    ASSERT_EQ(Top(), kStageMovie);
     EXPECT_EQ(g_game.moviePlaying, 1);
     EXPECT_EQ(g_game.config[CFG_SKIP], 0);
     EXPECT_EQ(g_movieScreen.skippable, 0);
@@ -130,7 +130,7 @@ TEST_F(MovieStageTest, TheFirstOpeningPlaysWholeWithSkipOffAndIsScaledToTheScree
     platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);
     platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
     FramesUntilReturn();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
     EXPECT_GE(platform::ClockMs() - start, 1000u) << "not skippable the first time";
     EXPECT_EQ(g_game.moviePlaying, 0);
     EXPECT_EQ(g_game.config[CFG_SKIP], 1) << "skip mode comes back";
@@ -148,7 +148,7 @@ TEST_F(MovieStageTest, ASeenOpeningEndsOnAnyListedKeyOrClick) {
                             {false, 0, platform::MouseButton::Right}};
     for (const Input& in : inputs) {
         Play("op");
-        ASSERT_EQ(Top(), 33);
+        ASSERT_EQ(Top(), kStageMovie);
         EXPECT_EQ(g_movieScreen.skippable, 1);
         Frame();
         if (in.key) {
@@ -159,7 +159,7 @@ TEST_F(MovieStageTest, ASeenOpeningEndsOnAnyListedKeyOrClick) {
             platform::ReportMouseButton(in.button, false, 400, 300);
         }
         EXPECT_LT(FramesUntilReturn(), 400u) << "input " << in.vk;
-        EXPECT_EQ(Top(), 4);
+        EXPECT_EQ(Top(), kStageScenario);
     }
     // A key that is not listed lets it play on.
     const uint32_t start = platform::ClockMs();
@@ -176,7 +176,7 @@ TEST_F(MovieStageTest, OtherMoviesAreNotRecordedAndAlwaysUnskippable) {
     EXPECT_EQ(g_movieScreen.skippable, 0);
     EXPECT_FALSE(g_advScene.record.IsOpeningSeen("op"));
     FramesUntilReturn();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 TEST_F(MovieStageTest, AMovieThatCannotBePlayedEndsAtTheFirstTick) {
@@ -184,7 +184,7 @@ TEST_F(MovieStageTest, AMovieThatCannotBePlayedEndsAtTheFirstTick) {
     for (const char* name : {"missing", "bad"}) {
         Play(name);
         EXPECT_LT(FramesUntilReturn(), 300u) << name;
-        EXPECT_EQ(Top(), 4);
+        EXPECT_EQ(Top(), kStageScenario);
         EXPECT_EQ(g_game.moviePlaying, 0);
     }
 }
@@ -200,12 +200,12 @@ TEST_F(MovieStageTest, DeactivationPausesAndReturnContinuesFromBlack) {
     platform::AdvanceManualClock(3000);
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(movie->PositionMs(), at);
-    EXPECT_EQ(Top(), 33) << "a paused movie does not end";
+    EXPECT_EQ(Top(), kStageMovie) << "a paused movie does not end";
     g_game.OnWindowMessage(hwnd, WM_ACTIVATEAPP, 1, 0);
     EXPECT_FALSE(movie->IsPaused());
     EXPECT_EQ(g_movieScreen.frame.pixels[0], 0u) << "the picture starts black";
     FramesUntilReturn();
-    EXPECT_EQ(Top(), 4);
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 // Quitting while a movie plays: the stages go without Leave, so the
@@ -240,7 +240,7 @@ TEST_F(MovieStageTest, MovieNamesOutsideTheMovieFolderAreRefused) {
         EXPECT_EQ(g_game.moviePlaying, 0) << name;
         EXPECT_TRUE(env.Traced("movie name refused")) << name;
         EXPECT_LT(FramesUntilReturn(), 300u) << name;
-        EXPECT_EQ(Top(), 4);
+        EXPECT_EQ(Top(), kStageScenario);
     }
     // A Shift-JIS second byte of 0x5C is no separator; 250 bytes still fit.
     for (const std::string& name : std::vector<std::string>{"\x83\x5C", std::string(250, 'a')}) {

@@ -6,6 +6,7 @@
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "stage/StageIds.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 #include "support/RecordingStage.h"
@@ -15,6 +16,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// The recording stages take any id: most ids here only need to differ. The
+// game's own ids are named where the game's factory or rules are meant.
 class StageManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { testing_support::UseRecordingStages(); }
@@ -28,7 +31,7 @@ protected:
         Log().Take();
     }
 
-    static void* Text(const char* s) { return AllocStageData(s, std::strlen(s) + 1); }
+    static void* Text(const char* s) { return AllocStageText(s); }
 
     testing_support::HeadlessEnv env;
 };
@@ -115,7 +118,8 @@ TEST_F(StageManagerTest, DroppedRequestsChangeNothingButFlushInput) {
     struct Case {
         int id, mode;
     };
-    const Case cases[] = {{STAGE_RETURN, STAGE_PUSH}, {31, STAGE_PUSH}, {146, STAGE_PUSH}, {-3, STAGE_PUSH}};
+    const Case cases[] = {
+        {STAGE_RETURN, STAGE_PUSH}, {kStageUnused31, STAGE_REPLACE}, {146, STAGE_OVERLAY}, {-3, STAGE_RESET}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         platform::ReportMouseButton(platform::MouseButton::Left, true, 5, 5);
@@ -133,6 +137,48 @@ TEST_F(StageManagerTest, DroppedRequestsChangeNothingButFlushInput) {
         EXPECT_TRUE(platform::PeekMessage(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
         EXPECT_TRUE(platform::PeekMessage(&m, nullptr, WM_APP + 0x103, WM_APP + 0x103, PM_REMOVE));
     }
+}
+
+TEST_F(StageManagerTest, PushOfAnIdWithoutAStageResumesThePusherAtOnce) {
+    Log().missing = {34};
+    Log().passThrough[5] = 1;
+    const int ids[] = {34, kStageUnused31, kMaxStageId + 2};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        g_stageManager.Reset();
+        Build({4, 5});
+        g_stageManager.SetStage(id, STAGE_PUSH, 7, Text("x"));
+        g_stageManager.Update();
+        const std::string resumed = " resume " + std::to_string(id) + " " + std::to_string(id) + " -";
+        EXPECT_EQ(Log().Take(), (Lines{"5" + resumed, "4" + resumed, "5 update", "4 update"}));
+        EXPECT_EQ(g_stageManager.StageCount(), 2);
+        EXPECT_TRUE(env.Traced("pushed stage " + std::to_string(id) + " has no class"));
+    }
+}
+
+TEST_F(StageManagerTest, RequestForIdZeroFreesItsBlockAndClearsThePending) {
+    const size_t live = LiveStageDataBlocks();
+    g_stageManager.SetStage(6, STAGE_PUSH, 0, Text("pending"));
+    g_stageManager.SetStage(kStageNone, STAGE_PUSH, 0, Text("none"));
+    EXPECT_EQ(LiveStageDataBlocks(), live);
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    g_stageManager.SetStage(4, STAGE_PUSH);
+    g_stageManager.Update();
+    EXPECT_EQ(Log().Take(), (Lines{"4 enter 0 -", "4 update"}));
+}
+
+TEST_F(StageManagerTest, EveryBlockIsFreedOnceItsRequestIsDone) {
+    const size_t live = LiveStageDataBlocks();
+    Build({4});
+    g_stageManager.SetStage(5, STAGE_PUSH, 0, Text("enter"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 5, Text("back"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(kStageUnused31, STAGE_PUSH, 0, Text("dropped"));
+    g_stageManager.Update();
+    g_stageManager.SetStage(6, STAGE_PUSH, 0, Text("reset"));
+    g_stageManager.Reset();
+    EXPECT_EQ(LiveStageDataBlocks(), live);
 }
 
 TEST_F(StageManagerTest, ReturnToAStageNotOnTheStackKeepsTheStack) {
@@ -154,7 +200,7 @@ TEST_F(StageManagerTest, StageThatCannotBeBuiltLeavesTheStack) {
 
 TEST_F(StageManagerTest, GameFactoryTracesIdsNotBuiltYet) {
     CStageManager::SetFactory(CreateGameStage);
-    g_stageManager.SetStage(34, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageBattle, STAGE_REPLACE);
     g_stageManager.Update();
     EXPECT_EQ(g_stageManager.StageCount(), 0);
     EXPECT_TRUE(env.Traced("stage 34 is not built yet"));
@@ -191,10 +237,10 @@ public:
     static int clearAt;
     static bool pushAtClear;  // the checkpoint's command opens a stage, as "Hitret" does
     void Update() override {
-        if (stageId != 4) return;
+        if (stageId != kStageScenario) return;
         if (++updates != clearAt) return;
         g_game.loadReplay = 0;
-        if (pushAtClear) g_stageManager.SetStage(5, STAGE_PUSH);
+        if (pushAtClear) g_stageManager.SetStage(kStageMessageWait, STAGE_PUSH);
     }
 };
 int ReplayStage::updates = 0;
@@ -203,7 +249,7 @@ bool ReplayStage::pushAtClear = false;
 
 TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
     CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
-    g_stageManager.SetStage(4, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageScenario, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = 2;
     g_game.loadReplay = 1;
@@ -213,7 +259,7 @@ TEST_F(StageManagerTest, ReplayRepeatsPassesUntilTheFlagClearsThenOneMore) {
 
 TEST_F(StageManagerTest, AStageRequestedByTheReplayOpensBeforeAnotherPass) {
     CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
-    g_stageManager.SetStage(4, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageScenario, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = 2;
     ReplayStage::pushAtClear = true;
@@ -222,14 +268,14 @@ TEST_F(StageManagerTest, AStageRequestedByTheReplayOpensBeforeAnotherPass) {
     EXPECT_EQ(ReplayStage::updates, 2);  // no pass after the request
     EXPECT_EQ(g_stageManager.PendingRequest().id, 5);
     g_stageManager.Update();
-    EXPECT_EQ(g_stageManager.GetTopStageId(), 5);
+    EXPECT_EQ(g_stageManager.GetTopStageId(), kStageMessageWait);
     EXPECT_EQ(ReplayStage::updates, 2);
     ReplayStage::pushAtClear = false;
 }
 
 TEST_F(StageManagerTest, ReplayThatNeverReachesItsCheckpointIsEnded) {
     CStageManager::SetFactory([](int) -> std::unique_ptr<CStage> { return std::make_unique<ReplayStage>(); });
-    g_stageManager.SetStage(4, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageScenario, STAGE_REPLACE);
     ReplayStage::updates = 0;
     ReplayStage::clearAt = -1;
     g_game.loadReplay = 1;

@@ -33,7 +33,7 @@ class ComposeStageTest : public TrainingScreenTest {
 protected:
     CComposeStage* Open(std::initializer_list<std::pair<int, int>> stock) {
         for (auto [index, count] : stock) g_game.saveData.itemStock[index] = count;
-        return Push<CComposeStage>(cs::kStageId);
+        return Push<CComposeStage>(kStageCompose);
     }
     // Frames until the result is shown (or a limit).
     bool RunToResult(CComposeStage* s) {
@@ -63,7 +63,7 @@ TEST_F(ComposeStageTest, ComposingSpendsThePairAndCountsTheResult) {
     ClickControl(s->composeButton);
     EXPECT_NE(s->phase, CComposeStage::PHASE_PICK);
     ClickControl(s->backButton);  // clicks are ignored while it runs
-    EXPECT_EQ(Top(), cs::kStageId);
+    EXPECT_EQ(Top(), kStageCompose);
     ASSERT_TRUE(RunToResult(s));
     CSaveData& save = g_game.saveData;
     EXPECT_EQ(save.GetRegister(cs::kFirstOwnedRegister), 1);
@@ -78,7 +78,7 @@ TEST_F(ComposeStageTest, ComposingSpendsThePairAndCountsTheResult) {
     EXPECT_FALSE(s->resultPanel.sprite.visible);
     EXPECT_EQ(s->item, -1);
     ClickControl(s->backButton);
-    EXPECT_NE(Top(), cs::kStageId);
+    EXPECT_NE(Top(), kStageCompose);
 }
 
 TEST_F(ComposeStageTest, AKnownResultShowsItsPictureAndCountAndStopsAtFive) {

@@ -18,7 +18,7 @@ class MagicLearnStageTest : public TrainingScreenTest {
 protected:
     CMagicLearnStage* Open(std::initializer_list<int> present) {
         for (int g : present) g_game.saveData.SetFlag(ml::kFirstGirlFlag + g, 1);
-        return Push<CMagicLearnStage>(ml::kStageId);
+        return Push<CMagicLearnStage>(kStageMagicLearn);
     }
     // Frames until the learn sequence is over (or a limit).
     bool RunToIdle(CMagicLearnStage* s) {
@@ -61,7 +61,7 @@ TEST_F(MagicLearnStageTest, WithNoGirlPresentNothingIsChosen) {
         EXPECT_FALSE(s->cellFrames[i].visible) << i;
     }
     ClickControl(s->back);
-    EXPECT_NE(Top(), ml::kStageId);
+    EXPECT_NE(Top(), kStageMagicLearn);
 }
 
 TEST_F(MagicLearnStageTest, LearningAndUpgradingSpendAPAndPlayTheSequence) {

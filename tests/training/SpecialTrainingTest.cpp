@@ -20,11 +20,11 @@ protected:
         CSaveData& save = g_game.saveData;
         save.SetRegister(st::kLayoutRegister, layout);
         for (int g : girlsPresent) save.SetFlag(st::kFirstGirlFlag + g, 1);
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
-        g_stageManager.SetStage(24, STAGE_PUSH, 0);
+        g_stageManager.SetStage(kStageSpecialTraining, STAGE_PUSH, 0);
         Frame();
-        EXPECT_EQ(Top(), 24);
+        EXPECT_EQ(Top(), kStageSpecialTraining);
         return dynamic_cast<CSpecialTrainingStage*>(g_stageManager.GetTopStage());
     }
     void ClickControl(const CUIControl& c) {
@@ -64,15 +64,15 @@ TEST_F(SpecialTrainingTest, MissingChoicesAreToldGirlFirst) {
     CSpecialTrainingStage* s = Open(3, {0, 1, 2, 3, 4});
     ASSERT_NE(s, nullptr);
     ClickControl(s->ok);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(DialogueGlyphs(), static_cast<int>(std::strlen(st::kNoGirl) / 2));
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 32);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageDialogue);
     Frame();
-    ASSERT_EQ(Top(), 24);
+    ASSERT_EQ(Top(), kStageSpecialTraining);
     ClickControl(s->girls[1]);
     EXPECT_EQ(s->girl, 1);
     ClickControl(s->ok);
-    ASSERT_EQ(Top(), 32);
+    ASSERT_EQ(Top(), kStageDialogue);
     EXPECT_EQ(DialogueGlyphs(), static_cast<int>(std::strlen(st::kNoContent) / 2));
     EXPECT_EQ(g_game.saveData.GetRegister(st::kGirlRegister), 0);  // nothing written yet
 }
@@ -94,7 +94,7 @@ TEST_F(SpecialTrainingTest, OkRaisesTheStatsSpendsTheItemsAndReturns) {
     ClickTimes(s->plus[4], 3);
     ClickControl(s->ok);
 
-    EXPECT_NE(Top(), 24);
+    EXPECT_NE(Top(), kStageSpecialTraining);
     EXPECT_EQ(save.GetRegister(st::kGirlRegister), 2);
     EXPECT_EQ(save.GetRegister(st::kContentRegister), 3);
     // HP would pass the cap: it stays at it; the items are spent all the same.
@@ -111,7 +111,7 @@ TEST_F(SpecialTrainingTest, OkWithNoItemsOnlySetsTheRegisters) {
     ClickControl(s->girls[0]);
     ClickControl(s->contents[0]);
     ClickControl(s->ok);
-    EXPECT_NE(Top(), 24);
+    EXPECT_NE(Top(), kStageSpecialTraining);
     EXPECT_EQ(g_game.saveData.GetRegister(st::kContentRegister), 0);
     EXPECT_EQ(std::memcmp(&before, &g_game.saveData.characters[0], sizeof(before)), 0);
 }

@@ -17,7 +17,7 @@ protected:
     }
     template <class Stage>
     Stage* Push(int id) {
-        g_stageManager.SetStage(4, STAGE_RESET);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
         g_stageManager.SetStage(id, STAGE_PUSH, 1);
         Frame();
