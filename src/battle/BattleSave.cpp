@@ -92,7 +92,9 @@ const char* FirstBadField(const BattleBlock& b, int32_t magicRows, int32_t itemR
     if (!InRange(b.dropCount, 0, kMaxDrops)) return "drop count";
     for (int i = 0; i < b.dropCount; ++i)
         if (!InRange(b.drops[i], 0, itemRows - 1)) return "drop";
+    // The enemy tables matter only for the enemies there are.
     for (int i = 0; i < kSideSlots; ++i) {
+        if (b.units[kSideSlots + i].id == -1) continue;
         for (int32_t item : b.dropTables[i].items)
             if (item != -1 && !InRange(item, 0, itemRows - 1)) return "drop table";
         if (!AiRowOk(b.actionA[i], magicRows) || !AiRowOk(b.actionB[i], magicRows)) return "action table";
