@@ -142,18 +142,36 @@ void CBattle::SetUpHud() {
     for (int k = 0; k < 5; ++k) ShowTileSprite(gfx.turnIcons[k], &gfx.sheets[SHEET_TURN_ICONS], 0, kTurnIconX[k], kTurnIconY, true);
 }
 
-void CBattle::ShowAllyPanel(int slot) {
-    BattlePicture& panel = gfx.panel[0];
-    if (slot < 0 || slot >= kSideSlots || Unit(0, slot).state == UNIT_FREE) {
-        gfx.panelPortrait[0].Show(FALSE);
-        gfx.panelSprite[0].Show(FALSE);
-        return;
+namespace {
+
+// A status panel about to be drawn for a unit: hidden when there is none
+// (false), else its portrait on the tile and its picture cleared.
+bool BeginStatusPanel(CBattle& b, int side, int slot, int tile) {
+    BattleGraphics& g = b.gfx;
+    if (slot < 0 || slot >= kSideSlots || b.Unit(side, slot).state == UNIT_FREE) {
+        g.panelPortrait[side].Show(FALSE);
+        g.panelSprite[side].Show(FALSE);
+        return false;
     }
+    g.panelPortrait[side].tileIndex = tile;
+    g.panelPortrait[side].Invalidate();
+    g.panel[side].image.Fill(RGB(0, 0, 0), nullptr);
+    g.panel[side].plane.Fill(0);
+    return true;
+}
+
+void EndStatusPanel(CBattle& b, int side) {
+    b.gfx.panelPortrait[side].Show(TRUE);
+    b.gfx.panelSprite[side].Invalidate();
+    b.gfx.panelSprite[side].Show(TRUE);
+}
+
+}  // namespace
+
+void CBattle::ShowAllyPanel(int slot) {
+    if (!BeginStatusPanel(*this, 0, slot, slot >= 0 && slot < kSideSlots ? Unit(0, slot).id : 0)) return;
+    BattlePicture& panel = gfx.panel[0];
     const UnitStats& st = Unit(0, slot).stats;
-    gfx.panelPortrait[0].tileIndex = Unit(0, slot).id;
-    gfx.panelPortrait[0].Invalidate();
-    panel.image.Fill(RGB(0, 0, 0), nullptr);
-    panel.plane.Fill(0);
     const struct {
         int x, y, value;
     } numbers[] = {{151, 40, st.Hp()}, {190, 40, st.HpMax()}, {151, 68, st.Mp()}, {190, 68, st.MpMax()},
@@ -161,23 +179,13 @@ void CBattle::ShowAllyPanel(int slot) {
     for (const auto& n : numbers) g_game.DrawNumberWithPlane(&panel.image, &panel.plane, n.x, n.y, n.value, 3, 0);
     DrawBar(gfx.pieces[PIECE_GAUGE], 0, PercentOf(st.Hp(), st.HpMax()), &panel.image, &panel.plane, 123, 57);
     DrawBar(gfx.pieces[PIECE_GAUGE], 1, PercentOf(st.Mp(), st.MpMax()), &panel.image, &panel.plane, 123, 85);
-    gfx.panelPortrait[0].Show(TRUE);
-    gfx.panelSprite[0].Invalidate();
-    gfx.panelSprite[0].Show(TRUE);
+    EndStatusPanel(*this, 0);
 }
 
 void CBattle::ShowEnemyPanel(int slot) {
+    if (!BeginStatusPanel(*this, 1, slot, slot >= 0 && slot < kSideSlots ? Unit(1, slot).animSet - 13 : 0)) return;
     BattlePicture& panel = gfx.panel[1];
-    if (slot < 0 || slot >= kSideSlots || Unit(1, slot).state == UNIT_FREE) {
-        gfx.panelPortrait[1].Show(FALSE);
-        gfx.panelSprite[1].Show(FALSE);
-        return;
-    }
     const CBattleUnitSprite& u = Unit(1, slot);
-    gfx.panelPortrait[1].tileIndex = u.animSet - 13;
-    gfx.panelPortrait[1].Invalidate();
-    panel.image.Fill(RGB(0, 0, 0), nullptr);
-    panel.plane.Fill(0);
     if (u.stats.Hp() > 999) {
         BattlePicture& label = gfx.pieces[PIECE_LARGE_HP];
         RECT r;
@@ -188,9 +196,7 @@ void CBattle::ShowEnemyPanel(int slot) {
         g_game.DrawNumberWithPlane(&panel.image, &panel.plane, 199, 74, std::min(u.stats.HpMax(), 999), 3, 0);
         DrawBar(gfx.pieces[PIECE_GAUGE], 0, PercentOf(u.stats.Hp(), u.stats.HpMax()), &panel.image, &panel.plane, 132, 91);
     }
-    gfx.panelPortrait[1].Show(TRUE);
-    gfx.panelSprite[1].Invalidate();
-    gfx.panelSprite[1].Show(TRUE);
+    EndStatusPanel(*this, 1);
 }
 
 void CBattle::DrawHud() {
