@@ -118,3 +118,27 @@ TEST_F(BattleFrame, DemoEffectIndicesStayInTheirFamilies) {
 }
 
 }  // namespace
+
+#include "adv/AdvScene.h"
+
+namespace {
+
+// The program's hooks: the scene closes the battle when released, a new
+// game clears its rewards, the scene's stages keep its units moving.
+TEST_F(BattleFrame, TheSceneAndTheNewGameReachTheBattle) {
+    ASSERT_EQ(g_battle.open, 1);
+    g_battle.dropCount = 3;
+    g_battle.scores[1].growth[0] = 9;
+    g_game.saveData.ResetForNewGame(0);
+    EXPECT_EQ(g_battle.dropCount, 0);
+    EXPECT_EQ(g_battle.scores[1].growth[0], 0);
+    const int frame = g_battle.Unit(0, 0).frameIndex;
+    GetSceneBattleHooks().updateUnits();
+    EXPECT_NE(g_battle.Unit(0, 0).frameIndex, frame);
+    g_advScene.ReleaseAll();
+    EXPECT_EQ(g_battle.open, 0);
+    EXPECT_EQ(g_battle.partyCount, 0);
+    EXPECT_EQ(g_battle.argument, -1);
+}
+
+}  // namespace
