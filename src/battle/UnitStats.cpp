@@ -12,7 +12,7 @@ void CopyUnitName(char (&out)[32], const char* name, size_t length) {
         n += step;
     }
     std::memset(out, 0, sizeof out);
-    std::memcpy(out, name, n);
+    if (n > 0) std::memcpy(out, name, n);
 }
 
 int32_t PercentOf(int64_t part, int32_t whole) {
