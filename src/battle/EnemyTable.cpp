@@ -29,7 +29,7 @@ void ReadAiRow(const std::vector<std::string_view>& f, int first, EnemyAiRow* ro
 bool AiRowValid(const EnemyAiRow& row, const EnemyTableLimits& limits) {
     for (int k = 0; k < 4; ++k) {
         if (!IndexOrNone(row.skill[k], limits.magicRows)) return false;
-        if (row.skill[k] != -1 && (row.pose[k] < 0 || row.pose[k] + 1 >= kAnimPatterns)) return false;
+        if (row.skill[k] != -1 && (row.pose[k] < 0 || row.pose[k] >= kAnimPatterns - 1)) return false;
     }
     return true;
 }

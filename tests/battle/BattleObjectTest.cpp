@@ -97,6 +97,7 @@ TEST_F(Battle, EnemyTableLinesAreCheckedBeforeTheyIndex) {
         {Line(1, 52, "a", 1, 1), "a set past the attribute row"},
         {Line(1, 13, "a", 1, 1, ",10,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "a skill past the table"},
         {Line(1, 13, "a", 1, 1, ",1,11,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "a pose past the patterns"},
+        {Line(1, 13, "a", 1, 1, ",1,2147483647,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "the largest pose"},
         {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,30,60,4,40,-1,0"), "a drop past the items"},
         {"x", "a line without fields"},
     };
