@@ -8,6 +8,7 @@
 
 #include "adv/AdvScene.h"
 #include "adv/CharaSelectStage.h"
+#include "battle/Battle.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
 #include "game/GameSystem.h"
@@ -437,6 +438,9 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     StartStory("fS0000020");
     ASSERT_TRUE(RunTo(18));  // the ending
+    // The battle field was shown on the way and closed again.
+    EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
+    EXPECT_EQ(g_battle.open, 0);
     for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == 18; ++i) {
         platform::AdvanceManualClock(1000);
         Frame();
