@@ -210,7 +210,7 @@ void CBattle::DrawHud() {
         if (digits.image.GetCellRect(10, &r)) digits.image.DrawMasked(panel, x, y, &r, nullptr, static_cast<COLORREF>(-1), &digits.plane);
     };
     auto icons = [&](int slot) {
-        for (int k = 0; k < 5; ++k) gfx.statusIcons[slot][k].SetCell(StatusCell(StatusValue(statuses[slot], k)));
+        for (int k = 0; k < 5; ++k) gfx.statusIcons[slot][k].SetCellIndex(StatusCell(StatusValue(statuses[slot], k)));
     };
     for (int cell = 0; cell < 9; ++cell) {
         int index = -1;

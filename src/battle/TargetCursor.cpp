@@ -57,13 +57,13 @@ void CTargetCursor::PlaceTargets(int onSide, int patternIndex, int picture) {
     if (single && onSide == 1) {
         SetUpMarker(0, true);
         markers[0].SetPosXY(508, 318);
-        markers[0].SetCell(picture);
+        markers[0].SetCellIndex(picture);
     } else {
         for (int i = 0; i < 9; ++i) {
             SetUpMarker(i, false);
             const POINT at = g_battle.GetCellPos(onSide, i % 3, i / 3, false);
             markers[i].SetPosXY(at.x, at.y);
-            markers[i].SetCell(picture);
+            markers[i].SetCellIndex(picture);
         }
     }
     side = onSide;

@@ -16,6 +16,8 @@ namespace {
 
 using namespace demodata;
 
+constexpr uint32_t kField = 0x00385030;
+
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // A diamond of the cell's size, filled, into picture and mask.
@@ -154,14 +156,18 @@ DEMODATA_GENERATOR(BattleSheets) {
 
 DEMODATA_GENERATOR(BattleField) {
     // The map: a plain field with the two grids' diamonds marked.
-    Picture map(1200, 800, 0x00385030);
+    Picture map(1200, 800, kField);
     for (int y = 0; y < 800; y += 40) map.FillRect(0, y, 1200, 1, 0x00405838);
     sink.Add("data\\btl\\map\\BS001_00.bmp", kData01, PACK_LZSS, EncodeBmp24(map));
     // Two floors of 562 x 288, one above the other.
-    Picture floors(562, 576, 0);
+    // The floors are copied onto the map without a key: their ground is
+    // the field's colour, and their grids lie where the battle's grids do
+    // (the party floor goes to (135, 497), its grid bounds start at
+    // (140, 504)).
+    Picture floors(562, 576, kField);
     for (int f = 0; f < 2; ++f) {
         DiamondGrid g;
-        g.Build(RECT{0, f * 288, 552, f * 288 + 276}, kCellWidth, kCellHeight);
+        g.Build(RECT{5, f * 288 + 7, 5 + 552, f * 288 + 7 + 276}, kCellWidth, kCellHeight);
         for (const RECT& c : g.cells) Diamond(floors, nullptr, c.left, c.top, kCellWidth, kCellHeight, f ? 0x00504060 : 0x00605040, 255);
     }
     sink.Add("data\\btl\\btl4.bmp", kData01, PACK_LZSS, EncodeBmp24(floors));
