@@ -135,7 +135,10 @@ void CBattle::SetMap(int mapNumber, int mapVariant) {
 }
 
 void CBattle::SetFriend() {
-    for (int i = 0; i < kSideSlots; ++i) Unit(0, i).Release();
+    for (int i = 0; i < kSideSlots; ++i) {
+        Unit(0, i).Release();
+        ReleaseUnitPanel(i);
+    }
     const CSaveData& save = g_game.saveData;
     int placed = 0;
     for (int c = 0; c < kCharacterCount && placed < kMaxPartyUnits; ++c) {
@@ -162,6 +165,7 @@ void CBattle::SetFriend() {
 void CBattle::SetEnemy(int n) {
     for (int i = 0; i < kSideSlots; ++i) {
         Unit(1, i).Release();
+        ReleaseUnitPanel(kSideSlots + i);
         dropTables[i].defeated = 0;
     }
     enemyCount = 0;

@@ -102,6 +102,7 @@ public:
     void ShowTurnCount(bool show);
     void HideHud();
     void ReleaseHud();
+    void ReleaseUnitPanel(int slot);
 
     // The turn order (rules in BattleRules.cpp).
     void BuildTurnOrder();

@@ -338,10 +338,12 @@ void CBattle::ReleaseHud() {
         gfx.panel[s].image.Destroy();
         gfx.panel[s].plane.Destroy();
     }
-    for (int slot = 0; slot < kUnitSlots; ++slot) {
-        gfx.unitPortrait[slot].Remove();
-        gfx.unitPanelSprite[slot].Remove();
-        gfx.unitPanel[slot].image.Destroy();
-        for (CSpriteImageSV& icon : gfx.statusIcons[slot]) icon.Remove();
-    }
+    for (int slot = 0; slot < kUnitSlots; ++slot) ReleaseUnitPanel(slot);
+}
+
+void CBattle::ReleaseUnitPanel(int slot) {
+    gfx.unitPortrait[slot].Remove();
+    gfx.unitPanelSprite[slot].Remove();
+    gfx.unitPanel[slot].image.Destroy();
+    for (CSpriteImageSV& icon : gfx.statusIcons[slot]) icon.Remove();
 }

@@ -142,3 +142,35 @@ TEST_F(BattleFrame, TheSceneAndTheNewGameReachTheBattle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Status icons by their counters: 3 or more cell 0, 1 cell 2, 0 hidden
+// with the next icon 22 pixels further left.
+TEST_F(BattleFrame, StatusIconsFollowTheirCounters) {
+    g_battle.Status(0, 0).barrierHits = 3;
+    g_battle.Status(0, 0).defenceDown = 1;
+    g_battle.Status(0, 1).barrierHits = 1;
+    g_battle.DrawHud();
+    g_battle.ShowGauges(true);
+    const CSpriteImageSV* icons = g_battle.gfx.statusIcons[0];
+    EXPECT_EQ(icons[0].cellIndex, 0);
+    EXPECT_TRUE(icons[0].visible);
+    EXPECT_EQ(icons[0].dest.left, 502);
+    EXPECT_FALSE(icons[1].visible);  // haste 0
+    EXPECT_EQ(icons[2].cellIndex, 2);
+    EXPECT_EQ(icons[2].dest.left, 502 + 22);
+    EXPECT_EQ(g_battle.gfx.statusIcons[1][0].cellIndex, 2);
+    EXPECT_FALSE(g_battle.gfx.statusIcons[2][0].visible);
+}
+
+// Setting the enemies again releases the old ones' panels with them.
+TEST_F(BattleFrame, SettingEnemiesAgainReleasesTheirPanels) {
+    ASSERT_GT(g_battle.gfx.unitPanel[kSideSlots].image.Width(), 0);
+    g_battle.SetEnemy(99);  // no such table: no enemies
+    EXPECT_EQ(g_battle.enemyCount, 0);
+    EXPECT_EQ(g_battle.gfx.unitPanel[kSideSlots].image.Width(), 0);
+    EXPECT_GT(g_battle.gfx.unitPanel[0].image.Width(), 0);
+}
+
+}  // namespace
