@@ -128,6 +128,8 @@ void CBattle::Regenerate() {
             }
             const double f = !u.acted && !u.moved ? 3.0 : u.moved && !u.acted ? 1.7 : u.acted && !u.moved ? 1.3 : 1.0;
             const double q = kPositionFactor[side][std::clamp(u.cell.row, 0, 2)];
+            // In double precision, truncated toward zero, as the original's
+            // x87 unit at 53 bits computed it.
             s.Mp() += static_cast<int32_t>(f * q * s.MpMax() * 0.01 + 1.0);
             s.Mp() = std::min(s.Mp(), s.MpMax());
         }

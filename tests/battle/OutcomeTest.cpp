@@ -7,6 +7,7 @@
 #include "BattleTestUtil.h"
 #include "battle/BattleCommands.h"
 #include "battle/BattleOutcome.h"
+#include "stage/StageManager.h"
 
 namespace {
 
@@ -299,6 +300,52 @@ TEST_F(Outcome, RegenerationByActionAndRow) {
     EXPECT_EQ(Party(2).Hp(), 500);
     EXPECT_EQ(Party(2).Mp(), 0);   // a maximum of 0 caps the one point
     EXPECT_EQ(g_battle.Status(0, 2).haste, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Outcome, CriticalRollsByTheHeldItem) {
+    // t = (Mg + Sp) / 28: 0 never hits; "Crit100" always; enemies ignore it.
+    Party(0).stats[STAT_MG] = Party(0).stats[STAT_SP] = 0;
+    Party(1).heldItem = Item("Crit100");
+    Enemy().stats[STAT_MG] = Enemy().stats[STAT_SP] = 0;
+    Enemy().heldItem = Party(1).heldItem;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        platform::SeedRand(seed);
+        g_battle.RollCritical(0, 0);
+        g_battle.RollCritical(0, 1);
+        g_battle.RollCritical(1, 0);
+        EXPECT_EQ(g_battle.critical[0], 0);
+        EXPECT_EQ(g_battle.critical[1], 1);
+        EXPECT_EQ(g_battle.critical[9], 0);
+    }
+}
+
+TEST_F(Outcome, ScriptRequestsPushTheirStages) {
+    // "BattleCallMagic" 5 pushes stage 51 whatever row 5's effect index.
+    g_game.tables.magic[5].v[MV_EFFECT] = 20;
+    g_game.tables.magic[5].v[MV_OFFENSIVE] = 1;
+    g_game.tables.magic[5].v[MV_RANGE] = 2;
+    RequestBattleAction(CellPos{0, 1, 0}, CellPos{1, 2, 2}, 5, 0);
+    ASSERT_EQ(g_stageManager.PendingRequest().id, 51);
+    const auto* a = static_cast<const BattleAction*>(g_stageManager.PendingRequest().args.data);
+    EXPECT_EQ(a->sides, 1);
+    EXPECT_EQ(a->targets[6], 100);  // a row of three at the last column: columns 0..2
+    EXPECT_EQ(a->targets[8], 100);
+    EXPECT_EQ(a->caster.column, 1);
+    // A number past the family pushes nothing.
+    g_stageManager.Reset();
+    RequestBattleAction(CellPos{0, 1, 0}, CellPos{1, 2, 2}, 5, 60);
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    const int values[9] = {30, 0, -1, -1, -1, -1, -1, -1, -1};
+    RequestBattleResult(0, values);
+    ASSERT_EQ(g_stageManager.PendingRequest().id, 122);
+    const auto* r = static_cast<const BattleResultRequest*>(g_stageManager.PendingRequest().args.data);
+    EXPECT_EQ(r->attackerSide, -1);
+    EXPECT_EQ(r->cells[2], -1);
+    g_stageManager.Reset();
 }
 
 }  // namespace
