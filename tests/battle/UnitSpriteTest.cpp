@@ -4,6 +4,7 @@
 
 #include "BattleTestUtil.h"
 #include "battle/BattleUnitSprite.h"
+#include "battle/BattleVoices.h"
 
 namespace {
 
@@ -102,6 +103,31 @@ TEST_F(UnitSprite, AScriptOutsideTheTableEndsAtOnce) {
     unit.Init(0, 60, 4, nullptr);  // no rows at all
     EXPECT_FALSE(unit.NextFrame());
     EXPECT_EQ(unit.sprite.tileIndex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleVoices, HurtVoiceByWhatIsLeft) {
+    const struct {
+        int id, hp, hpMax;
+        const char* name;
+    } cases[] = {{0, 67, 100, "VBA06_00"}, {0, 66, 100, "VBA06_01"}, {5, 34, 100, "VBF06_01"},
+                 {6, 33, 100, "VBH06_02"}, {2, 0, 0, "VBC06_00"},  // a maximum of 0: unhurt
+                 {10, 0, 5, "VBL06_02"}};
+    for (const auto& c : cases) {
+        UnitStats s{};
+        s.Hp() = c.hp;
+        s.HpMax() = c.hpMax;
+        char name[16];
+        ASSERT_TRUE(HurtVoiceName(c.id, s, name));
+        EXPECT_STREQ(name, c.name);
+    }
+    char name[16];
+    EXPECT_FALSE(HurtVoiceName(11, UnitStats{}, name));
+    ASSERT_TRUE(KnockOutVoiceName(9, name));
+    EXPECT_STREQ(name, "VBK07_00");
 }
 
 }  // namespace

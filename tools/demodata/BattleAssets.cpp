@@ -8,8 +8,10 @@
 
 #include "AtlasDrawing.h"
 #include "DemoData.h"
+#include "OggWriter.h"
 #include "battle/BattleGeometry.h"
 #include "battle/BattleUnitSprite.h"
+#include "battle/BattleVoices.h"
 #include "battle/DiamondGrid.h"
 
 namespace {
@@ -197,4 +199,28 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
     sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
     return true;
+}
+
+// The hurt and knock-out voices of the demo battle's members (characters
+// 0..4) and the knock-out sound.
+DEMODATA_GENERATOR(BattleVoices) {
+    auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
+        auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+    };
+    for (int id = 0; id < 5; ++id) {
+        UnitStats s{};
+        s.HpMax() = 100;
+        char name[16];
+        for (int hp : {100, 50, 10}) {
+            s.Hp() = hp;
+            HurtVoiceName(id, s, name);
+            add(std::string("data\\audio\\voice\\") + name + ".ogg", {400.0 + 40 * id - hp}, 0.3);
+        }
+        KnockOutVoiceName(id, name);
+        add(std::string("data\\audio\\voice\\") + name + ".ogg", {300.0 + 40 * id, 200.0 + 40 * id}, 0.6);
+    }
+    add(std::string("data\\audio\\se\\") + kKnockOutSe + ".ogg", {160.0, 90.0}, 0.4);
+    return sink.errors.empty();
 }
