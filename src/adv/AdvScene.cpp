@@ -26,6 +26,13 @@ void NotePictureShown(GameDatRecord& record, const char* name) {
 void SetPictureShownHandler(PictureShownHandler handler) { g_pictureShown = handler; }
 
 namespace {
+SceneBattleHooks g_sceneBattle;
+}  // namespace
+
+void SetSceneBattleHooks(const SceneBattleHooks& hooks) { g_sceneBattle = hooks; }
+const SceneBattleHooks& GetSceneBattleHooks() { return g_sceneBattle; }
+
+namespace {
 
 constexpr int kAutoSteps[21] = {135, 130, 126, 121, 117, 112, 108, 103, 99, 94, 90,
                                 85,  81,  76,  72,  67,  63,  58,  54, 49, 45};
@@ -151,7 +158,8 @@ void CAdvScene::ReleaseAll() {
     se.Unload();
     voice.Stop();
     voice.Unload();
-    // The battle is closed and its pool cleared here once they exist.
+    if (g_sceneBattle.close) g_sceneBattle.close();
+    // The battle pool is cleared here once it exists.
 }
 
 void CAdvScene::SetSpeaker(int plate, int m) {
@@ -304,6 +312,7 @@ int SceneCheckpoint() {
     if (g_game.loadReplay && s.checkpointCount >= s.checkpointTarget) {
         g_game.loadReplay = 0;
         s.Restore();
+        if (g_sceneBattle.resume) g_sceneBattle.resume();
         s.PresentTransitionRow();
         return 1;
     }

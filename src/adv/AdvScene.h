@@ -111,6 +111,18 @@ extern CAdvScene g_advScene;
 using PictureShownHandler = void (*)(GameDatRecord& record, const char* name);
 void SetPictureShownHandler(PictureShownHandler handler);
 
+// What the scene asks of the battle, which the program links beside it:
+// close it when the scene is released, rebuild it when a load's replay
+// reaches its checkpoint, and keep its units moving under the message
+// window and the choices. Any hook may be left out.
+struct SceneBattleHooks {
+    void (*close)() = nullptr;
+    void (*resume)() = nullptr;
+    void (*updateUnits)() = nullptr;
+};
+void SetSceneBattleHooks(const SceneBattleHooks& hooks);
+const SceneBattleHooks& GetSceneBattleHooks();
+
 // The text with every "／" turned into a line break, cut to `size` bytes on
 // whole characters.
 void ConvertSlashes(const char* in, char* out, size_t size);

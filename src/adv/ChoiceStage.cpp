@@ -166,7 +166,8 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CChoiceStage::Update() {
-    // The battle's units keep moving under the offer once battles exist.
+    // The battle's units keep moving under the offer.
+    if (GetSceneBattleHooks().updateUnits) GetSceneBattleHooks().updateUnits();
 }
 
 void CChoiceStage::Leave() {

@@ -200,7 +200,8 @@ void CMessageWaitStage::Update() {
             lastCursorMs = now;
             StepCursor();
         }
-        // The battle's units keep moving under the window once battles exist.
+        // The battle's units keep moving under the window.
+        if (GetSceneBattleHooks().updateUnits) GetSceneBattleHooks().updateUnits();
     }
 }
 

@@ -7,6 +7,8 @@
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
 #include "app/SaveBlockOwners.h"
+#include "battle/Battle.h"
+#include "battle/BattleCommands.h"
 #include "app/StageFactory.h"
 #include "base/DebugTrace.h"
 #include "script/ScriptHost.h"
@@ -92,6 +94,7 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     // The services register their script commands before the host hands
     // them to the interpreter.
     RegisterAdvCommands();
+    RegisterBattleCommands();
     g_scriptHost.Init();  // failures are traced: the story cannot run without it
 
     g_advScene.LoadGameDat();
@@ -102,6 +105,9 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
     // Loading the battle graphics leaves the world layer out of the compose
     // until a battle opens.
+    g_battle.LoadGraphics();
+    SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); }});
+    CSaveData::SetNewGameResetHook([] { g_battle.ResetRewards(); });
     skipWorldCompose = 1;
     g_soundChannels.ResetFlags();
 
@@ -161,6 +167,9 @@ void CGameSystem::Shutdown() {
     if (!recordSaved) DebugTrace("CGameSystem::Shutdown // game.dat not written: %s\n", std::strerror(errno));
     TellUnsavedFiles(window, configSaved, recordSaved);
     g_advScene.ReleaseAll();
+    g_battle.ReleaseSounds();
+    SetSceneBattleHooks({});
+    CSaveData::SetNewGameResetHook(nullptr);
     SetBgmHeardHandler(nullptr);
     SetPictureShownHandler(nullptr);
     g_scriptHost.Shutdown();
@@ -208,11 +217,13 @@ int CGameSystem::Frame() {
 
 
 // Minimising, restoring and the application's activation reach the scene
-// and the sound players (the battle and its pool join them once they exist).
+// the battle's voices and the sound players (the battle pool joins them once
+// it exists).
 // The inactive counter has changed before, so a resumed sound plays.
 static void NotifyActivation(BOOL active) {
     g_advScene.OnActivate(active);
     g_soundChannels.PauseAll(active);
+    g_battle.OnActivate(active != FALSE);
     CSePlayer::OnActivateAll(active);
     CVoicePlayer::OnActivateAll(active);
     if (g_game.moviePlaying) {

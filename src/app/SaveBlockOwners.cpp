@@ -2,6 +2,7 @@
 
 #include "adv/AdvSaveBlock.h"
 #include "adv/AdvScene.h"
+#include "battle/Battle.h"
 #include "battle/BattleSaveBlocks.h"
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
@@ -34,9 +35,9 @@ constexpr SaveBlockOwner kSceneBlock{
 };
 
 constexpr SaveBlockOwner kBattleBlock{
-    [] { return g_battleSaveState.Write(); },
-    CheckRecord<BattleSaveState>,
-    [](const uint8_t* data, size_t size) { g_battleSaveState.Read(data, size); },
+    [] { return g_battle.WriteState(); },
+    CheckRecord<BattleBlock>,
+    [](const uint8_t* data, size_t size) { g_battle.ReadState(data, size); },
 };
 
 constexpr SaveBlockOwner kPoolBlock{

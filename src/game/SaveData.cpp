@@ -12,6 +12,8 @@
 
 namespace {
 
+void (*g_newGameResetHook)() = nullptr;
+
 // The initial record of each character of a new playthrough.
 struct InitialCharacter {
     const char* name;
@@ -150,9 +152,11 @@ void CSaveData::ResetForNewGame(int newClearKind) {
     // The before-choice and before-battle saves belong to the old playthrough.
     platform::DeleteFile(SaveSlotFilePath(111));
     platform::DeleteFile(SaveSlotFilePath(112));
-    // The battle's MVP scores and drop list are cleared here once the battle
-    // object exists.
+    // The battle's MVP scores and drop list go with the old playthrough.
+    if (g_newGameResetHook) g_newGameResetHook();
 }
+
+void CSaveData::SetNewGameResetHook(void (*hook)()) { g_newGameResetHook = hook; }
 
 void CSaveData::SetFlag(int n, BOOL on) {
     if (n < 0 || n >= kFlagCount) {

@@ -73,6 +73,9 @@ public:
     // Deletes the temporary files of the save folder's writes.
     static void RemoveLeftoverTemporaries();
     void ResetForNewGame(int clearKind);
+    // Called at the end of every new-game reset (the battle clears its
+    // rewards there); the program sets it.
+    static void SetNewGameResetHook(void (*hook)());
 
     // Flags 0..3199 and registers 0..1999; numbers outside are refused
     // (traced): a write does nothing, a read gives 0.

@@ -8,6 +8,7 @@
 
 #include "adv/AdvScene.h"
 #include "adv/CharaSelectStage.h"
+#include "battle/Battle.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
 #include "game/GameSystem.h"
@@ -430,6 +431,9 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     StartStory("fS0000020");
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
+    // The battle field was shown on the way and closed again.
+    EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
+    EXPECT_EQ(g_battle.open, 0);
     for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == kStageEnding; ++i) {
         platform::AdvanceManualClock(1000);
         Frame();

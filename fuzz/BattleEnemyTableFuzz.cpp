@@ -1,0 +1,19 @@
+// The enemy table of a battle: any text is split into lines and read; every
+// enemy it yields is placed as a battle unit.
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/LineList.h"
+#include "battle/Battle.h"
+#include "battle/EnemyTable.h"
+#include "BattleFuzzTables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SizeBattleFuzzTables();
+    CLineList lines;
+    lines.SetText(reinterpret_cast<const char*>(data), size);
+    const std::vector<EnemyLine> enemies = ParseEnemyTable(lines.Lines(), EnemyTableLimits{150, 60});
+    g_battle.PlaceEnemies(enemies);
+    g_battle.RemoveUnits();
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The battle's block of a save file: any bytes are read; an accepted block
+// resumes the battle it describes and is written out again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "battle/Battle.h"
+#include "BattleFuzzTables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SizeBattleFuzzTables();
+    if (!g_battle.ReadState(data, size)) return 0;
+    g_battle.ResumeFromSave();
+    const std::vector<uint8_t> again = g_battle.WriteState();
+    if (again.size() != BattleBlock::kBytes) std::abort();
+    g_battle.Close();
+    return 0;
+}

@@ -1,0 +1,176 @@
+// A battle set up from the demo data and drawn headless: the HUD's bars,
+// digits and turn icons at chosen pixels.
+#include <cstring>
+
+#include "battle/Battle.h"
+#include "battle/BattleRequests.h"
+#include "screens/DemoScreenTest.h"
+
+namespace {
+
+class BattleFrame : public DemoScreenTest {
+protected:
+    void SetUp() override {
+        std::memcpy(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00, sizeof(g_game.firstArchiveKey));
+        DemoScreenTest::SetUp();
+        CSaveData& save = g_game.saveData;
+        for (int c = 0; c < 3; ++c) {
+            save.SetFlag(210 + c, TRUE);
+            save.formation[c] = FormationSlot{0, c, 0};
+            int32_t* s = save.characters[c].baseStats;
+            s[STAT_HP] = 50;
+            s[STAT_HP_MAX] = 100;
+            s[STAT_MP] = 10;
+            s[STAT_MP_MAX] = 20;
+            s[STAT_AR] = 30 - c;
+        }
+        g_battle.Open();
+        g_battle.SetMap(1, 0);
+        g_battle.SetFriend();
+        g_battle.SetEnemy(2);
+        g_battle.Start(0, 0);
+        g_stageManager.Reset();  // the battle loop's stage is not ours here
+    }
+    uint32_t Pixel(int x, int y) {
+        g_game.ComposeNow();
+        COLORREF c = 0;
+        EXPECT_TRUE(g_game.composeBuffer->GetPixel(x, y, &c));
+        return RGB(GetBValue(c), GetGValue(c), GetRValue(c));  // 0x00RRGGBB
+    }
+};
+
+constexpr uint32_t kHpGreen = 0x0020E040, kMpBlue = 0x002060FF, kWhite = 0x00FFFFFF;
+
+TEST_F(BattleFrame, TheDemoBattleIsSetUp) {
+    EXPECT_EQ(g_battle.partyCount, 3);
+    EXPECT_EQ(g_battle.enemyCount, 3);  // cells 0, 1 and 4
+    EXPECT_EQ(g_battle.Unit(1, 2).cell.column, 1);
+    EXPECT_EQ(g_battle.Unit(1, 2).cell.row, 1);
+    EXPECT_EQ(g_battle.Unit(0, 0).tiles.TileWidth(), 268);
+    EXPECT_EQ(g_battle.speedBase, 30 * 33 / 10);
+}
+
+TEST_F(BattleFrame, UnitPanelsShowBarsAndDigits) {
+    g_battle.Unit(0, 1).stats.Mp() = -5;  // no bar of negative width
+    g_battle.DrawHud();
+    g_battle.ShowGauges(true);
+    // Unit 0 on cell (0, 0): its panel at (444, 393); HP 50 of 100 is a bar
+    // of 30 pixels from (61, 32), the digits "50" from x 77.
+    EXPECT_EQ(Pixel(444 + 61 + 5, 393 + 33), kHpGreen);
+    EXPECT_NE(Pixel(444 + 61 + 35, 393 + 33), kHpGreen);
+    EXPECT_EQ(Pixel(444 + 77 + 3, 393 + 27 + 3), kWhite);
+    EXPECT_EQ(Pixel(444 + 84 + 3, 393 + 27 + 3), kWhite);
+    // MP 10 of 20: (50 x 3) / 5 = 30 pixels from (65, 42).
+    EXPECT_EQ(Pixel(444 + 65 + 29, 393 + 45), kMpBlue);
+    EXPECT_NE(Pixel(444 + 65 + 31, 393 + 45), kMpBlue);
+    // Unit 1 on cell (1, 0), 112 pixels right: negative MP, no bar.
+    EXPECT_NE(Pixel(444 + 112 + 65 + 1, 393 + 45), kMpBlue);
+}
+
+TEST_F(BattleFrame, StatusPanelAndTurnIcons) {
+    g_battle.ShowAllyPanel(0);
+    EXPECT_EQ(Pixel(123 + 49, 57 + 2), kHpGreen);
+    EXPECT_NE(Pixel(123 + 51, 57 + 2), kHpGreen);
+    // The fastest unit acts first: its icon is the rightmost.
+    g_battle.BuildTurnOrder();  // as the battle loop's stage starts
+    ASSERT_GE(g_battle.prediction.size(), 5u);
+    EXPECT_EQ(g_battle.prediction[0].side, 0);
+    EXPECT_EQ(g_battle.prediction[0].index, 0);
+    EXPECT_EQ(g_battle.gfx.turnIcons[0].dest.left, 175);
+    EXPECT_TRUE(g_battle.gfx.turnIcons[0].visible);
+    EXPECT_EQ(g_battle.gfx.turnIcons[0].tileIndex, g_battle.Unit(0, 0).animSet);
+    // The icons are framed tiles: a frame pixel differs from the field.
+    const uint32_t before = Pixel(176, 528);
+    g_battle.ShowTurnOrder(false);
+    EXPECT_NE(Pixel(176, 528), before);
+    // An empty prediction hides every icon.
+    g_battle.RemoveUnits();
+    g_battle.BuildTurnOrder();
+    for (const CSpriteTileSV& icon : g_battle.gfx.turnIcons) EXPECT_FALSE(icon.visible);
+}
+
+TEST_F(BattleFrame, EnemyPanelShowsTheLargeHpLabel) {
+    g_battle.ShowEnemyPanel(2);  // 1,234 HP
+    EXPECT_TRUE(g_battle.gfx.panelSprite[1].visible);
+    g_battle.hudSide = 1;
+    g_battle.DrawHud();
+    g_battle.ShowGauges(true);
+    EXPECT_TRUE(g_battle.gfx.unitPanelSprite[9 + 2].visible);
+    EXPECT_FALSE(g_battle.gfx.unitPanelSprite[0].visible);
+}
+
+}  // namespace
+
+namespace {
+
+// Every effect index of the demo's magic rows names a stage of its family.
+TEST_F(BattleFrame, DemoEffectIndicesStayInTheirFamilies) {
+    const struct {
+        int firstRow, lastRow, firstStage, lastStage;
+    } families[] = {{0, 49, 46, 82}, {50, 59, 83, 87}, {60, 69, 88, 92}, {70, 79, 93, 96}, {100, 149, 97, 119}};
+    for (const auto& f : families)
+        for (int row = f.firstRow; row <= f.lastRow; ++row) {
+            const MagicRow* m = g_game.tables.Magic(row);
+            ASSERT_NE(m, nullptr) << row;
+            const int stage = f.firstStage + m->v[MV_EFFECT];
+            EXPECT_TRUE(stage >= f.firstStage && stage <= f.lastStage) << "row " << row << " stage " << stage;
+        }
+}
+
+}  // namespace
+
+#include "adv/AdvScene.h"
+
+namespace {
+
+// The program's hooks: the scene closes the battle when released, a new
+// game clears its rewards, the scene's stages keep its units moving.
+TEST_F(BattleFrame, TheSceneAndTheNewGameReachTheBattle) {
+    ASSERT_EQ(g_battle.open, 1);
+    g_battle.dropCount = 3;
+    g_battle.scores[1].growth[0] = 9;
+    g_game.saveData.ResetForNewGame(0);
+    EXPECT_EQ(g_battle.dropCount, 0);
+    EXPECT_EQ(g_battle.scores[1].growth[0], 0);
+    const int frame = g_battle.Unit(0, 0).frameIndex;
+    GetSceneBattleHooks().updateUnits();
+    EXPECT_NE(g_battle.Unit(0, 0).frameIndex, frame);
+    g_advScene.ReleaseAll();
+    EXPECT_EQ(g_battle.open, 0);
+    EXPECT_EQ(g_battle.partyCount, 0);
+    EXPECT_EQ(g_battle.argument, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Status icons by their counters: 3 or more cell 0, 1 cell 2, 0 hidden
+// with the next icon 22 pixels further left.
+TEST_F(BattleFrame, StatusIconsFollowTheirCounters) {
+    g_battle.Status(0, 0).barrierHits = 3;
+    g_battle.Status(0, 0).defenceDown = 1;
+    g_battle.Status(0, 1).barrierHits = 1;
+    g_battle.DrawHud();
+    g_battle.ShowGauges(true);
+    const CSpriteImageSV* icons = g_battle.gfx.statusIcons[0];
+    EXPECT_EQ(icons[0].cellIndex, 0);
+    EXPECT_TRUE(icons[0].visible);
+    EXPECT_EQ(icons[0].dest.left, 502);
+    EXPECT_FALSE(icons[1].visible);  // haste 0
+    EXPECT_EQ(icons[2].cellIndex, 2);
+    EXPECT_EQ(icons[2].dest.left, 502 + 22);
+    EXPECT_EQ(g_battle.gfx.statusIcons[1][0].cellIndex, 2);
+    EXPECT_FALSE(g_battle.gfx.statusIcons[2][0].visible);
+}
+
+// Setting the enemies again releases the old ones' panels with them.
+TEST_F(BattleFrame, SettingEnemiesAgainReleasesTheirPanels) {
+    ASSERT_GT(g_battle.gfx.unitPanel[kSideSlots].image.Width(), 0);
+    g_battle.SetEnemy(99);  // no such table: no enemies
+    EXPECT_EQ(g_battle.enemyCount, 0);
+    EXPECT_EQ(g_battle.gfx.unitPanel[kSideSlots].image.Width(), 0);
+    EXPECT_GT(g_battle.gfx.unitPanel[0].image.Width(), 0);
+}
+
+}  // namespace

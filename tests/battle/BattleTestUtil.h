@@ -1,0 +1,54 @@
+// A clean battle for one test: the headless world, the world and screen
+// layers, a fresh battle object and the animation rows a test gives.
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "battle/Battle.h"
+#include "game/GameSystem.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/Random.h"
+#include "support/HeadlessEnv.h"
+
+namespace battle_test {
+
+inline void ResetBattle() {
+    g_battle.~CBattle();
+    new (&g_battle) CBattle();
+}
+
+// An animation row: id, no sheet, the frame values ending with -1.
+inline BattleAnimRow AnimRow(std::vector<int32_t> frames) {
+    BattleAnimRow row{};
+    for (int32_t& f : row.frames) f = -1;
+    for (size_t i = 0; i < frames.size() && i < 144; ++i) row.frames[i] = frames[i];
+    return row;
+}
+
+class BattleFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        g_worldLayer.Create(1200, 800);
+        g_screenLayer.Create(800, 600);
+        ResetBattle();
+        platform::SeedRand(1);
+    }
+    void TearDown() override {
+        ResetBattle();
+        g_game.tables.Clear();
+    }
+    // Tables of n rows each so that skill, item and animation indices below
+    // n are in range.
+    void SizeTables(size_t n) {
+        g_game.tables.magic.assign(n, MagicRow{});
+        g_game.tables.items.assign(n, ItemRow{});
+        g_game.tables.animations.assign(n * 12, AnimRow({0, -2, 0}));
+    }
+
+    testing_support::HeadlessEnv env;
+};
+
+}  // namespace battle_test

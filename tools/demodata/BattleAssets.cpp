@@ -1,0 +1,226 @@
+// The battle's pictures and tables, drawn from the battle's geometry: the
+// sheet btl1 that the battle cuts its cursors, gauges, digits and icons from,
+// the HUD's portrait and icon sheets, the floors, a map and its backdrops,
+// the unit sheets of the demo battles' animation sets, the barrier picture
+// and the enemy tables of the demo battle and the mock battle.
+#include <cmath>
+#include <string>
+
+#include "AtlasDrawing.h"
+#include "DemoData.h"
+#include "OggWriter.h"
+#include "battle/BattleGeometry.h"
+#include "battle/BattleUnitSprite.h"
+#include "battle/BattleVoices.h"
+#include "battle/DiamondGrid.h"
+
+namespace {
+
+using namespace demodata;
+
+constexpr uint32_t kField = 0x00385030;
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// A diamond of the cell's size, filled, into picture and mask.
+void Diamond(Picture& p, Mask* m, int x0, int y0, int w, int h, uint32_t colour, uint8_t alpha) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = std::abs(x - w / 2.0) / (w / 2.0), dy = std::abs(y - h / 2.0) / (h / 2.0);
+            if (dx + dy > 1.0) continue;
+            const bool edge = dx + dy > 0.9;
+            p.At(x0 + x, y0 + y) = edge ? 0x00FFFFFF : colour;
+            if (m) m->At(x0 + x, y0 + y) = edge ? 255 : alpha;
+        }
+}
+
+void DrawBtl1(DemoSink& sink) {
+    Picture p(kBattleSheetWidth, kBattleSheetHeight, 0);
+    Mask m(kBattleSheetWidth, kBattleSheetHeight, 0);
+    static constexpr uint32_t kCursorColours[5] = {0x00FFD040, 0x0040C0FF, 0x00FF4040, 0x0040FF80, 0x00C0C0C0};
+    for (int p0 = 0; p0 < kBattlePieces; ++p0) {
+        const BattlePieceRect& piece = kBattlePieceRects[p0];
+        const RECT& r = piece.rect;
+        switch (p0) {
+        case PIECE_CELL_CURSOR:
+        case PIECE_LARGE_CURSOR:
+            for (int n = 0; n * piece.cellH < H(r); ++n)
+                Diamond(p, &m, r.left, r.top + n * piece.cellH, piece.cellW, piece.cellH, kCursorColours[n % 5], 96);
+            break;
+        case PIECE_GAUGE:
+        case PIECE_SMALL_GAUGE:
+            // HP green, MP blue, full width.
+            p.FillRect(r.left, r.top, W(r), piece.cellH, 0x0020E040);
+            p.FillRect(r.left, r.top + piece.cellH, W(r), piece.cellH, 0x002060FF);
+            m.FillRect(r.left, r.top, W(r), H(r), 255);
+            break;
+        case PIECE_SMALL_DIGITS:
+        case PIECE_BIG_DIGITS:
+        case PIECE_DAMAGE_DIGITS:
+        case PIECE_HEAL_DIGITS: {
+            const uint32_t colour = p0 == PIECE_HEAL_DIGITS ? 0x0060FF60 : p0 == PIECE_DAMAGE_DIGITS ? 0x00FF6040 : 0x00FFFFFF;
+            if (piece.cellH < 10) {
+                // Too small for the face: bars of the digit's height instead,
+                // and the slash as a diagonal.
+                for (int d = 0; d < 11; ++d) {
+                    const int x = r.left + d * piece.cellW;
+                    if (d == 10) {
+                        for (int y = 0; y < piece.cellH; ++y) p.At(x + piece.cellW - 1 - y, r.top + y) = colour, m.At(x + piece.cellW - 1 - y, r.top + y) = 255;
+                    } else {
+                        p.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, colour);
+                        m.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, 255);
+                    }
+                }
+            } else {
+                Digits(p, m, r, piece.cellW, piece.cellH, colour);
+            }
+            break;
+        }
+        default:
+            Cells(p, &m, r, piece.cellW, piece.cellH, 0x00305070,
+                  [&](int n) { return std::string(piece.name) + (W(r) > piece.cellW ? " " + std::to_string(n) : ""); });
+            break;
+        }
+    }
+    const std::string base = kBattleSheet;
+    sink.Add(base + ".bmp", kData00, PACK_LZSS, EncodeBmp24(p));
+    sink.Add(base + ".wm2", kData00, PACK_LZSS, EncodeWm2(m));
+}
+
+// A tile sheet of framed named tiles, opaque.
+std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
+    Picture sheet(tileW * count, tileH, 0);
+    Mask m(tileW * count, tileH, 0);
+    for (int n = 0; n < count; ++n) DrawPanel(sheet, &m, n * tileW, 0, tileW, tileH, fill, prefix + std::to_string(n));
+    ApplyAlpha(sheet, m);
+    return EncodeTil(sheet, tileW, tileH);
+}
+
+// A unit sheet: 48 frames (12 patterns of four) of a figure standing on the
+// anchor's cell, the frame number written on it.
+std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
+    constexpr int kFrames = kAnimPatterns * 4;
+    Picture sheet(tileW * 8, tileH * (kFrames / 8), 0);
+    Mask m(sheet.width, sheet.height, 0);
+    const uint32_t colour = 0x00402020 + 0x00081830 * static_cast<uint32_t>(set % 8);
+    for (int n = 0; n < kFrames; ++n) {
+        const int x0 = (n % 8) * tileW, y0 = (n / 8) * tileH;
+        const int cx = x0 + tileW / 2, rx = tileW / 5, ry = tileH * 2 / 5;
+        for (int y = y0; y < y0 + tileH; ++y)
+            for (int x = x0; x < x0 + tileW; ++x) {
+                const double dx = double(x - cx) / rx, dy = double(y - (y0 + tileH / 2)) / ry;
+                if (dx * dx + dy * dy > 1.0) continue;
+                sheet.At(x, y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
+                m.At(x, y) = 255;
+            }
+        DrawLabel(sheet, cx - rx / 2, y0 + tileH / 2 - 8, 16, "u" + Two(set) + " " + std::to_string(n), 0x00FFFFFF, &m);
+    }
+    ApplyAlpha(sheet, m);
+    return EncodeTil(sheet, tileW, tileH);
+}
+
+// The demo's unit sheets by animation set: the five party members, two
+// enemies and the large enemy, one sheet width each.
+struct UnitSheetSize {
+    int set, tileW, tileH;
+};
+constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215}, {2, 268, 215}, {3, 268, 215}, {4, 268, 215},
+                                         {13, 350, 348}, {14, 350, 348}, {40, 580, 316}};
+static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
+
+// An enemy line of the table (61 fields).
+std::string EnemyLine(int row, int id, int set, const std::string& name, int hp, int ar, int personality,
+                      const std::string& actions) {
+    std::string s = "敵" + std::to_string(row) + "," + std::to_string(id) + "," + std::to_string(set) + "," + name + "," +
+                    std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30,20,20," + std::to_string(ar) + ",10," +
+                    std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
+    for (int i = 37; i <= 42; ++i) s += ",2";
+    for (int i = 43; i <= 48; ++i) s += ",1";
+    for (int i = 49; i <= 60; ++i) s += ",0";
+    return s;
+}
+
+std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+}  // namespace
+
+DEMODATA_GENERATOR(BattleSheets) {
+    DrawBtl1(sink);
+    static constexpr uint32_t kSheetFills[kHudSheetCount] = {0x00604030, 0x00503060, 0x00306050, 0x00604030, 0x00503060};
+    static constexpr int kSheetTiles[kHudSheetCount] = {13, 40, 53, 13, 40};
+    static constexpr const char* kSheetNames[kHudSheetCount] = {"face ", "enemy ", "", "", "e"};
+    for (int k = 0; k < kHudSheetCount; ++k)
+        sink.Add(kHudSheets[k].path, kData00, PACK_LZSS,
+                 NamedTiles(kHudSheets[k].tileW, kHudSheets[k].tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k]));
+    sink.Add(kBarrierSheet, kData00, PACK_LZSS, NamedTiles(270, 180, 1, 0x00206080, "barrier"));
+    return true;
+}
+
+DEMODATA_GENERATOR(BattleField) {
+    // The map: a plain field with the two grids' diamonds marked.
+    Picture map(1200, 800, kField);
+    for (int y = 0; y < 800; y += 40) map.FillRect(0, y, 1200, 1, 0x00405838);
+    sink.Add("data\\btl\\map\\BS001_00.bmp", kData01, PACK_LZSS, EncodeBmp24(map));
+    // Two floors of 562 x 288, one above the other.
+    // The floors are copied onto the map without a key: their ground is
+    // the field's colour, and their grids lie where the battle's grids do
+    // (the party floor goes to (135, 497), its grid bounds start at
+    // (140, 504)).
+    Picture floors(562, 576, kField);
+    for (int f = 0; f < 2; ++f) {
+        DiamondGrid g;
+        g.Build(RECT{5, f * 288 + 7, 5 + 552, f * 288 + 7 + 276}, kCellWidth, kCellHeight);
+        for (const RECT& c : g.cells) Diamond(floors, nullptr, c.left, c.top, kCellWidth, kCellHeight, f ? 0x00504060 : 0x00605040, 255);
+    }
+    sink.Add("data\\btl\\btl4.bmp", kData01, PACK_LZSS, EncodeBmp24(floors));
+    for (int v = 1; v <= 2; ++v) {
+        Picture backdrop(1200, 800, v == 1 ? 0x00101828 : 0x00203020);
+        DrawLabel(backdrop, 20, 20, 24, "backdrop EM000_0" + std::to_string(v), 0x00FFFFFF);
+        sink.Add("data\\btl\\map\\EM000_0" + std::to_string(v) + ".bmp", kData01, PACK_LZSS, EncodeBmp24(backdrop));
+    }
+    for (const UnitSheetSize& u : kUnitSheets)
+        sink.Add("data\\btl\\unit\\u" + Two(u.set) + ".til", kData01, PACK_LZSS, UnitSheet(u.tileW, u.tileH, u.set));
+    return true;
+}
+
+DEMODATA_GENERATOR(BattleEnemyTables) {
+    // Candidates: monster skills 100.. (pose 0), plain attacks.
+    const std::string attackA = "100,0,101,0,-1,0,102,0", attackB = "103,0,104,0,-1,0,100,0";
+    const std::string header = "名前,ID,動作,名前,HP,HP最大,MP,MP最大,AP,Mg,Sp,Ar,ST,性格";
+    // The mock battle (1) and the demo battle (2).
+    const std::string mock = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(1, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(2, 2, 14, "コウモリ", 40, 25, 1, attackA + "," + attackB) + "\r\n";
+    const std::string demo = header + "\r\n" + EnemyLine(0, 3, 14, "オオカミ", 90, 22, 2, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(1, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(2, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
+                             EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
+    sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
+    sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
+    return true;
+}
+
+// The hurt and knock-out voices of the demo battle's members (characters
+// 0..4) and the knock-out sound.
+DEMODATA_GENERATOR(BattleVoices) {
+    auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
+        auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+    };
+    for (int id = 0; id < 5; ++id) {
+        UnitStats s{};
+        s.HpMax() = 100;
+        char name[16];
+        for (int hp : {100, 50, 10}) {
+            s.Hp() = hp;
+            HurtVoiceName(id, s, name);
+            add(std::string("data\\audio\\voice\\") + name + ".ogg", {400.0 + 40 * id - hp}, 0.3);
+        }
+        KnockOutVoiceName(id, name);
+        add(std::string("data\\audio\\voice\\") + name + ".ogg", {300.0 + 40 * id, 200.0 + 40 * id}, 0.6);
+    }
+    add(std::string("data\\audio\\se\\") + kKnockOutSe + ".ogg", {160.0, 90.0}, 0.4);
+    return sink.errors.empty();
+}
