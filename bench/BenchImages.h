@@ -47,7 +47,9 @@ struct EffectTile {
     EffectTile() {
         const int n = 256;
         std::vector<uint8_t> f;
-        auto put = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i))); };
+        auto put = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i)));
+        };
         for (uint32_t v : {0u, uint32_t(n), uint32_t(n), uint32_t(n), uint32_t(n)}) put(v);
         argb.assign(n * n, 0);
         std::mt19937 r(15);

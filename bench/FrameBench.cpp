@@ -42,9 +42,7 @@ void MeasureFrames(benchmark::State& state, F&& body) {
     if (state.iterations() > 0) state.counters["frame%"] = ms / double(state.iterations()) / kFrameMs * 100.0;
 }
 
-void UseFastPaths() {
-    DetectCpu();
-}
+void UseFastPaths() { DetectCpu(); }
 
 // A glyph's plane: a few strokes of full and edge bytes in a 24x24 box, the
 // rest of its 80x80 plane empty; the outline plane the same strokes widened
@@ -94,8 +92,8 @@ struct AdvFrame {
         for (int i = 0; i < kGlyphs; ++i) {
             GlyphPlanes(glyphPlanes[i], outlinePlanes[i], 10 + i);
             const int x = 100 + (i % 30) * 20, y = 460 + (i / 30) * 30;
-            Add(&outlineColour, SpriteStyle{SPRITE_MASKED, 0, 0, -1, &outlinePlanes[i]}, RECT{x - 1, y - 1, x + 82, y + 82},
-                RECT{0, 0, 83, 83});
+            Add(&outlineColour, SpriteStyle{SPRITE_MASKED, 0, 0, -1, &outlinePlanes[i]},
+                RECT{x - 1, y - 1, x + 82, y + 82}, RECT{0, 0, 83, 83});
             Add(&glyphColour, SpriteStyle{SPRITE_MASKED, 0, 0, -1, &glyphPlanes[i]}, RECT{x, y, x + 24, y + 24},
                 RECT{0, 0, 24, 24});
         }
@@ -155,7 +153,8 @@ void AdvFramePixman(benchmark::State& state) {
         pixman_image_composite32(PIXMAN_OP_OVER, win.img, alpha, d.img, 0, 0, 0, 0, 80, 440, 640, 150);
         for (int i = 0; i < AdvFrame::kGlyphs; ++i) {
             const int x = 100 + (i % 30) * 20, y = 460 + (i / 30) * 30;
-            pixman_image_composite32(PIXMAN_OP_OVER, outline.img, omasks[i]->img, d.img, 0, 0, 0, 0, x - 1, y - 1, 83, 83);
+            pixman_image_composite32(PIXMAN_OP_OVER, outline.img, omasks[i]->img, d.img, 0, 0, 0, 0, x - 1, y - 1, 83,
+                                     83);
             pixman_image_composite32(PIXMAN_OP_OVER, glyph.img, gmasks[i]->img, d.img, 0, 0, 0, 0, x, y, 24, 24);
         }
     });

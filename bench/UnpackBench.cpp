@@ -28,7 +28,8 @@ std::vector<uint8_t> Bitmap() {
     uint32_t x = 12345;
     for (int y = 0; y < h; ++y) {
         for (int i = 0; i < w; ++i) {
-            uint8_t r = static_cast<uint8_t>(40 + (i / 200) * 50), g = static_cast<uint8_t>(60 + (y / 150) * 40), b = 120;
+            uint8_t r = static_cast<uint8_t>(40 + (i / 200) * 50), g = static_cast<uint8_t>(60 + (y / 150) * 40),
+                    b = 120;
             if (y > 250 && y < 300) {
                 r = static_cast<uint8_t>(i * 255 / w);
                 g = static_cast<uint8_t>(y);
@@ -102,7 +103,8 @@ void Inflate(benchmark::State& state) {
     const std::vector<uint8_t>& in = Data(static_cast<int>(state.range(0)));
     uLongf packedSize = compressBound(static_cast<uLong>(in.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) !=
+        Z_OK) {
         state.SkipWithError("deflate failed");
         return;
     }

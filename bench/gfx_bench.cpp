@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchImages.h"
 #include "base/CpuProbe.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/TileSet.h"
-#include "BenchImages.h"
 
 namespace {
 
@@ -43,7 +43,10 @@ struct Results {
                     "memcpy", "fast/plain", "fast/pixman", "fast/memcpy");
         for (auto& [name, row] : rates) {
             auto& v = row;  // a lambda may not capture a structured binding (clang)
-            auto get = [&](const char* k) { auto it = v.find(k); return it == v.end() ? 0.0 : it->second; };
+            auto get = [&](const char* k) {
+                auto it = v.find(k);
+                return it == v.end() ? 0.0 : it->second;
+            };
             double plain = get("plain"), fast = get("fast"), pix = get("pixman");
             auto ratio = [](double a, double b) { return b > 0 && a > 0 ? a / b : 0.0; };
             std::printf("%-22s %10.1f %10.1f %10.1f %10.1f | %11.2f %12.2f %12.2f\n", name.c_str(), plain, fast, pix,
@@ -203,9 +206,8 @@ void MaskedPixman(benchmark::State& state) {
     MakePlane(plane, c);
     Pix s(PIXMAN_x8r8g8b8, c.w, c.h, src.Pixels(), c.w * 4), d(PIXMAN_x8r8g8b8, 800, 600, dst.Pixels(), 3200);
     Pix m(PIXMAN_a8, c.w, c.h, plane.Bytes(), c.w);
-    Measure(state, c.name, "pixman", int64_t(c.w) * c.h, [&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, c.x, 0, c.w, c.h);
-    });
+    Measure(state, c.name, "pixman", int64_t(c.w) * c.h,
+            [&] { pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, c.x, 0, c.w, c.h); });
 }
 
 // --- 100 glyph sprites of 80x80 with mostly empty planes ----------------------
@@ -231,8 +233,8 @@ void GlyphsPixman(benchmark::State& state) {
     Pix m(PIXMAN_a8, 80, 80, plane.Bytes(), 80);
     Measure(state, "100 glyphs 80x80", "pixman", 100 * 80 * 80, [&] {
         for (int i = 0; i < 100; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, (i % 10) * 80, (i / 10) * 60,
-                                     80, 80);
+            pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, (i % 10) * 80, (i / 10) * 60, 80,
+                                     80);
     });
 }
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "BattleFuzzTables.h"
 #include "archive/LineList.h"
 #include "battle/Battle.h"
 #include "battle/EnemyTable.h"
-#include "BattleFuzzTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SizeBattleFuzzTables();

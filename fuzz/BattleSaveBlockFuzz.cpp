@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "battle/Battle.h"
 #include "BattleFuzzTables.h"
+#include "battle/Battle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SizeBattleFuzzTables();

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(path, data, size);
     static GameDatRecord record;
     record.Load(path);
-    for (int64_t n : {int64_t{-1}, int64_t{0}, int64_t{31}, int64_t{255}, int64_t{819199}, int64_t{819200},
-                      int64_t{1} << 40}) {
+    for (int64_t n :
+         {int64_t{-1}, int64_t{0}, int64_t{31}, int64_t{255}, int64_t{819199}, int64_t{819200}, int64_t{1} << 40}) {
         record.IsMessageRead(n);
         record.IsReplayUnlocked(n);
         record.IsCgSeen(n);

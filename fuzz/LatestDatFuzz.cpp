@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "FuzzFolder.h"
-#include "platform/Profile.h"
 #include "game/SaveData.h"
+#include "platform/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProgramFolder();

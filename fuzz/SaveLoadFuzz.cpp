@@ -6,8 +6,8 @@
 
 #include "app/SaveBlockOwners.h"
 #include "game/GameSystem.h"
-#include "platform/Files.h"
 #include "game/SaveData.h"
+#include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {

@@ -5,18 +5,18 @@
 // is compiled, loaded by the library and run by the script host on the
 // scenario stage of a game booted headless on the demo data, with clicks
 // on the way through every wait.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Compiler.h"
 #include "FuzzFolder.h"
-#include "ScriptCommandsInput.h"
 #include "Module.h"
+#include "ScriptCommandsInput.h"
 #include "adv/AdvScene.h"
 #include "app/MainFrame.h"
 #include "archive/ArchiveManager.h"
@@ -63,9 +63,8 @@ struct TimeArgument {
     const char* command;
     int argument;
 };
-constexpr TimeArgument kTimeArguments[] = {
-    {"Wait", 0}, {"HitWait", 0}, {"ScrollStart", 1}, {"FadeOut", 1}, {"FadeIn", 0},
-    {"Flash", 1}};
+constexpr TimeArgument kTimeArguments[] = {{"Wait", 0},    {"HitWait", 0}, {"ScrollStart", 1},
+                                           {"FadeOut", 1}, {"FadeIn", 0},  {"Flash", 1}};
 
 bool IsTimeArgument(const char* command, int argument) {
     for (const TimeArgument& t : kTimeArguments) {

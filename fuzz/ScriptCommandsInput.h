@@ -10,13 +10,47 @@
 
 namespace fuzz {
 
-inline constexpr int64_t kInts[] = {0, 1, 2, 3, -1, -2, 5, 9, 10, 99, 100, 255, 256, 800, 600, 1000, 2000,
-                                    3200, 9999, 65535, 65536, 0x7FFFFFFF, -0x7FFFFFFF - 1, 0x40000000, -1000};
+inline constexpr int64_t kInts[] = {0,
+                                    1,
+                                    2,
+                                    3,
+                                    -1,
+                                    -2,
+                                    5,
+                                    9,
+                                    10,
+                                    99,
+                                    100,
+                                    255,
+                                    256,
+                                    800,
+                                    600,
+                                    1000,
+                                    2000,
+                                    3200,
+                                    9999,
+                                    65535,
+                                    65536,
+                                    0x7FFFFFFF,
+                                    -0x7FFFFFFF - 1,
+                                    0x40000000,
+                                    -1000};
 inline constexpr uint8_t kIntCount = sizeof(kInts) / sizeof(kInts[0]);
 // Written as script source (UTF-8, with the language's escapes).
-inline constexpr const char* kNames[] = {"BG001", "CH01A", "CH02A", "B01", "SES_0000", "VSA07_00", "op",
-                                         "fS0000010", "blend", "ＭＳ ゴシック", "data\\\\adv\\\\cg\\\\BG001",
-                                         "..\\\\..\\\\..\\\\etc\\\\passwd", "%s%s%n", "海辺へ行く"};
+inline constexpr const char* kNames[] = {"BG001",
+                                         "CH01A",
+                                         "CH02A",
+                                         "B01",
+                                         "SES_0000",
+                                         "VSA07_00",
+                                         "op",
+                                         "fS0000010",
+                                         "blend",
+                                         "ＭＳ ゴシック",
+                                         "data\\\\adv\\\\cg\\\\BG001",
+                                         "..\\\\..\\\\..\\\\etc\\\\passwd",
+                                         "%s%s%n",
+                                         "海辺へ行く"};
 inline constexpr uint8_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 inline constexpr uint8_t kIntWord = 0xFF;  // an integer byte that takes the next word
 

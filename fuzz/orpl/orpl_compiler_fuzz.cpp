@@ -22,8 +22,10 @@ int AnyCommand(int call) {
     const char* args = sig ? std::strchr(sig, '$') : nullptr;
     int sum = 0;
     for (const char* p = args ? args + 1 : ""; *p; ++p) {
-        if (*p == 's') sum += static_cast<int>(std::strlen(ORPL_GetArgString(call)));
-        else sum += ORPL_GetArgInt(call);
+        if (*p == 's')
+            sum += static_cast<int>(std::strlen(ORPL_GetArgString(call)));
+        else
+            sum += ORPL_GetArgInt(call);
     }
     ORPL_GetArgInt(call);  // one past the end
     ORPL_SetRetInt(call, sum);
@@ -38,8 +40,7 @@ void RunAll(int script) {
         static const char* const kNames[] = {"main$", "f$", "a$", "fS0000010$"};
         const int call = ORPL_BeginCall(script, kNames[f]);
         if (call == -1) continue;
-        for (int s = 0; s < 64 && !ORPL_Step(call, nullptr, 1); ++s) {
-        }
+        for (int s = 0; s < 64 && !ORPL_Step(call, nullptr, 1); ++s) {}
         ORPL_EndCall(call);
     }
 }
@@ -62,12 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    const orpl::CompileResult r = orpl::Compile({{"fuzz.orpl", std::string(reinterpret_cast<const char*>(data), size)}});
+    const orpl::CompileResult r =
+        orpl::Compile({{"fuzz.orpl", std::string(reinterpret_cast<const char*>(data), size)}});
     if (!r.ok) return 0;
     const std::vector<uint8_t> bytes = orpl::Serialize(r.module);
     orpl::Module back;
     std::string error;
-    if (!orpl::Deserialize(bytes.data(), bytes.size(), &back, &error) || orpl::Serialize(back) != bytes) __builtin_trap();
+    if (!orpl::Deserialize(bytes.data(), bytes.size(), &back, &error) || orpl::Serialize(back) != bytes)
+        __builtin_trap();
     for (size_t i = 0; i < r.module.commands.size(); ++i) ORPL_AddJobFunc(r.module.CommandName(i).c_str(), AnyCommand);
     const int script = orpl::LoadScriptBytes(bytes.data(), bytes.size());
     if (script == -1) __builtin_trap();

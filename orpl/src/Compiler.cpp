@@ -43,7 +43,7 @@ enum TokKind { kTokEnd, kTokIdent, kTokNumber, kTokText, kTokPunct };
 
 struct Token {
     TokKind kind = kTokEnd;
-    std::string text;   // identifier, punctuator, or the CP932 bytes of a text
+    std::string text;  // identifier, punctuator, or the CP932 bytes of a text
     int32_t number = 0;
     uint32_t line = 1;
     uint32_t column = 1;
@@ -55,9 +55,9 @@ struct CompileError {
 };
 
 const char* const kPuncts[] = {
-    "<<=", ">>=", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>", "+=", "-=", "*=", "/=", "%=",
-    "&=", "|=", "^=", "++", "--", "(", ")", "{", "}", ",", ";", "=", "+", "-", "*", "/", "%",
-    "&", "|", "^", "~", "!", "<", ">", "?", ":",
+    "<<=", ">>=", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>", "+=", "-=", "*=", "/=",
+    "%=",  "&=",  "|=", "^=", "++", "--", "(",  ")",  "{",  "}",  ",",  ";",  "=",  "+",
+    "-",   "*",   "/",  "%",  "&",  "|",  "^",  "~",  "!",  "<",  ">",  "?",  ":",
 };
 
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -194,10 +194,18 @@ private:
             if (pos_ >= s_.size()) return Error(*t, "unterminated text");
             const char e = s_[pos_++];
             switch (e) {
-            case 'n': pending += '\n'; break;
-            case 't': pending += '\t'; break;
-            case '\\': pending += '\\'; break;
-            case '"': pending += '"'; break;
+            case 'n':
+                pending += '\n';
+                break;
+            case 't':
+                pending += '\t';
+                break;
+            case '\\':
+                pending += '\\';
+                break;
+            case '"':
+                pending += '"';
+                break;
             case 'x': {
                 if (pos_ + 1 >= s_.size() || HexValue(s_[pos_]) < 0 || HexValue(s_[pos_ + 1]) < 0)
                     return Error(*t, "\\x needs two hexadecimal digits");
@@ -208,7 +216,8 @@ private:
                 bytes += static_cast<char>(b);
                 break;
             }
-            default: return Error(*t, "unknown escape");
+            default:
+                return Error(*t, "unknown escape");
             }
         }
         if (!flush()) return Error(*t, "text is not UTF-8 or has a character Shift-JIS cannot write");
@@ -259,15 +268,14 @@ struct BinaryOp {
 // C's precedence, loosest first (|| and && are handled apart for their
 // short circuit, ?: above them).
 constexpr BinaryOp kBinaryOps[] = {
-    {"|", 3, kOpOr},  {"^", 4, kOpXor}, {"&", 5, kOpAnd}, {"==", 6, kOpEq}, {"!=", 6, kOpNe},
-    {"<", 7, kOpLt},  {"<=", 7, kOpLe}, {">", 7, kOpGt},  {">=", 7, kOpGe}, {"<<", 8, kOpShl},
-    {">>", 8, kOpShr}, {"+", 9, kOpAdd}, {"-", 9, kOpSub}, {"*", 10, kOpMul}, {"/", 10, kOpDiv},
-    {"%", 10, kOpMod},
+    {"|", 3, kOpOr},  {"^", 4, kOpXor},  {"&", 5, kOpAnd},  {"==", 6, kOpEq},  {"!=", 6, kOpNe},  {"<", 7, kOpLt},
+    {"<=", 7, kOpLe}, {">", 7, kOpGt},   {">=", 7, kOpGe},  {"<<", 8, kOpShl}, {">>", 8, kOpShr}, {"+", 9, kOpAdd},
+    {"-", 9, kOpSub}, {"*", 10, kOpMul}, {"/", 10, kOpDiv}, {"%", 10, kOpMod},
 };
 
 constexpr std::pair<const char*, int32_t> kAssignOps[] = {
-    {"+=", kOpAdd}, {"-=", kOpSub}, {"*=", kOpMul}, {"/=", kOpDiv}, {"%=", kOpMod}, {"&=", kOpAnd},
-    {"|=", kOpOr},  {"^=", kOpXor}, {"<<=", kOpShl}, {">>=", kOpShr},
+    {"+=", kOpAdd}, {"-=", kOpSub}, {"*=", kOpMul}, {"/=", kOpDiv},  {"%=", kOpMod},
+    {"&=", kOpAnd}, {"|=", kOpOr},  {"^=", kOpXor}, {"<<=", kOpShl}, {">>=", kOpShr},
 };
 
 const char* const kKeywords[] = {"func", "int", "const", "if", "else", "while", "break", "continue", "return"};
@@ -630,8 +638,9 @@ private:
         std::string name;
         if (!Name(&name)) return false;
         const int slot = FindLocal(name);
-        if (slot < 0) return Error(at, consts_.count(name) ? "cannot assign to constant '" + name + "'"
-                                                          : "unknown variable '" + name + "'");
+        if (slot < 0)
+            return Error(at, consts_.count(name) ? "cannot assign to constant '" + name + "'"
+                                                 : "unknown variable '" + name + "'");
         if (Accept("++") || Accept("--")) {
             const bool inc = (*toks_)[pos_ - 1].text == "++";
             Emit(kOpLoad, {slot}, at);
@@ -754,10 +763,14 @@ private:
         if (depth > kMaxDepth) return Error(Peek(), "expression nested too deeply");
         const Token& at = Peek();
         int32_t op = -1;
-        if (IsPunct("-")) op = kOpNeg;
-        else if (IsPunct("!")) op = kOpNot;
-        else if (IsPunct("~")) op = kOpBitNot;
-        else if (IsPunct("+")) op = kOpCount;  // unary plus: nothing to do
+        if (IsPunct("-"))
+            op = kOpNeg;
+        else if (IsPunct("!"))
+            op = kOpNot;
+        else if (IsPunct("~"))
+            op = kOpBitNot;
+        else if (IsPunct("+"))
+            op = kOpCount;  // unary plus: nothing to do
         if (op < 0) return Primary(out, depth);
         ++pos_;
         if (!Unary(out, depth + 1)) return false;
@@ -849,9 +862,15 @@ private:
     bool Generate(const Expr& e, bool discard = false) {
         const Token& at = *e.at;
         switch (e.kind) {
-        case Expr::kNumber: Emit(kOpConst, {e.value}, at); break;
-        case Expr::kText: Emit(kOpText, {static_cast<int32_t>(Intern(e.text))}, at); break;
-        case Expr::kLocal: Emit(kOpLoad, {e.value}, at); break;
+        case Expr::kNumber:
+            Emit(kOpConst, {e.value}, at);
+            break;
+        case Expr::kText:
+            Emit(kOpText, {static_cast<int32_t>(Intern(e.text))}, at);
+            break;
+        case Expr::kLocal:
+            Emit(kOpLoad, {e.value}, at);
+            break;
         case Expr::kUnary:
             if (!Generate(*e.kids[0])) return false;
             Emit(e.value, {}, at);

@@ -21,7 +21,7 @@ struct CallSite {
     std::string file;
     uint32_t line = 0;
     std::string command;
-    std::string signature;          // "Quake$is"
+    std::string signature;           // "Quake$is"
     std::vector<std::string> texts;  // per argument: its text (CP932), or empty for an integer
     bool resultUsed = false;
 };

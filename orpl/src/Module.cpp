@@ -13,12 +13,10 @@ struct OpInfo {
 };
 
 constexpr OpInfo kOps[kOpCount] = {
-    {"const", 1}, {"text", 1}, {"load", 1}, {"store", 1}, {"pop", 0},
-    {"neg", 0}, {"not", 0}, {"bitnot", 0},
-    {"add", 0}, {"sub", 0}, {"mul", 0}, {"div", 0}, {"mod", 0}, {"shl", 0}, {"shr", 0},
-    {"and", 0}, {"or", 0}, {"xor", 0},
-    {"eq", 0}, {"ne", 0}, {"lt", 0}, {"le", 0}, {"gt", 0}, {"ge", 0},
-    {"jump", 1}, {"jz", 1}, {"jnz", 1}, {"call", 2}, {"command", 3}, {"return", 0},
+    {"const", 1}, {"text", 1}, {"load", 1}, {"store", 1}, {"pop", 0},     {"neg", 0},    {"not", 0}, {"bitnot", 0},
+    {"add", 0},   {"sub", 0},  {"mul", 0},  {"div", 0},   {"mod", 0},     {"shl", 0},    {"shr", 0}, {"and", 0},
+    {"or", 0},    {"xor", 0},  {"eq", 0},   {"ne", 0},    {"lt", 0},      {"le", 0},     {"gt", 0},  {"ge", 0},
+    {"jump", 1},  {"jz", 1},   {"jnz", 1},  {"call", 2},  {"command", 3}, {"return", 0},
 };
 
 constexpr char kMagic[4] = {'O', 'R', 'S', 'B'};
@@ -73,8 +71,7 @@ int Module::FindFunction(std::string_view name) const {
 }
 
 uint32_t Module::LineAt(uint32_t pc) const {
-    auto it = std::upper_bound(lines.begin(), lines.end(), pc,
-                               [](uint32_t p, const LineEntry& e) { return p < e.pc; });
+    auto it = std::upper_bound(lines.begin(), lines.end(), pc, [](uint32_t p, const LineEntry& e) { return p < e.pc; });
     if (it == lines.begin()) return 0;
     return std::prev(it)->line;
 }

@@ -14,15 +14,15 @@ namespace orpl {
 
 // One instruction is an opcode word followed by its operand words.
 enum Op : int32_t {
-    kOpConst,         // value            push an integer
-    kOpText,          // text index       push a text
-    kOpLoad,          // local            push a local
-    kOpStore,         // local            pop into a local
-    kOpPop,           //                  drop the top value
-    kOpNeg,           //                  unary operators on the top value
+    kOpConst,  // value            push an integer
+    kOpText,   // text index       push a text
+    kOpLoad,   // local            push a local
+    kOpStore,  // local            pop into a local
+    kOpPop,    //                  drop the top value
+    kOpNeg,    //                  unary operators on the top value
     kOpNot,
     kOpBitNot,
-    kOpAdd,           //                  binary operators: pop b, pop a, push a op b
+    kOpAdd,  //                  binary operators: pop b, pop a, push a op b
     kOpSub,
     kOpMul,
     kOpDiv,
@@ -38,12 +38,12 @@ enum Op : int32_t {
     kOpLe,
     kOpGt,
     kOpGe,
-    kOpJump,          // target
-    kOpJumpIfZero,    // target           pop; jump when 0
-    kOpJumpIfNonZero, // target           pop; jump when not 0
-    kOpCall,          // function, argc   call a script function
-    kOpCommand,       // command, argc, signature text   run a command
-    kOpReturn,        //                  pop the result and return it
+    kOpJump,           // target
+    kOpJumpIfZero,     // target           pop; jump when 0
+    kOpJumpIfNonZero,  // target           pop; jump when not 0
+    kOpCall,           // function, argc   call a script function
+    kOpCommand,        // command, argc, signature text   run a command
+    kOpReturn,         //                  pop the result and return it
     kOpCount
 };
 
@@ -69,7 +69,7 @@ struct Module {
     std::vector<Function> functions;
     std::vector<uint32_t> commands;  // text index of each command name
     std::vector<int32_t> code;
-    std::vector<LineEntry> lines;    // sorted by pc
+    std::vector<LineEntry> lines;  // sorted by pc
 
     // -1 when the script has no function of that name.
     int FindFunction(std::string_view name) const;

@@ -291,8 +291,8 @@ const Value* NextArg(Call& c, bool wantText) {
     }
     const Value& v = c.args[c.nextArg++];
     if (v.text != wantText) {
-        Trace("orpl: %s argument %zu is %s, read as %s\n", name.c_str(), c.nextArg,
-              v.text ? "a text" : "an integer", wantText ? "a text" : "an integer");
+        Trace("orpl: %s argument %zu is %s, read as %s\n", name.c_str(), c.nextArg, v.text ? "a text" : "an integer",
+              wantText ? "a text" : "an integer");
         return nullptr;
     }
     return &v;
@@ -453,8 +453,7 @@ ORPL_API const char* ORPL_GetArgString(int call) {
 ORPL_API void ORPL_SetRetInt(int call, int value) {
     Call* c = CommandCall(call, "ORPL_SetRetInt");
     if (!c) return;
-    if (c->resultSet)
-        Trace("orpl: %s set its result twice\n", c->script->module.CommandName(c->command).c_str());
+    if (c->resultSet) Trace("orpl: %s set its result twice\n", c->script->module.CommandName(c->command).c_str());
     c->result = value;
     c->resultSet = true;
 }

@@ -92,7 +92,8 @@ std::vector<std::string> CheckScenario(const orpl::CompileResult& compiled,
                                    std::to_string(maxGlyphs));
         }
         if (site.command == "Change" && !startable(site.texts[0]))
-            problems.push_back(At(site) + "Change to " + site.texts[0] + ", which the script lacks (or which takes arguments)");
+            problems.push_back(At(site) + "Change to " + site.texts[0] +
+                               ", which the script lacks (or which takes arguments)");
     }
     return problems;
 }

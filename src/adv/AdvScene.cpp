@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adv/CommandBodies.h"
 #include "adv/TransitionTable.h"
 #include "game/GameSystem.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 CAdvScene g_advScene;
@@ -35,7 +35,7 @@ const SceneBattleHooks& GetSceneBattleHooks() { return g_sceneBattle; }
 namespace {
 
 constexpr int kAutoSteps[21] = {135, 130, 126, 121, 117, 112, 108, 103, 99, 94, 90,
-                                85,  81,  76,  72,  67,  63,  58,  54, 49, 45};
+                                85,  81,  76,  72,  67,  63,  58,  54,  49, 45};
 constexpr RECT kMessageRect{117, 480, 665, 560};
 constexpr int kMessageAnchor = 7;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "adv/AdvSaveBlock.h"
-#include "adv/GameDatRecord.h"
 #include "adv/ChoiceStrip.h"
+#include "adv/GameDatRecord.h"
 #include "adv/MessageWindow.h"
 #include "adv/PictureLayers.h"
 #include "game/PresentRequest.h"

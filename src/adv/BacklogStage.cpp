@@ -22,7 +22,8 @@ void CBacklogStage::Enter(const StageArgs*) {
     const bool haveAtlas = atlas.Load(bl::kAtlas);
     if (haveAtlas) panel.Cut(&atlas, bl::kPanel, 1, bl::kPanelPos.x, bl::kPanelPos.y, bl::kAnchor);
     for (int i = 0; i < 2; ++i) {
-        arrows[i].Build(haveAtlas ? &atlas : nullptr, bl::kArrows[i], bl::kArrowPos[i], bl::kArrowCommand, i, bl::kAnchor);
+        arrows[i].Build(haveAtlas ? &atlas : nullptr, bl::kArrows[i], bl::kArrowPos[i], bl::kArrowCommand, i,
+                        bl::kAnchor);
         controls.Add(&arrows[i]);
     }
     char face[64];

@@ -6,10 +6,10 @@
 #include "adv/AdvScene.h"
 #include "adv/ChoiceGeometry.h"
 #include "adv/ChoiceStage.h"
+#include "adv/CommandBodies.h"
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
 #include "gfx/TextHelpers.h"
-#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 
 namespace {

@@ -83,8 +83,8 @@ constexpr POINT kCaptionPos{495, 302};
 constexpr const char* kCutInFormat = "data\\adv\\cutin\\%s.til";
 constexpr const char* kCutIns[5] = {"CUH02_00", "CUI02_00", "CUJ02_00", "CUK02_00", "CUL02_00"};
 // The names the confirmation shows, per button.
-constexpr const char* kNames[kButtons] = {"「リセ」", "「ミナ」", "「カノン」", "「セラ」", "「ユイ」",
-                                          "「恋人はいない」"};
+constexpr const char* kNames[kButtons] = {"「リセ」", "「ミナ」", "「カノン」",
+                                          "「セラ」", "「ユイ」", "「恋人はいない」"};
 constexpr const char* kQuestion = "%sを選択します。\nよろしいですか？";
 constexpr int kDialogueOffset = 150;
 constexpr int kSlideFrames = 20;

@@ -143,4 +143,3 @@ int BodyGetCharaParam(int character, int kind);
 void BodySetCharaParam(int character, int kind, int delta);
 void BodyRemovePants(int character);
 void BodyCtrlItem(int item, int delta);
-

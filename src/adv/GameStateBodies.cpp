@@ -44,9 +44,7 @@ void PushCutIn(int id, const char* voice) {
     Push(id, 0, AllocStageData(kStageDataSpecialCutIn, block, sizeof(block)));
 }
 
-CharacterRecord* Character(int c) {
-    return (c >= 0 && c < kCharacterCount) ? &Data().characters[c] : nullptr;
-}
+CharacterRecord* Character(int c) { return (c >= 0 && c < kCharacterCount) ? &Data().characters[c] : nullptr; }
 
 // A clear ends: back to the title or to the extras menu.
 void ClearEnd(int stage) {
@@ -77,7 +75,8 @@ int BodyChkflag1(int n) { return Data().TestFlag(n) ? 1 : 0; }
 void BodySetreg(int n, int v) { Data().SetRegister(n, v); }
 int BodyGetreg(int n) { return Data().GetRegister(n); }
 void BodyCtrlreg(int n, int d) {
-    Data().SetRegister(n, static_cast<int32_t>(static_cast<uint32_t>(Data().GetRegister(n)) + static_cast<uint32_t>(d)));
+    Data().SetRegister(n,
+                       static_cast<int32_t>(static_cast<uint32_t>(Data().GetRegister(n)) + static_cast<uint32_t>(d)));
 }
 int BodyChkregE(int n, int v) { return Data().GetRegister(n) == v; }
 int BodyChkregN(int n, int v) { return Data().GetRegister(n) != v; }
@@ -111,14 +110,31 @@ void BodySetCharaParam(int character, int kind, int delta) {
         r->baseStats[stat] = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 899));
     };
     switch (kind) {
-    case 0: add(STAT_HP_MAX); add(STAT_HP); break;
-    case 1: add(STAT_MP_MAX); add(STAT_MP); break;
-    case 2: add(STAT_AP); break;
-    case 3: add(STAT_MG); break;
-    case 4: add(STAT_SP); break;
-    case 5: add(STAT_AR); break;
-    case 6: add(STAT_ST); break;
-    default: break;
+    case 0:
+        add(STAT_HP_MAX);
+        add(STAT_HP);
+        break;
+    case 1:
+        add(STAT_MP_MAX);
+        add(STAT_MP);
+        break;
+    case 2:
+        add(STAT_AP);
+        break;
+    case 3:
+        add(STAT_MG);
+        break;
+    case 4:
+        add(STAT_SP);
+        break;
+    case 5:
+        add(STAT_AR);
+        break;
+    case 6:
+        add(STAT_ST);
+        break;
+    default:
+        break;
     }
 }
 

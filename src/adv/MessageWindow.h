@@ -12,9 +12,9 @@
 // demo data draws its atlas from these rows.
 struct MessageWindowPart {
     const char* name;
-    RECT atlas;       // in mes1.bmp
-    POINT screen;     // top-left on screen
-    int cellWidth;    // cells side by side (the whole width for one cell)
+    RECT atlas;     // in mes1.bmp
+    POINT screen;   // top-left on screen
+    int cellWidth;  // cells side by side (the whole width for one cell)
     int cellHeight;
 };
 

@@ -23,10 +23,11 @@ void Blend(int steps) {
 
 bool CScenarioStage::ContinuesAfter(int id) {
     static constexpr int kSingles[] = {
-        kStageGameOver, kStageMessageWait, kStageMessageType, kStageChoice, kStageSave, kStageEnding,
-        kStageMockBattleSelect, kStageTrainingSetup, kStageTrainingRun, kStageTrainingResult,
-        kStageSpecialTraining, kStageCharaSelect, kStageMagicLearn, kStageCompose, kStageMovie,
-        kStageBattle, kStageBattlePrep, kStageSetMagic, kStageSetItem, kStageMvp, kStageBattleResult,
+        kStageGameOver,        kStageMessageWait,      kStageMessageType,   kStageChoice,      kStageSave,
+        kStageEnding,          kStageMockBattleSelect, kStageTrainingSetup, kStageTrainingRun, kStageTrainingResult,
+        kStageSpecialTraining, kStageCharaSelect,      kStageMagicLearn,    kStageCompose,     kStageMovie,
+        kStageBattle,          kStageBattlePrep,       kStageSetMagic,      kStageSetItem,     kStageMvp,
+        kStageBattleResult,
     };
     for (int s : kSingles) {
         if (s == id) return true;
@@ -106,8 +107,10 @@ void CMessageTypeStage::Update() {
     // A step comes strictly after the interval.
     if (static_cast<int32_t>(now - (lastStepMs + static_cast<uint32_t>(intervalMs))) > 0) {
         ++index;
-        if (index >= total) Return();
-        else if (revealGlyphs) label.ShowGlyphs(index);
+        if (index >= total)
+            Return();
+        else if (revealGlyphs)
+            label.ShowGlyphs(index);
         lastStepMs = now;
         stepped = true;
     }
@@ -213,8 +216,10 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_SPACE) Push(kStageHideWindow);
         break;
     case WM_MOUSEWHEEL:
-        if (GET_WHEEL_DELTA_WPARAM(wParam) < 0) Return();
-        else if (!autoMode) Push(kStageBacklog);
+        if (GET_WHEEL_DELTA_WPARAM(wParam) < 0)
+            Return();
+        else if (!autoMode)
+            Push(kStageBacklog);
         break;
     case UIM_HOTSPOT_LCLICK:
         if (wParam == 0 && lParam == 0) Return();
@@ -233,7 +238,9 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_BUTTON_CLICK:
         if (wParam != 1) break;
         switch (lParam) {
-        case HIDE: Push(kStageHideWindow); break;
+        case HIDE:
+            Push(kStageHideWindow);
+            break;
         case QUICK_LOAD:
             // Without a quick save (or with a damaged one) the wait goes on.
             if (g_game.saveData.Load(kQuickSlot)) {
@@ -244,9 +251,14 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case QUICK_SAVE:
             if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
             break;
-        case SETTINGS: Push(kStageConfig); break;
-        case BACKLOG: Push(kStageBacklog); break;
-        default: break;
+        case SETTINGS:
+            Push(kStageConfig);
+            break;
+        case BACKLOG:
+            Push(kStageBacklog);
+            break;
+        default:
+            break;
         }
         break;
     default:

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "app/StartupCheck.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
-#include "app/StartupCheck.h"
-#include "platform/Console.h"
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -25,8 +25,7 @@ namespace {
 // The keys the two archives were made with (build settings).
 constexpr char kFirstArchiveKey[9] = VELTRANE_KEY_DATA00;
 constexpr char kSecondArchiveKey[9] = VELTRANE_KEY_DATA01;
-static_assert(sizeof(VELTRANE_KEY_DATA00) == 9 && sizeof(VELTRANE_KEY_DATA01) == 9,
-              "archive keys are 8 characters");
+static_assert(sizeof(VELTRANE_KEY_DATA00) == 9 && sizeof(VELTRANE_KEY_DATA01) == 9, "archive keys are 8 characters");
 
 }  // namespace
 
@@ -73,13 +72,13 @@ BOOL CGameApp::CheckDisplay(HWND window) {
     }
     if (mode.bitsPerPixel == 16) {
         title = "警告";
-        int answer = platform::MessageBox(
-            window,
-            "このアプリケーションはTrueColor(32Bit)の表示色を使用します。\n"
-            "HighColor(16Bit)でも動作可能ですが、希に色彩が正常に表示されない場合があります。\n"
-            "アプリケーションを終了しますか？\n\n"
-            "[いいえ]を選択した場合はHighColorで起動します。",
-            title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        int answer =
+            platform::MessageBox(window,
+                                 "このアプリケーションはTrueColor(32Bit)の表示色を使用します。\n"
+                                 "HighColor(16Bit)でも動作可能ですが、希に色彩が正常に表示されない場合があります。\n"
+                                 "アプリケーションを終了しますか？\n\n"
+                                 "[いいえ]を選択した場合はHighColorで起動します。",
+                                 title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
         if (answer == IDYES) return FALSE;
     }
     if (mode.width == 800 || mode.height == 600) {

@@ -7,23 +7,12 @@
 #include "adv/AdvCommands.h"
 #include "adv/AdvScene.h"
 #include "app/SaveBlockOwners.h"
+#include "app/StageFactory.h"
+#include "archive/ArchiveManager.h"
+#include "base/CpuProbe.h"
+#include "base/DebugTrace.h"
 #include "battle/Battle.h"
 #include "battle/BattleCommands.h"
-#include "app/StageFactory.h"
-#include "base/DebugTrace.h"
-#include "script/ScriptHost.h"
-#include "archive/ArchiveManager.h"
-#include "sound/BgmPlayer.h"
-#include "sound/MovieScreen.h"
-#include "screens/GalleryPages.h"
-#include "screens/MovieStage.h"
-#include "sound/SePlayer.h"
-#include "sound/SoundAssets.h"
-#include "sound/SoundChannels.h"
-#include "sound/SoundDevice.h"
-#include "sound/SoundSettings.h"
-#include "sound/VoicePlayer.h"
-#include "base/CpuProbe.h"
 #include "game/DisplayManager.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
@@ -34,6 +23,17 @@
 #include "platform/Ime.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
+#include "screens/GalleryPages.h"
+#include "screens/MovieStage.h"
+#include "script/ScriptHost.h"
+#include "sound/BgmPlayer.h"
+#include "sound/MovieScreen.h"
+#include "sound/SePlayer.h"
+#include "sound/SoundAssets.h"
+#include "sound/SoundChannels.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundSettings.h"
+#include "sound/VoicePlayer.h"
 #include "stage/StageManager.h"
 
 // Services that later parts of the program bring up here, in this order,
@@ -80,9 +80,11 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     composeBuffer->Fill(RGB(0, 0, 0), nullptr);
 
     tables.Load();
-    DebugTrace("CGameSystem::Init // tables: %zu recipes, %zu items, %zu animations, %zu magic, %zu training, %zu attributes\n",
-               tables.compose.size(), tables.items.size(), tables.animations.size(), tables.magic.size(),
-               tables.training.size(), tables.attributes.size());
+    DebugTrace(
+        "CGameSystem::Init // tables: %zu recipes, %zu items, %zu animations, %zu magic, %zu training, %zu "
+        "attributes\n",
+        tables.compose.size(), tables.items.size(), tables.animations.size(), tables.magic.size(),
+        tables.training.size(), tables.attributes.size());
 
     saveData.Init();
 
@@ -199,8 +201,10 @@ int CGameSystem::Frame() {
     }
     g_stageManager.Update();
     if (fixedStep == 1) {
-        if (skipPresentCounter != 0) --skipPresentCounter;
-        else Present();
+        if (skipPresentCounter != 0)
+            --skipPresentCounter;
+        else
+            Present();
         uint32_t target = lastDeadline + static_cast<uint32_t>(frameTime);
         // A late frame does not make up the lost time.
         if (!platform::ClockReached(target, now)) target = now;
@@ -215,7 +219,6 @@ int CGameSystem::Frame() {
     return 1;
 }
 
-
 // Minimising, restoring and the application's activation reach the scene
 // the battle's voices and the sound players (the battle pool joins them once
 // it exists).
@@ -227,8 +230,10 @@ static void NotifyActivation(BOOL active) {
     CSePlayer::OnActivateAll(active);
     CVoicePlayer::OnActivateAll(active);
     if (g_game.moviePlaying) {
-        if (active) g_movieScreen.Run();
-        else g_movieScreen.Pause();
+        if (active)
+            g_movieScreen.Run();
+        else
+            g_movieScreen.Pause();
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
 #include "archive/PackArchive.h"
+#include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLibrary.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/DebugTrace.h"
 #include "archive/FileBuffer.h"
 #include "archive/PackArchive.h"
+#include "base/DebugTrace.h"
 #include "platform/Files.h"
 
 CArchiveManager g_archiveManager;

@@ -7,11 +7,11 @@
 namespace {
 
 constexpr const char* kItemEffects[kItemEffectCount] = {
-    "HP50",    "MP50",    "Mg50",   "Sp50",     "Ar50",    "All50",   "HP100",  "MP100",  "Mg100",
-    "Sp100",   "Ar100",   "All100", "HPUpS",    "MPUpS",   "APUpS",   "MgUpS",  "SpUpS",  "ArUpS",
-    "HPUpL",   "MPUpL",   "APUpL",  "MgUpL",    "SpUpL",   "ArUpL",   "ReHP",   "First",  "DMG10",
-    "DMG30",   "ITEM",    "Crit100", "CritUp",  "Target",  "UseMP20", "UseMP50", "UseMP100", "UseAP20",
-    "UseAP50", "Win",     "Love",   "Bonus",    "AtkUp",   "DmgUp",   "Attr0",  "HpAutoS", "HpAutoL",
+    "HP50",    "MP50",  "Mg50",    "Sp50",   "Ar50",   "All50",   "HP100",   "MP100",    "Mg100",
+    "Sp100",   "Ar100", "All100",  "HPUpS",  "MPUpS",  "APUpS",   "MgUpS",   "SpUpS",    "ArUpS",
+    "HPUpL",   "MPUpL", "APUpL",   "MgUpL",  "SpUpL",  "ArUpL",   "ReHP",    "First",    "DMG10",
+    "DMG30",   "ITEM",  "Crit100", "CritUp", "Target", "UseMP20", "UseMP50", "UseMP100", "UseAP20",
+    "UseAP50", "Win",   "Love",    "Bonus",  "AtkUp",  "DmgUp",   "Attr0",   "HpAutoS",  "HpAutoL",
 };
 
 constexpr const char* kMagicTypes[] = {"攻撃", "回復", "補攻", "補守", "通常", "特殊"};
@@ -70,9 +70,7 @@ constexpr const char* kTablePaths[kGameTableCount] = {
 
 }  // namespace
 
-const char* TablePath(GameTable table) {
-    return table >= 0 && table < kGameTableCount ? kTablePaths[table] : "";
-}
+const char* TablePath(GameTable table) { return table >= 0 && table < kGameTableCount ? kTablePaths[table] : ""; }
 
 const char* ItemEffectKeyword(int effect) {
     return effect >= 0 && effect < kItemEffectCount ? kItemEffects[effect] : nullptr;
@@ -196,12 +194,24 @@ void CGameData::LoadTable(GameTable table, const CLineList& lines) {
         const std::string& line = lines.GetLine(i);
         const int position = i - first;
         switch (table) {
-        case TABLE_COMPOSE: compose.push_back(ParseCompose(line)); break;
-        case TABLE_ITEMS: items.push_back(ParseItem(line, position)); break;
-        case TABLE_ANIMATION: animations.push_back(ParseAnimation(line)); break;
-        case TABLE_MAGIC: magic.push_back(ParseMagic(line)); break;
-        case TABLE_TRAINING: training.push_back(ParseTraining(line, position)); break;
-        case TABLE_ATTRIBUTES: attributes.push_back(ParseAttribute(line, position)); break;
+        case TABLE_COMPOSE:
+            compose.push_back(ParseCompose(line));
+            break;
+        case TABLE_ITEMS:
+            items.push_back(ParseItem(line, position));
+            break;
+        case TABLE_ANIMATION:
+            animations.push_back(ParseAnimation(line));
+            break;
+        case TABLE_MAGIC:
+            magic.push_back(ParseMagic(line));
+            break;
+        case TABLE_TRAINING:
+            training.push_back(ParseTraining(line, position));
+            break;
+        case TABLE_ATTRIBUTES:
+            attributes.push_back(ParseAttribute(line, position));
+            break;
         }
     }
 }

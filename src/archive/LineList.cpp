@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }

@@ -19,10 +19,10 @@
 
 constexpr uint32_t kPackMagic = 0x4B434150;  // "PACK"
 constexpr int kPackHeaderSize = 12;
-constexpr int kPackEntryFixedSize = 16;      // the four u32 before the name
-constexpr int kPackMinEntrySize = 17;        // room for at least the terminator
-constexpr int kPackCipherWhole = 1024;       // at most this much is enciphered whole
-constexpr int kPackCipherPart = 1032;        // the enciphered part of longer entries
+constexpr int kPackEntryFixedSize = 16;  // the four u32 before the name
+constexpr int kPackMinEntrySize = 17;    // room for at least the terminator
+constexpr int kPackCipherWhole = 1024;   // at most this much is enciphered whole
+constexpr int kPackCipherPart = 1032;    // the enciphered part of longer entries
 
 enum PackMethod : uint32_t {
     PACK_PLAIN = 0,

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct PackWriterEntry {
-    std::string name;       // stored name, may have a directory part
-    uint32_t method = 0;    // 0..7
+    std::string name;           // stored name, may have a directory part
+    uint32_t method = 0;        // 0..7
     std::vector<uint8_t> data;  // the file's bytes
 };
 

@@ -1,11 +1,11 @@
 #include "archive/Unpack.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 #include <type_traits>
+#include <vector>
 
 #include "archive/ByteStream.h"
 
@@ -71,12 +71,17 @@ inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned
         // A short distance repeats a pattern of `distance` bytes. It is
         // built in a register and stored at the phase each chunk starts at,
         // so no load reads bytes just stored (which would stall).
-        static constexpr uint64_t kRepeat[8] = {0, 0x0101010101010101u, 0x0001000100010001u, 0x0001000001000001u,
-                                                0x0000000100000001u, 0x0000010000000001u, 0x0001000000000001u,
+        static constexpr uint64_t kRepeat[8] = {0,
+                                                0x0101010101010101u,
+                                                0x0001000100010001u,
+                                                0x0001000001000001u,
+                                                0x0000000100000001u,
+                                                0x0000010000000001u,
+                                                0x0001000000000001u,
                                                 0x0100000000000001u};
         uint64_t pattern = 0;
         for (unsigned i = 0; i < distance; ++i) pattern |= static_cast<uint64_t>((dst - distance)[i]) << (8 * i);
-        pattern *= kRepeat[distance];  // the pattern over all eight bytes
+        pattern *= kRepeat[distance];                                           // the pattern over all eight bytes
         static constexpr unsigned char kAdvance[8] = {0, 0, 0, 2, 0, 3, 2, 1};  // 8 mod distance
         unsigned phase = 0;
         for (unsigned k = 0; k < length; k += 8) {

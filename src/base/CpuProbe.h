@@ -7,10 +7,10 @@
 #include <functional>
 
 struct CpuInfo {
-    double clock = 0;           // MHz, measured only while tracing; 0 without a time-stamp counter
+    double clock = 0;  // MHz, measured only while tracing; 0 without a time-stamp counter
     char processorName[256] = {};
     char vendor[13] = {};
-    int vendorCode = 0;         // 1 Intel, 2 AMD, 3 Cyrix, 0 other
+    int vendorCode = 0;  // 1 Intel, 2 AMD, 3 Cyrix, 0 other
     uint32_t maxStandardLeaf = 0;
     uint32_t maxExtendedLeaf = 0;
     uint32_t signature = 0;

@@ -9,7 +9,7 @@
 struct LinkNode {
     LinkNode* next = nullptr;
     LinkNode* prev = nullptr;
-    char* name = nullptr;  // optional, owned by the node (malloc'd)
+    char* name = nullptr;   // optional, owned by the node (malloc'd)
     void* owner = nullptr;  // the object this node is a member of
 
     LinkNode() = default;

@@ -18,7 +18,8 @@ CBattle g_battle;
 namespace {
 
 // Party and enemy grid bounds in world coordinates.
-constexpr RECT kGridBounds[2] = {{-60 + 200, 304 + 200, 492 + 200, 580 + 200}, {308 + 200, 120 + 200, 860 + 200, 396 + 200}};
+constexpr RECT kGridBounds[2] = {{-60 + 200, 304 + 200, 492 + 200, 580 + 200},
+                                 {308 + 200, 120 + 200, 860 + 200, 396 + 200}};
 
 // Where a party member goes when its formation cell is taken.
 constexpr POINT kFallbackCells[9] = {{2, 2}, {1, 2}, {0, 2}, {2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}, {0, 0}};
@@ -67,7 +68,9 @@ int CBattle::FindUnitAt(const CellPos& pos, bool exact) const {
     return -1;
 }
 
-bool CBattle::CellTaken(int side, int column, int row) const { return FindUnitAt(CellPos{side, column, row}, true) >= 0; }
+bool CBattle::CellTaken(int side, int column, int row) const {
+    return FindUnitAt(CellPos{side, column, row}, true) >= 0;
+}
 
 void CBattle::UpdateUnits() {
     for (CBattleUnitSprite& u : units)
@@ -124,7 +127,8 @@ void CBattle::SetMap(int mapNumber, int mapVariant) {
         backdrop.LoadBmp("data\\btl\\map\\EM000_01.bmp");
         noFloor = 1;
     } else {
-        if (floor.GetCellRect(mapVariant, &cell)) floor.Draw(&mapImage, 503, 313, &cell, nullptr, static_cast<COLORREF>(-1));
+        if (floor.GetCellRect(mapVariant, &cell))
+            floor.Draw(&mapImage, 503, 313, &cell, nullptr, static_cast<COLORREF>(-1));
         backdrop.LoadBmp("data\\btl\\map\\EM000_02.bmp");
         noFloor = 0;
     }
@@ -243,9 +247,12 @@ void CBattle::RollDrops() {
         t.defeated = 0;
         if (platform::Rand() % 100 >= t.rate) continue;
         int item;
-        if (platform::Rand() % 100 < t.firstChance) item = t.items[0];
-        else if (platform::Rand() % (100 - t.firstChance) < t.secondChance) item = t.items[1];
-        else item = t.items[2];
+        if (platform::Rand() % 100 < t.firstChance)
+            item = t.items[0];
+        else if (platform::Rand() % (100 - t.firstChance) < t.secondChance)
+            item = t.items[1];
+        else
+            item = t.items[2];
         // An empty item field wins nothing (it would count as an item).
         if (item == -1) continue;
         if (dropCount < kMaxDrops) drops[dropCount++] = item;
@@ -260,8 +267,10 @@ void CBattle::End() {
     for (int i = 0; i < partyCount; ++i) {
         const CBattleUnitSprite& u = Unit(0, i);
         if (u.id < 0 || u.id >= kScoredCharacters) continue;
-        if (u.state == UNIT_KNOCKED_OUT) g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 1);
-        else if (u.state == UNIT_STANDING) g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 0);
+        if (u.state == UNIT_KNOCKED_OUT)
+            g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 1);
+        else if (u.state == UNIT_STANDING)
+            g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 0);
     }
     RemoveUnits();
     ReleaseHud();

@@ -55,7 +55,10 @@ public:
     void SetMap(int map, int variant);
     void SetFriend();
     void SetEnemy(int n);
-    void SetMockBattleEnemy(int choice) { (void)choice; SetEnemy(1); }
+    void SetMockBattleEnemy(int choice) {
+        (void)choice;
+        SetEnemy(1);
+    }
     // The enemies of a table's lines (exposed for the tests and the fuzzer).
     void PlaceEnemies(const std::vector<EnemyLine>& enemies);
     void Start(int argument, int retry);
@@ -67,7 +70,9 @@ public:
 
     // Queries.
     POINT GetCellPos(int side, int column, int row, bool centre) const;
-    POINT GetCellCenter(const CellPos& pos, bool centre) const { return GetCellPos(pos.side, pos.column, pos.row, centre); }
+    POINT GetCellCenter(const CellPos& pos, bool centre) const {
+        return GetCellPos(pos.side, pos.column, pos.row, centre);
+    }
     BOOL HitTestCell(POINT screenPoint, int* side, int* column, int* row) const;
     bool PointToCell(POINT screenPoint, CellPos* out) const;
     int FindUnitAt(const CellPos& pos, bool exact) const;

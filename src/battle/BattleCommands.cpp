@@ -22,7 +22,9 @@ void PushWith(int stage, int32_t arg, const Record& record) {
     g_stageManager.SetStage(stage, STAGE_PUSH, arg, AllocStageData(StageDataTypeOf(&record), &record, sizeof record));
 }
 
-bool ValidCell(const CellPos& p) { return p.side >= 0 && p.side <= 1 && p.column >= 0 && p.column <= 2 && p.row >= 0 && p.row <= 2; }
+bool ValidCell(const CellPos& p) {
+    return p.side >= 0 && p.side <= 1 && p.column >= 0 && p.column <= 2 && p.row >= 0 && p.row <= 2;
+}
 
 // The area a row's range pattern covers on the target's side at its cell,
 // from a cursor of cell markers made for the purpose.
@@ -138,10 +140,10 @@ void RequestBattleAction(const CellPos& actor, const CellPos& target, int n, int
     a.sides = actor.side == 0 ? (offensive ? 1 : 0) : (offensive ? 3 : 2);
     TargetArea(*row, target, a.targets);
     a.caster = actor;
-    const int firstStage = rowBase == kMagicRowBase ? kStageMagicEffectFirst
+    const int firstStage = rowBase == kMagicRowBase   ? kStageMagicEffectFirst
                            : rowBase == kSkillRowBase ? kStageCharacterSkillFirst
                                                       : kStageMonsterSkillFirst;
-    const int lastStage = rowBase == kMagicRowBase ? kStagePairAttackFirst - 1
+    const int lastStage = rowBase == kMagicRowBase   ? kStagePairAttackFirst - 1
                           : rowBase == kSkillRowBase ? kStageCharacterSkillLast
                                                      : kStageNormalAttack - 1;
     // The stage is the command's number from its family's first: a number

@@ -29,7 +29,7 @@ enum BattlePiece {
 
 struct BattlePieceRect {
     const char* name;
-    RECT rect;      // in btl1.bmp
+    RECT rect;  // in btl1.bmp
     int cellW, cellH;
     bool withPlane;
 };
@@ -59,13 +59,17 @@ struct HudSheet {
     const char* path;
     int tileW, tileH;
 };
-enum HudSheetIndex { SHEET_ALLY_PORTRAIT = 0, SHEET_ENEMY_PORTRAIT, SHEET_TURN_ICONS, SHEET_ALLY_PANEL, SHEET_ENEMY_PANEL, kHudSheetCount };
+enum HudSheetIndex {
+    SHEET_ALLY_PORTRAIT = 0,
+    SHEET_ENEMY_PORTRAIT,
+    SHEET_TURN_ICONS,
+    SHEET_ALLY_PANEL,
+    SHEET_ENEMY_PANEL,
+    kHudSheetCount
+};
 inline constexpr HudSheet kHudSheets[kHudSheetCount] = {
-    {"data\\btl\\btl5.til", 120, 105},
-    {"data\\btl\\btl6.til", 120, 105},
-    {"data\\btl\\btl7.til", 40, 40},
-    {"data\\btl\\btl8.til", 110, 52},
-    {"data\\btl\\btl9.til", 110, 52},
+    {"data\\btl\\btl5.til", 120, 105}, {"data\\btl\\btl6.til", 120, 105}, {"data\\btl\\btl7.til", 40, 40},
+    {"data\\btl\\btl8.til", 110, 52},  {"data\\btl\\btl9.til", 110, 52},
 };
 constexpr const char kBarrierSheet[] = "data\\btl\\fx\\EFA07_001.til";
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "battle/Battle.h"
-#include "gfx/DrawHelpers.h"
 #include "game/GameSystem.h"
+#include "gfx/DrawHelpers.h"
 #include "gfx/SpriteLayer.h"
 
 namespace {
@@ -48,8 +48,10 @@ void DrawBar(BattlePicture& gauge, int cell, int width, CCellImage* target, CAlp
     RECT r;
     if (width <= 0 || !gauge.image.GetCellRect(cell, &r)) return;
     r.right = r.left + std::min<int>(width, r.right - r.left);
-    if (plane) CopyImageAndPlaneAt(target, &gauge.image, plane, &gauge.plane, x, y, &r, 0);
-    else gauge.image.Draw(target, x, y, &r, nullptr, static_cast<COLORREF>(-1));
+    if (plane)
+        CopyImageAndPlaneAt(target, &gauge.image, plane, &gauge.plane, x, y, &r, 0);
+    else
+        gauge.image.Draw(target, x, y, &r, nullptr, static_cast<COLORREF>(-1));
 }
 
 // A status icon's cell by its counter: 3 or more cell 0, 2 cell 1, 1 cell 2,
@@ -139,7 +141,8 @@ void CBattle::SetUpHud() {
         gfx.panelSprite[s].SetImage(&gfx.panel[s].image, 0);
         ScreenSprite(gfx.panelSprite[s], Masked(&gfx.panel[s].plane), kPanelX[s], 0, false);
     }
-    for (int k = 0; k < 5; ++k) ShowTileSprite(gfx.turnIcons[k], &gfx.sheets[SHEET_TURN_ICONS], 0, kTurnIconX[k], kTurnIconY, true);
+    for (int k = 0; k < 5; ++k)
+        ShowTileSprite(gfx.turnIcons[k], &gfx.sheets[SHEET_TURN_ICONS], 0, kTurnIconX[k], kTurnIconY, true);
 }
 
 namespace {
@@ -194,7 +197,8 @@ void CBattle::ShowEnemyPanel(int slot) {
     } else {
         g_game.DrawNumberWithPlane(&panel.image, &panel.plane, 160, 74, u.stats.Hp(), 3, 0);
         g_game.DrawNumberWithPlane(&panel.image, &panel.plane, 199, 74, std::min(u.stats.HpMax(), 999), 3, 0);
-        DrawBar(gfx.pieces[PIECE_GAUGE], 0, PercentOf(u.stats.Hp(), u.stats.HpMax()), &panel.image, &panel.plane, 132, 91);
+        DrawBar(gfx.pieces[PIECE_GAUGE], 0, PercentOf(u.stats.Hp(), u.stats.HpMax()), &panel.image, &panel.plane, 132,
+                91);
     }
     EndStatusPanel(*this, 1);
 }
@@ -207,7 +211,8 @@ void CBattle::DrawHud() {
     };
     auto slash = [&](CCellImage* panel, int x, int y) {
         RECT r;
-        if (digits.image.GetCellRect(10, &r)) digits.image.DrawMasked(panel, x, y, &r, nullptr, static_cast<COLORREF>(-1), &digits.plane);
+        if (digits.image.GetCellRect(10, &r))
+            digits.image.DrawMasked(panel, x, y, &r, nullptr, static_cast<COLORREF>(-1), &digits.plane);
     };
     auto icons = [&](int slot) {
         for (int k = 0; k < 5; ++k) gfx.statusIcons[slot][k].SetCellIndex(StatusCell(StatusValue(statuses[slot], k)));
@@ -304,7 +309,8 @@ void CBattle::ShowTurnOrder(bool show) {
 
 void CBattle::HighlightTurnIcon(int side, int index) {
     for (int k = 0; k < 5; ++k) {
-        const bool raised = static_cast<size_t>(k) < prediction.size() && prediction[static_cast<size_t>(k)].side == side &&
+        const bool raised = static_cast<size_t>(k) < prediction.size() &&
+                            prediction[static_cast<size_t>(k)].side == side &&
                             prediction[static_cast<size_t>(k)].index == index;
         gfx.turnIcons[k].SetPosXY(kTurnIconX[k], raised ? kTurnIconRaisedY : kTurnIconY);
     }

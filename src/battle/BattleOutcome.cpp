@@ -92,23 +92,43 @@ void ApplyStatus(Ctx& c, int skillId, UnitStatus& st) {
 
 void ApplySupport(Ctx& c, int skillId, UnitStatus& st) {
     switch (skillId) {
-    case 8: st.barrierHits = 3; st.barrierPercent = 10; break;
-    case 32: st.barrierHits = 3; st.barrierPercent = 0; break;
-    case 14: st.haste = 20; break;
-    case 60: st.extraMagic = 2; break;
-    case 61: st.reflect = 1; break;
-    case 62: st.nullify = 1; break;
-    default: break;
+    case 8:
+        st.barrierHits = 3;
+        st.barrierPercent = 10;
+        break;
+    case 32:
+        st.barrierHits = 3;
+        st.barrierPercent = 0;
+        break;
+    case 14:
+        st.haste = 20;
+        break;
+    case 60:
+        st.extraMagic = 2;
+        break;
+    case 61:
+        st.reflect = 1;
+        break;
+    case 62:
+        st.nullify = 1;
+        break;
+    default:
+        break;
     }
     c.EffectScores();
 }
 
 int NextBarrierPercent(int p) {
     switch (p) {
-    case 0: case 10: return 40;
-    case 40: return 70;
-    case 70: return 100;
-    default: return p;
+    case 0:
+    case 10:
+        return 40;
+    case 40:
+        return 70;
+    case 70:
+        return 100;
+    default:
+        return p;
     }
 }
 
@@ -236,12 +256,24 @@ bool ComputeOutcome(CBattle& b, const CGameData& tables, const BattleResultReque
         if (index < 0 || hit[index]) continue;
         UnitStats& t = b.Unit(r.targetSide, index).stats;
         switch (type) {
-        case MAGIC_HEAL: Heal(c, skillId, power, k, t); hit[index] = true; break;
-        case MAGIC_STATUS: ApplyStatus(c, skillId, b.Status(r.targetSide, index)); hit[index] = true; break;
-        case MAGIC_SUPPORT: ApplySupport(c, skillId, b.Status(r.targetSide, index)); hit[index] = true; break;
+        case MAGIC_HEAL:
+            Heal(c, skillId, power, k, t);
+            hit[index] = true;
+            break;
+        case MAGIC_STATUS:
+            ApplyStatus(c, skillId, b.Status(r.targetSide, index));
+            hit[index] = true;
+            break;
+        case MAGIC_SUPPORT:
+            ApplySupport(c, skillId, b.Status(r.targetSide, index));
+            hit[index] = true;
+            break;
         case MAGIC_ATTACK:
-        case MAGIC_NORMAL: Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index, hit); break;
-        default: break;
+        case MAGIC_NORMAL:
+            Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index, hit);
+            break;
+        default:
+            break;
         }
     }
 

@@ -22,7 +22,9 @@ public:
         static_assert(sizeof(Record) % 4 == 0);
         for (size_t i = 0; i < n; ++i) Ints(reinterpret_cast<const int32_t*>(&r[i]), sizeof(Record) / 4);
     }
-    void Bytes(const void* p, size_t n) { out_->insert(out_->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); }
+    void Bytes(const void* p, size_t n) {
+        out_->insert(out_->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    }
 
 private:
     std::vector<uint8_t>* out_;
@@ -103,7 +105,8 @@ const char* FirstBadField(const BattleBlock& b, int32_t magicRows, int32_t itemR
         const SavedUnit& u = b.units[slot];
         if (u.id == -1) continue;
         if (u.id < 0) return "unit id";
-        if (u.cell.side != slot / kSideSlots || !InRange(u.cell.column, 0, 2) || !InRange(u.cell.row, 0, 2)) return "cell";
+        if (u.cell.side != slot / kSideSlots || !InRange(u.cell.column, 0, 2) || !InRange(u.cell.row, 0, 2))
+            return "cell";
         if (!InRange(u.animSet, slot < kSideSlots ? 0 : 13, kAttributeSets - 1)) return "animation set";
         if (u.stats.heldItem != -1 && !InRange(u.stats.heldItem, 0, itemRows - 1)) return "held item";
     }

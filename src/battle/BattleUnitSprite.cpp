@@ -74,7 +74,8 @@ BOOL CBattleUnitSprite::SetAction(int mode, int newPattern) {
         actionRow = *row;
         actionRow.name[sizeof actionRow.name - 1] = '\0';
     } else {
-        if (animSet != 0 || pattern != 0) DebugTrace("CBattleUnitSprite::SetAction // no row %d/%d\n", animSet, pattern);
+        if (animSet != 0 || pattern != 0)
+            DebugTrace("CBattleUnitSprite::SetAction // no row %d/%d\n", animSet, pattern);
         std::memset(&actionRow, 0, sizeof actionRow);
         actionRow.frames[0] = kFrameEnd;
     }

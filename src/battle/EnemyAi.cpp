@@ -120,7 +120,8 @@ bool CEnemyAi::DecideMove() {
         move.moves[1] = UnitMoveRecord{1, other, from};
         moveCount = 2;
     }
-    g_stageManager.SetStage(kStageUnitMove, STAGE_PUSH, moveCount, AllocStageData(StageDataTypeOf(&move), &move, sizeof move));
+    g_stageManager.SetStage(kStageUnitMove, STAGE_PUSH, moveCount,
+                            AllocStageData(StageDataTypeOf(&move), &move, sizeof move));
     moved = 1;
     return true;
 }

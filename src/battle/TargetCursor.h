@@ -9,8 +9,8 @@
 #include "gfx/Sprite.h"
 
 struct RangePattern {
-    int32_t width;   // columns covered, 1..3
-    int32_t height;  // rows covered, 1..3
+    int32_t width;     // columns covered, 1..3
+    int32_t height;    // rows covered, 1..3
     int32_t cells[9];  // percent per pattern cell, x + 3 x y
 };
 

@@ -39,7 +39,6 @@ struct UnitStats {
 };
 static_assert(sizeof(UnitStats) == 104);
 
-
 // Copies a name into a 32-byte field: cut on a whole Shift-JIS character
 // and terminated.
 void CopyUnitName(char (&out)[32], const char* name, size_t length);

@@ -15,7 +15,7 @@ namespace {
 BOOL (*g_messageRead)() = nullptr;
 
 int SoundSettingOf(sound::SoundSetting which) {
-    static constexpr int kConfigOf[] = {CFG_MUSIC_ON, CFG_SE_ON, CFG_VOICE_ON,
+    static constexpr int kConfigOf[] = {CFG_MUSIC_ON,     CFG_SE_ON,     CFG_VOICE_ON,
                                         CFG_MUSIC_VOLUME, CFG_SE_VOLUME, CFG_VOICE_VOLUME};
     return g_game.config[kConfigOf[which]];
 }
@@ -26,8 +26,8 @@ int SoundSettingOf(sound::SoundSetting which) {
 // through the sources named here.
 CGameSystem::CGameSystem() {
     SetMainTables(&tables);
-    sound::SetSoundSettingsSource({SoundSettingOf, [] { return g_game.inactiveCounter; },
-                                   [] { return g_game.applicationActive != 0; }});
+    sound::SetSoundSettingsSource(
+        {SoundSettingOf, [] { return g_game.inactiveCounter; }, [] { return g_game.applicationActive != 0; }});
 }
 CGameSystem::~CGameSystem() = default;
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "game/Config.h"
 #include "archive/GameData.h"
+#include "game/Config.h"
 #include "game/PresentRequest.h"
+#include "game/SaveData.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/Viewport.h"
-#include "game/SaveData.h"
 #include "platform/Types.h"
 
 class CEudcFont;

@@ -85,9 +85,12 @@ void CGameSystem::PresentRect(const RECT& rect) {
 
 void CGameSystem::PaintRect(const RECT& rect) {
     if (IsRectEmpty(rect)) return;
-    if (moviePlaying) g_movieScreen.PresentRect(window, rect);
-    else if (composeBuffer) PresentRect(rect);
-    else platform::WindowUpdate(window, rect);
+    if (moviePlaying)
+        g_movieScreen.PresentRect(window, rect);
+    else if (composeBuffer)
+        PresentRect(rect);
+    else
+        platform::WindowUpdate(window, rect);
 }
 
 BOOL CGameSystem::PollClick() {
@@ -105,10 +108,8 @@ BOOL CGameSystem::PollClick() {
 
 void CGameSystem::FlushInput() {
     platform::MSG m;
-    while (platform::PeekMessage(&m, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
-    }
-    while (platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
+    while (platform::PeekMessage(&m, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {}
+    while (platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
 }
 
 void CGameSystem::WaitMs(unsigned ms) {
@@ -144,8 +145,8 @@ void CGameSystem::DrawNumber(CCellImage* target, int x, int y, int value, int di
     ::DrawNumber(target, x, y, value, digits, 11, &digitStrips[strip], &digitPlanes[strip]);
 }
 
-void CGameSystem::DrawNumberWithPlane(CCellImage* target, CAlphaPlane* targetPlane, int x, int y, int value,
-                                      int digits, int strip) {
+void CGameSystem::DrawNumberWithPlane(CCellImage* target, CAlphaPlane* targetPlane, int x, int y, int value, int digits,
+                                      int strip) {
     if (strip < 0 || strip > 2) return;
     DrawNumberToImage(target, targetPlane, &digitStrips[strip], &digitPlanes[strip], x, y, value, digits, 11);
 }

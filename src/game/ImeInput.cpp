@@ -132,7 +132,7 @@ void CImeInput::Backspace() {
 
 void CImeInput::UpdateAttributes() {
     LONG n = context ? platform::ImmGetCompositionString(context, platform::GCS_COMPATTR, g_attrScratch,
-                                                          static_cast<DWORD>(std::min(maxLength, kBufferSize - 1)))
+                                                         static_cast<DWORD>(std::min(maxLength, kBufferSize - 1)))
                      : 0;
     if (n < 0) n = 0;
     // The row is cut where the composition was cut (at a whole character),
@@ -161,7 +161,7 @@ BOOL CImeInput::OnImeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_IME_COMPOSITION: {
         if (lParam & platform::GCS_RESULTSTR) {
             LONG n = context ? platform::ImmGetCompositionString(context, platform::GCS_RESULTSTR, g_scratch,
-                                                                  kBufferSize - 1)
+                                                                 kBufferSize - 1)
                              : 0;
             g_scratch[std::max<LONG>(n, 0)] = '\0';
             Insert(g_scratch);
@@ -191,11 +191,20 @@ BOOL CImeInput::OnImeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (composing) return FALSE;
     if (msg == WM_KEYDOWN) {
         switch (static_cast<int>(wParam)) {
-        case VK_BACK: Backspace(); break;
-        case VK_LEFT: MoveCaret(-1); break;
-        case VK_RIGHT: MoveCaret(+1); break;
-        case VK_DELETE: DeleteChar(); break;
-        default: break;
+        case VK_BACK:
+            Backspace();
+            break;
+        case VK_LEFT:
+            MoveCaret(-1);
+            break;
+        case VK_RIGHT:
+            MoveCaret(+1);
+            break;
+        case VK_DELETE:
+            DeleteChar();
+            break;
+        default:
+            break;
         }
         dirty = 1;
         return FALSE;

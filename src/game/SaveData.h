@@ -26,7 +26,7 @@ struct CharacterRecord {
     char name[32];
     int32_t baseStats[kStatCount];
     int32_t equipmentBonus[kStatCount];
-    int32_t equippedItem;              // item row, -1 none
+    int32_t equippedItem;                 // item row, -1 none
     int32_t magicSlots[kMagicSlotCount];  // -1 empty, 0..23 magic, 24..47 upgraded
     uint32_t learnedMask;
     uint32_t upgradedMask;

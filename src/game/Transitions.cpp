@@ -84,7 +84,9 @@ public:
         touched_ = RECT{0, 0, 0, 0};
     }
 
-    RECT Screen() const { return RECT{0, 0, std::min(w_, platform::kScreenWidth), std::min(h_, platform::kScreenHeight)}; }
+    RECT Screen() const {
+        return RECT{0, 0, std::min(w_, platform::kScreenWidth), std::min(h_, platform::kScreenHeight)};
+    }
 
 private:
     void Touch(const RECT& r) { touched_ = UnionRects(touched_, r); }
@@ -104,20 +106,13 @@ struct CGameSystem::TransitionRow {
 };
 
 const CGameSystem::TransitionRow CGameSystem::kTransitions[] = {
-    {kPresentWipe, &CGameSystem::TransWipe},
-    {kPresentComb, &CGameSystem::TransComb},
-    {kPresentDissolve, &CGameSystem::TransDissolve},
-    {kPresentSlide, &CGameSystem::TransSlide},
-    {kPresentBlinds, &CGameSystem::TransBlinds},
-    {kPresentBlindsStaggered, &CGameSystem::TransBlinds},
-    {kPresentSplit, &CGameSystem::TransSplit},
-    {kPresentSqueeze, &CGameSystem::TransSqueeze},
-    {kPresentZoomBox, &CGameSystem::TransZoomBox},
-    {kPresentFlip, &CGameSystem::TransFlip},
-    {kPresentMosaic, &CGameSystem::TransMosaic},
-    {kPresentIris, &CGameSystem::TransIris},
-    {kPresentRowJitter, &CGameSystem::TransRowJitter},
-    {kPresentCrossfade, &CGameSystem::TransCrossfade},
+    {kPresentWipe, &CGameSystem::TransWipe},           {kPresentComb, &CGameSystem::TransComb},
+    {kPresentDissolve, &CGameSystem::TransDissolve},   {kPresentSlide, &CGameSystem::TransSlide},
+    {kPresentBlinds, &CGameSystem::TransBlinds},       {kPresentBlindsStaggered, &CGameSystem::TransBlinds},
+    {kPresentSplit, &CGameSystem::TransSplit},         {kPresentSqueeze, &CGameSystem::TransSqueeze},
+    {kPresentZoomBox, &CGameSystem::TransZoomBox},     {kPresentFlip, &CGameSystem::TransFlip},
+    {kPresentMosaic, &CGameSystem::TransMosaic},       {kPresentIris, &CGameSystem::TransIris},
+    {kPresentRowJitter, &CGameSystem::TransRowJitter}, {kPresentCrossfade, &CGameSystem::TransCrossfade},
     {kPresentRuleFade, &CGameSystem::TransRuleFade},
 };
 
@@ -178,11 +173,25 @@ bool CGameSystem::TransWipe(const RECT&) {
     RECT strip;
     int dx = 0, dy = 0;
     switch (presentRequest.direction) {
-    case 1: strip = RECT{0, 0, s, H}; dx = s; break;
-    case 2: strip = RECT{W - s, 0, W, H}; dx = -s; break;
-    case 4: strip = RECT{0, 0, W, s}; dy = s; break;
-    case 8: strip = RECT{0, H - s, W, H}; dy = -s; break;
-    default: FinalCopy(); return true;
+    case 1:
+        strip = RECT{0, 0, s, H};
+        dx = s;
+        break;
+    case 2:
+        strip = RECT{W - s, 0, W, H};
+        dx = -s;
+        break;
+    case 4:
+        strip = RECT{0, 0, W, s};
+        dy = s;
+        break;
+    case 8:
+        strip = RECT{0, H - s, W, H};
+        dy = -s;
+        break;
+    default:
+        FinalCopy();
+        return true;
     }
     WindowPainter p(window, W, H);
     RECT visible;
@@ -201,9 +210,7 @@ bool CGameSystem::TransComb(const RECT&) {
     const bool columns = presentRequest.direction == 1;
     const int extent = columns ? width : height;
     WindowPainter p(window, width, height);
-    auto line = [&](int at) {
-        return columns ? RECT{at, 0, at + 1, height} : RECT{0, at, width, at + 1};
-    };
+    auto line = [&](int at) { return columns ? RECT{at, 0, at + 1, height} : RECT{0, at, width, at + 1}; };
     for (int pass = 0; pass < 2; ++pass) {
         int a = pass, b = extent - 2 + pass;
         while (a < extent) {
@@ -444,9 +451,7 @@ bool CGameSystem::TransFlip(const RECT&) {
         for (int k = 0; k < n / 2; ++k) {
             a += inc;
             const int e = std::abs(static_cast<int>(std::cos(a) * f));
-            Step(this, p, [&] {
-                p.Stretch(*newFrame, oppositeHalf, movingFirst ? band(f, f + e) : band(f - e, f));
-            });
+            Step(this, p, [&] { p.Stretch(*newFrame, oppositeHalf, movingFirst ? band(f, f + e) : band(f - e, f)); });
         }
     }
     FinalCopy();
@@ -462,7 +467,8 @@ bool CGameSystem::TransMosaic(const RECT&) {
         for (int y = 0; y < H; y += size) {
             for (int x = 0; x < W; x += size) {
                 const int px = std::min(x + size / 2, W - 1), py = std::min(y + size / 2, H - 1);
-                p.FillRect(RECT{x, y, x + size, y + size}, frame.Pixels()[static_cast<size_t>(py) * frame.Width() + px]);
+                p.FillRect(RECT{x, y, x + size, y + size},
+                           frame.Pixels()[static_cast<size_t>(py) * frame.Width() + px]);
             }
         }
     };

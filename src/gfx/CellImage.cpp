@@ -70,8 +70,7 @@ int64_t CeilDiv(int64_t a, int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 // Maps destination [dLo, dHi) (clipped to [cLo, cHi)) onto source
 // [sLo, sHi) and then drops the destination positions whose source lies
 // outside [0, valid). False when nothing is left.
-bool MapAxis(int64_t dLo, int64_t dHi, int64_t cLo, int64_t cHi, int64_t sLo, int64_t sHi, int64_t valid,
-             Axis* a) {
+bool MapAxis(int64_t dLo, int64_t dHi, int64_t cLo, int64_t cHi, int64_t sLo, int64_t sHi, int64_t valid, Axis* a) {
     int64_t step = ((sHi - sLo) << 16) / (dHi - dLo);
     int64_t start = sLo + (((cLo - dLo) * step) >> 16);
     int64_t n = cHi - cLo, first, last;
@@ -147,9 +146,7 @@ Rect64 PointRect(const CCellImage* source, int x, int y, const RECT* srcRect) {
 struct Key {
     explicit Key(COLORREF k) : on(k != 0xFFFFFFFFu), key(ColorToPixel(k)), key4(_mm_set1_epi32(int(key))) {}
     bool Skip(uint32_t s) const { return on && s == key; }
-    __m128i Apply(__m128i s, __m128i d, __m128i r) const {
-        return on ? Select(_mm_cmpeq_epi32(s, key4), d, r) : r;
-    }
+    __m128i Apply(__m128i s, __m128i d, __m128i r) const { return on ? Select(_mm_cmpeq_epi32(s, key4), d, r) : r; }
     bool on;
     uint32_t key;
     __m128i key4;
@@ -244,8 +241,7 @@ void Run(const Blit& b, const Op& callerOp) {
                     acc += 4 * step;
                     __m128i s4 = _mm_setr_epi32(int(srow[c0]), int(srow[c1]), int(srow[c2]), int(srow[c3]));
                     __m128i m4 = zero;
-                    if (Op::kPlane)
-                        m4 = _mm_setr_epi32(prow[c0], prow[c1], prow[c2], prow[c3]);
+                    if (Op::kPlane) m4 = _mm_setr_epi32(prow[c0], prow[c1], prow[c2], prow[c3]);
                     Store4(d + j, op.Fast(s4, Load4(d + j), m4));
                 }
             }
@@ -281,8 +277,12 @@ struct MixOp {
     uint32_t c, ws;
     __m128i c4, wsv, wcv;
     MixOp(COLORREF k, COLORREF colour, int w)
-        : key(k), c(ColorToPixel(colour) & 0x00FFFFFF), ws(uint32_t(255 - w)), c4(_mm_set1_epi32(int(c))),
-          wsv(Rgb16(255 - w)), wcv(Rgb16(w)) {}
+        : key(k),
+          c(ColorToPixel(colour) & 0x00FFFFFF),
+          ws(uint32_t(255 - w)),
+          c4(_mm_set1_epi32(int(c))),
+          wsv(Rgb16(255 - w)),
+          wcv(Rgb16(w)) {}
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : Blend(s, c, ws); }
     __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, BlendConst4(s, c4, wsv, wcv)); }
 };
@@ -343,9 +343,7 @@ struct AddShiftOp {
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const {
         return key.Skip(s) ? d : AddSat(ShiftChannels(s, shift), d);
     }
-    __m128i Fast(__m128i s, __m128i d, __m128i) const {
-        return key.Apply(s, d, AddSat4(ShiftChannels4(s, shift), d));
-    }
+    __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, AddSat4(ShiftChannels4(s, shift), d)); }
 };
 
 // The plain 1:1 copy: whole rows as blocks. Non-temporal stores measured
@@ -361,12 +359,14 @@ void CopyRows(const Blit& b) {
     }
 }
 
-BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect,
-              const RECT* clip, COLORREF key) {
+BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,
+              COLORREF key) {
     Blit b;
     if (!SetUp(self, target, dst, srcRect, clip, INT32_MAX, INT32_MAX, &b)) return TRUE;
-    if (b.oneToOne && key == 0xFFFFFFFFu) CopyRows(b);
-    else Run(b, CopyOp{Key(key)});
+    if (b.oneToOne && key == 0xFFFFFFFFu)
+        CopyRows(b);
+    else
+        Run(b, CopyOp{Key(key)});
     return TRUE;
 }
 
@@ -378,8 +378,8 @@ BOOL Simple(const CCellImage* self, CCellImage* target, const RECT* dstRect, con
     return TRUE;
 }
 
-BOOL MaskedBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect,
-                const RECT* clip, const CAlphaPlane* plane, int level) {
+BOOL MaskedBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,
+                const CAlphaPlane* plane, int level) {
     if (!plane || !plane->Bytes()) return TRUE;
     Blit b;
     if (!SetUp(self, target, dst, srcRect, clip, plane->Width(), plane->Height(), &b)) return TRUE;
@@ -400,13 +400,13 @@ BOOL CCellImage::DrawRect(CCellImage* target, const RECT* dstRect, const RECT* s
     return dstRect ? CopyBlit(this, target, FromRect(dstRect), srcRect, clip, key) : TRUE;
 }
 
-BOOL CCellImage::DrawAlpha(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                           COLORREF key, int alpha) {
+BOOL CCellImage::DrawAlpha(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key,
+                           int alpha) {
     return Simple(this, target, dstRect, srcRect, clip, AlphaOp(key, Clamp255(alpha)));
 }
 
-BOOL CCellImage::DrawMix(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                         COLORREF key, COLORREF colour, int weight) {
+BOOL CCellImage::DrawMix(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key,
+                         COLORREF colour, int weight) {
     return Simple(this, target, dstRect, srcRect, clip, MixOp(key, colour, Clamp255(weight)));
 }
 
@@ -417,18 +417,16 @@ BOOL CCellImage::DrawAdd(CCellImage* target, int x, int y, const RECT* srcRect, 
     return TRUE;
 }
 
-BOOL CCellImage::DrawAdd(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                         COLORREF key) {
+BOOL CCellImage::DrawAdd(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key) {
     return Simple(this, target, dstRect, srcRect, clip, AddOp{Key(key)});
 }
 
-BOOL CCellImage::DrawSub(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                         COLORREF key) {
+BOOL CCellImage::DrawSub(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key) {
     return Simple(this, target, dstRect, srcRect, clip, SubOp{Key(key)});
 }
 
-BOOL CCellImage::DrawXor(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                         COLORREF key, COLORREF colour) {
+BOOL CCellImage::DrawXor(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key,
+                         COLORREF colour) {
     return Simple(this, target, dstRect, srcRect, clip, XorOp(key, colour));
 }
 
@@ -437,8 +435,8 @@ BOOL CCellImage::DrawMasked(CCellImage* target, int x, int y, const RECT* srcRec
     return MaskedBlit(this, target, PointRect(this, x, y, srcRect), srcRect, clip, plane, 255);
 }
 
-BOOL CCellImage::DrawMasked(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                            COLORREF, const CAlphaPlane* plane) {
+BOOL CCellImage::DrawMasked(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF,
+                            const CAlphaPlane* plane) {
     return dstRect ? MaskedBlit(this, target, FromRect(dstRect), srcRect, clip, plane, 255) : TRUE;
 }
 

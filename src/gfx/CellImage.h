@@ -70,15 +70,15 @@ public:
     // Style 7: each destination pixel shows the source pixel displaced by
     // the map entry of its own source position; a displaced position outside
     // the source gives black.
-    BOOL DrawDisplaced(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                       COLORREF key, const DisplacementMap* map);
+    BOOL DrawDisplaced(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key,
+                       const DisplacementMap* map);
     // Style 8: as style 6 with m = min(plane byte, level clamped to 0..255).
     BOOL DrawMaskedAlpha(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
                          const CAlphaPlane* plane, int level);
     // Style 9: saturating add of the source shifted right by shift (clamped
     // to 8); shift <= 0 is DrawAdd.
-    BOOL DrawAddShift(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip,
-                      COLORREF key, int shift);
+    BOOL DrawAddShift(CCellImage* target, const RECT* dstRect, const RECT* srcRect, const RECT* clip, COLORREF key,
+                      int shift);
 
 private:
     int32_t cellWidth_ = 0;

@@ -123,7 +123,7 @@ protected:
     bool topDown_ = false;
     int paletteCount_ = 0;
     const RGBQUAD* palette_ = nullptr;
-    uint32_t mask_[3] = {};   // red, green, blue for 16 and 32 bits
+    uint32_t mask_[3] = {};  // red, green, blue for 16 and 32 bits
     int maskShift_[3] = {};
     int maskBits_[3] = {};
 

@@ -159,9 +159,12 @@ void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out) {
             if (mx != mn) {
                 int d = mx - mn;
                 S = d * 255 / mx;
-                if (R == mx) H = G * 60 / d - B * 60 / d;
-                else if (G == mx) H = B * 60 / d - R * 60 / d + 120;
-                else H = R * 60 / d - G * 60 / d + 240;
+                if (R == mx)
+                    H = G * 60 / d - B * 60 / d;
+                else if (G == mx)
+                    H = B * 60 / d - R * 60 / d + 120;
+                else
+                    H = R * 60 / d - G * 60 / d + 240;
                 if (H < 0) H += 360;
             }
             auto h16 = uint16_t(int16_t(H));
@@ -192,17 +195,31 @@ void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
                 int q = (255 - S * f / 360) * V / 255;
                 int t = (255 - S * (360 - f) / 360) * V / 255;
                 switch (sector) {
-                case 0: R = V, G = t, B = p; break;
-                case 1: R = q, G = V, B = p; break;
-                case 2: R = p, G = V, B = t; break;
-                case 3: R = p, G = q, B = V; break;
-                case 4: R = t, G = p, B = V; break;
-                case 5: R = V, G = p, B = q; break;
-                default: R = G = B = 0; break;
+                case 0:
+                    R = V, G = t, B = p;
+                    break;
+                case 1:
+                    R = q, G = V, B = p;
+                    break;
+                case 2:
+                    R = p, G = V, B = t;
+                    break;
+                case 3:
+                    R = p, G = q, B = V;
+                    break;
+                case 4:
+                    R = t, G = p, B = V;
+                    break;
+                case 5:
+                    R = V, G = p, B = q;
+                    break;
+                default:
+                    R = G = B = 0;
+                    break;
                 }
             }
-            row[x] = (row[x] & 0xFF000000u) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) |
-                     uint32_t(B & 0xFF);
+            row[x] =
+                (row[x] & 0xFF000000u) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
         }
     }
 }
@@ -236,8 +253,8 @@ void BlendImages(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, i
     for (; i < n; ++i) dst[i] = Blend(nw[i], o[i], uint32_t(a));
 }
 
-void BlendImagesRule(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, int height,
-                     const BYTE* rule, size_t ruleBytes, int level) {
+void BlendImagesRule(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, int height, const BYTE* rule,
+                     size_t ruleBytes, int level) {
     int64_t n = BlendCount(oldImg, newImg, out, width, height);
     if (!rule) return;
     if (int64_t(ruleBytes) < n) n = int64_t(ruleBytes);

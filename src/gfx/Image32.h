@@ -51,5 +51,5 @@ void BlendImages(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, i
 // Rule fade: per pixel s = level + rule byte; below 256 the old pixel, else
 // weight (s - 256) x 16, at 256 or more the new pixel. ruleBytes limits the
 // pixels processed as the image sizes do.
-void BlendImagesRule(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, int height,
-                     const BYTE* rule, size_t ruleBytes, int level);
+void BlendImagesRule(CImage32* oldImg, CImage32* newImg, CImage32* out, int width, int height, const BYTE* rule,
+                     size_t ruleBytes, int level);

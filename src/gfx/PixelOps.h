@@ -60,10 +60,10 @@ inline __m128i Rgb16(int w) { return _mm_set_epi16(0, short(w), short(w), short(
 // Blend with per-lane 16-bit weights for the low two and high two pixels.
 inline __m128i Blend4(__m128i s, __m128i d, __m128i wsLo, __m128i wsHi, __m128i wdLo, __m128i wdHi) {
     const __m128i z = _mm_setzero_si128();
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), wsLo),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), wdLo));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), wsHi),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), wdHi));
+    __m128i lo =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), wsLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), wdLo));
+    __m128i hi =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), wsHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), wdHi));
     return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
 // Blend with one weight for all four pixels.
@@ -79,8 +79,7 @@ inline __m128i BlendPerPixel4(__m128i s, __m128i d, __m128i w32) {
 inline __m128i AddSat4(__m128i s, __m128i d) { return _mm_and_si128(_mm_adds_epu8(d, s), ColourMask()); }
 inline __m128i SubSat4(__m128i s, __m128i d) { return _mm_and_si128(_mm_subs_epu8(d, s), ColourMask()); }
 inline __m128i ShiftChannels4(__m128i s, int shift) {
-    return _mm_and_si128(_mm_srl_epi32(s, _mm_cvtsi32_si128(shift)),
-                         _mm_set1_epi32(int((0xFFu >> shift) * 0x010101u)));
+    return _mm_and_si128(_mm_srl_epi32(s, _mm_cvtsi32_si128(shift)), _mm_set1_epi32(int((0xFFu >> shift) * 0x010101u)));
 }
 // Four plane bytes as 32-bit lanes.
 inline __m128i Bytes4(uint32_t packed) {

@@ -16,18 +16,18 @@ class CSpriteLayer;
 struct DisplacementMap;
 
 enum SpriteStyleNumber : int32_t {
-    SPRITE_COPY = 0,         // copy with colour key
-    SPRITE_ALPHA = 1,        // constant alpha (param0)
-    SPRITE_MIX = 2,          // tint toward param1 by weight param0
-    SPRITE_ADD = 3,          // saturating add
-    SPRITE_SUB = 4,          // saturating subtract
-    SPRITE_XOR = 5,          // XOR with param1
-    SPRITE_MASKED = 6,       // through the alpha plane in aux (tiles: their own alpha)
-    SPRITE_DISPLACED = 7,    // displacement map from the provider in aux
-    SPRITE_MASKED_LEVEL = 8, // alpha plane capped by level param0
-    SPRITE_ADD_SHIFT = 9,    // add of the source shifted right by param0
-    SPRITE_FLAT = 10,        // world tile sprites: flat colour param1 (0x00RRGGBB) at level param0
-    SPRITE_WIPE = 11,        // screen tile sprites: squeezed to param0 percent, bottom-anchored
+    SPRITE_COPY = 0,          // copy with colour key
+    SPRITE_ALPHA = 1,         // constant alpha (param0)
+    SPRITE_MIX = 2,           // tint toward param1 by weight param0
+    SPRITE_ADD = 3,           // saturating add
+    SPRITE_SUB = 4,           // saturating subtract
+    SPRITE_XOR = 5,           // XOR with param1
+    SPRITE_MASKED = 6,        // through the alpha plane in aux (tiles: their own alpha)
+    SPRITE_DISPLACED = 7,     // displacement map from the provider in aux
+    SPRITE_MASKED_LEVEL = 8,  // alpha plane capped by level param0
+    SPRITE_ADD_SHIFT = 9,     // add of the source shifted right by param0
+    SPRITE_FLAT = 10,         // world tile sprites: flat colour param1 (0x00RRGGBB) at level param0
+    SPRITE_WIPE = 11,         // screen tile sprites: squeezed to param0 percent, bottom-anchored
 };
 
 // The source of a displacement map (style 7).
@@ -41,7 +41,7 @@ struct SpriteStyle {
     int32_t style = SPRITE_COPY;
     int32_t param0 = 0;
     int32_t param1 = 0;
-    int32_t colourKey = -1;  // COLORREF, -1 none (image sprites only)
+    int32_t colourKey = -1;     // COLORREF, -1 none (image sprites only)
     const void* aux = nullptr;  // CAlphaPlane (6, 8) or CDisplacementSource (7)
 };
 

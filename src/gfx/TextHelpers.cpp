@@ -25,8 +25,7 @@ void MbcsCharAt(const char* s, int index, char out[3]) {
     }
 }
 
-HFONT CreateGdiFont(const char* face, int height, int width, int weight, BOOL italic, BOOL underline,
-                    BOOL strikeOut) {
+HFONT CreateGdiFont(const char* face, int height, int width, int weight, BOOL italic, BOOL underline, BOOL strikeOut) {
     platform::FontRequest req;
     req.height = height;
     req.width = width;
@@ -67,14 +66,19 @@ void DrawTextAligned(HDC dc, RECT* rect, const char* text, HFONT font, COLORREF 
     size_t pos = 0;
     for (;;) {
         size_t end = all.find('\n', pos);
-        std::string_view line = all.substr(pos, std::min(end == std::string_view::npos ? all.size() : end, pos + 8191) - pos);
+        std::string_view line =
+            all.substr(pos, std::min(end == std::string_view::npos ? all.size() : end, pos + 8191) - pos);
         const SIZE extent = platform::GetTextExtent(font, line);
         int x = rect->left;
-        if (horizontal == 2) x = rect->left + (width - extent.cx) / 2;
-        else if (horizontal == 3) x = rect->left + width - extent.cx;
+        if (horizontal == 2)
+            x = rect->left + (width - extent.cx) / 2;
+        else if (horizontal == 3)
+            x = rect->left + width - extent.cx;
         int y = top;
-        if (vertical == 0x20) y = top + (lineHeight - m.height) / 2;
-        else if (vertical == 0x30) y = top + lineHeight - m.height;
+        if (vertical == 0x20)
+            y = top + (lineHeight - m.height) / 2;
+        else if (vertical == 0x30)
+            y = top + lineHeight - m.height;
         if (!measure) platform::DrawText(font, surface, x, y, line, colour, *rect);
         box = UnionRects(box, RECT{x, y, x + extent.cx, y + extent.cy});
         if (end == std::string_view::npos) break;

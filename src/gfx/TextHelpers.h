@@ -19,8 +19,7 @@ int MbcsCharCount(const char* s);
 // gives the empty string.
 void MbcsCharAt(const char* s, int index, char out[3]);
 
-HFONT CreateGdiFont(const char* face, int height, int width, int weight, BOOL italic, BOOL underline,
-                    BOOL strikeOut);
+HFONT CreateGdiFont(const char* face, int height, int width, int weight, BOOL italic, BOOL underline, BOOL strikeOut);
 void DeleteGdiFont(HFONT font);
 
 constexpr int DTA_CENTER = 0x2;

@@ -19,9 +19,9 @@ struct NamedColourRow {
 };
 
 constexpr NamedColourRow kColours[] = {
-    {"BLACK", 0x000000}, {"WHITE", 0xFFFFFF},  {"RED", 0x0000FF},   {"BLUE", 0xFF0000},
+    {"BLACK", 0x000000},  {"WHITE", 0xFFFFFF},  {"RED", 0x0000FF},   {"BLUE", 0xFF0000},
     {"PURPLE", 0xFF00FF}, {"YELLOW", 0x00FFFF}, {"GREEN", 0x768D2E}, {"ORENGE", 0x0064FF},
-    {"PINK", 0xFF64FF},  {"AQUA", 0xFFFF00},   {"SKY", 0xECF167},   {"KIIRO", 0x48FFFD},
+    {"PINK", 0xFF64FF},   {"AQUA", 0xFFFF00},   {"SKY", 0xECF167},   {"KIIRO", 0x48FFFD},
 };
 
 // Characters that may not begin a line.
@@ -34,9 +34,7 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-int CharLength(const char* p) {
-    return (IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0') ? 2 : 1;
-}
+int CharLength(const char* p) { return (IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0') ? 2 : 1; }
 
 }  // namespace
 

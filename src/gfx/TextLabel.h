@@ -19,8 +19,8 @@
 class CTextLabel {
 public:
     static constexpr int kMaxGlyphs = 100;
-    static constexpr int kGlyphSize = 80;     // glyph planes and colour images
-    static constexpr int kOutlineSize = 83;   // outline planes and image
+    static constexpr int kGlyphSize = 80;    // glyph planes and colour images
+    static constexpr int kOutlineSize = 83;  // outline planes and image
     static constexpr COLORREF kOutlineColour = 0x0019364F;
 
     CTextLabel();

@@ -2,9 +2,9 @@
 #include "gfx/TileSet.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
@@ -42,8 +42,11 @@ struct MixTileOp {
     uint32_t c, inverse;
     __m128i c4, ws, wc;
     MixTileOp(int weight, uint32_t colour)
-        : c(colour & 0x00FFFFFF), inverse(uint32_t(255 - weight)), c4(_mm_set1_epi32(int(c))),
-          ws(Rgb16(255 - weight)), wc(Rgb16(weight)) {}
+        : c(colour & 0x00FFFFFF),
+          inverse(uint32_t(255 - weight)),
+          c4(_mm_set1_epi32(int(c))),
+          ws(Rgb16(255 - weight)),
+          wc(Rgb16(weight)) {}
     uint32_t Plain(uint32_t s, uint32_t d) const {
         uint32_t t = Blend(s, c, inverse), a = s >> 24;
         return a == 255 ? t : Blend(t, d, a);
@@ -263,8 +266,7 @@ BOOL CTileSet::DrawAlpha(CCellImage* target, int x, int y, int tile, const RECT*
     return Render(target, x, y, tile, clip, AlphaTileOp{uint32_t(Clamp255(level))});
 }
 
-BOOL CTileSet::DrawMix(CCellImage* target, int x, int y, int tile, const RECT* clip, int weight,
-                       COLORREF colour) {
+BOOL CTileSet::DrawMix(CCellImage* target, int x, int y, int tile, const RECT* clip, int weight, COLORREF colour) {
     return Render(target, x, y, tile, clip, MixTileOp(Clamp255(weight), ColorToPixel(colour)));
 }
 
@@ -285,8 +287,7 @@ BOOL CTileSet::DrawAddShift(CCellImage* target, int x, int y, int tile, const RE
     return Render(target, x, y, tile, clip, AddShiftTileOp{std::min(shift, 8)});
 }
 
-BOOL CTileSet::DrawFlat(CCellImage* target, int x, int y, int tile, const RECT* clip, int level,
-                        uint32_t colour) {
+BOOL CTileSet::DrawFlat(CCellImage* target, int x, int y, int tile, const RECT* clip, int level, uint32_t colour) {
     return Render(target, x, y, tile, clip, FlatTileOp{uint32_t(Clamp255(level)), colour & 0x00FFFFFF});
 }
 

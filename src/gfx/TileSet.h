@@ -61,9 +61,9 @@ public:
     int32_t TileCount() const { return tileCount_; }
 
 private:
-    std::unique_ptr<uint32_t[]> file_;   // the file copy, in words
+    std::unique_ptr<uint32_t[]> file_;  // the file copy, in words
     int32_t fileSize_ = 0;
-    std::vector<uint32_t> rowIndex_;     // word offset of each tile's first record
+    std::vector<uint32_t> rowIndex_;  // word offset of each tile's first record
     int32_t sheetWidth_ = 0, sheetHeight_ = 0, tileWidth_ = 0, tileHeight_ = 0, tileCount_ = 0;
 
     template <class Op>

@@ -28,9 +28,7 @@ void CViewport::MoveTo(int x, int y) {
     view = Clamped(x, y, view.right - view.left, view.bottom - view.top, worldWidth, worldHeight);
 }
 
-void CViewport::CenterOn(int x, int y) {
-    MoveTo(x - (view.right - view.left) / 2, y - (view.bottom - view.top) / 2);
-}
+void CViewport::CenterOn(int x, int y) { MoveTo(x - (view.right - view.left) / 2, y - (view.bottom - view.top) / 2); }
 
 void CViewport::Zoom(float factor) {
     int w = static_cast<int>(baseWidth * static_cast<double>(factor));

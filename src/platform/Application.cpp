@@ -13,9 +13,9 @@ bool Application::IsSwallowedAccelerator(const MSG& msg) {
         bool ctrl, shift, alt;
     };
     static constexpr Accelerator kTable[] = {
-        {'C', true, false, false},     {VK_INSERT, true, false, false}, {'V', true, false, false},
-        {VK_INSERT, false, true, false}, {'X', true, false, false},     {VK_DELETE, false, true, false},
-        {'Z', true, false, false},     {VK_BACK, false, false, true},   {VK_F6, false, false, false},
+        {'C', true, false, false},       {VK_INSERT, true, false, false}, {'V', true, false, false},
+        {VK_INSERT, false, true, false}, {'X', true, false, false},       {VK_DELETE, false, true, false},
+        {'Z', true, false, false},       {VK_BACK, false, false, true},   {VK_F6, false, false, false},
         {VK_F6, false, true, false},
     };
     for (const Accelerator& a : kTable) {

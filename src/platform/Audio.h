@@ -108,8 +108,8 @@ private:
 };
 
 struct AudioNotify {
-    uint32_t offset;      // byte offset in the buffer
-    EventGroup* events;   // not owned; must outlive the notification
+    uint32_t offset;     // byte offset in the buffer
+    EventGroup* events;  // not owned; must outlive the notification
     int index;
 };
 

@@ -27,9 +27,7 @@ void SleepMs(uint32_t ms);
 bool SleepUntil(uint32_t target);
 
 // True once `now` has reached `target`, across a wrap of the 32-bit clock.
-constexpr bool ClockReached(uint32_t now, uint32_t target) {
-    return static_cast<int32_t>(now - target) >= 0;
-}
+constexpr bool ClockReached(uint32_t now, uint32_t target) { return static_cast<int32_t>(now - target) >= 0; }
 
 // Starts the clock again near 0 (program start, or a test's start).
 void ResetClock();

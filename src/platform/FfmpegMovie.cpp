@@ -28,7 +28,7 @@ namespace platform {
 namespace {
 
 constexpr int kAudioRate = 44100;
-constexpr uint32_t kAudioFrameBytes = 4;                    // stereo 16-bit
+constexpr uint32_t kAudioFrameBytes = 4;                        // stereo 16-bit
 constexpr uint32_t kRingBytes = kAudioRate * kAudioFrameBytes;  // one second
 // How far ahead of the play cursor the ring is filled.
 constexpr uint32_t kAheadBytes = kRingBytes / 4;
@@ -78,7 +78,7 @@ struct MovieImpl {
     int64_t nextVideoMs = -1;  // when the next frame is due, -1 unknown
     bool readEnd = false;
     bool completed = false;
-    int64_t endMs = 0;  // time of the last frame's end or the last sample
+    int64_t endMs = 0;              // time of the last frame's end or the last sample
     std::deque<VideoFrame> frames;  // decoded, waiting for their time
     std::vector<uint8_t> pcm;       // resampled, waiting for the ring
     int64_t samplesQueued = 0;      // since the last seek
@@ -86,8 +86,8 @@ struct MovieImpl {
     std::deque<int> events;
 
     std::unique_ptr<AudioBuffer> ring;
-    uint32_t ringWrite = 0;   // next byte written
-    uint32_t ringAhead = 0;   // bytes written and not yet played
+    uint32_t ringWrite = 0;  // next byte written
+    uint32_t ringAhead = 0;  // bytes written and not yet played
     uint32_t ringLastPlay = 0;
 
     bool quit = false;
@@ -220,8 +220,7 @@ struct MovieImpl {
         while (avcodec_receive_frame(audio, frame) == 0) {
             int64_t ms = FrameMs(frame, audioStream);
             if (ms < 0) ms = seekTargetMs + samplesQueued * 1000 / kAudioRate;
-            if (ResamplerFor(frame))
-                Resample(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples, ms);
+            if (ResamplerFor(frame)) Resample(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples, ms);
             av_frame_unref(frame);
         }
     }
@@ -297,8 +296,8 @@ struct MovieImpl {
         const int64_t now = NowMs();
         for (;;) {
             // Keep the sound a little ahead of the picture.
-            const bool wantAudio = audio && !readEnd &&
-                                   static_cast<int64_t>(pcm.size()) + ringAhead < static_cast<int64_t>(kAheadBytes);
+            const bool wantAudio =
+                audio && !readEnd && static_cast<int64_t>(pcm.size()) + ringAhead < static_cast<int64_t>(kAheadBytes);
             if (!frames.empty() && frames.front().ms <= now) {
                 VideoFrame v = std::move(frames.front());
                 frames.pop_front();

@@ -14,9 +14,7 @@ BOOL FrameWindow::Create(const char* titleSjis, DWORD style) {
 
 BOOL FrameWindow::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
-LRESULT FrameWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(msg, wParam, lParam);
-}
+LRESULT FrameWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(msg, wParam, lParam); }
 
 LRESULT FrameWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {

@@ -24,7 +24,7 @@ class Font;
 class MessageBoxView {
 public:
     struct Button {
-        int answer = 0;      // IDOK, IDCANCEL, IDYES or IDNO
+        int answer = 0;  // IDOK, IDCANCEL, IDYES or IDNO
         std::string labelSjis;
         RECT rect{};
     };
@@ -77,7 +77,7 @@ private:
     int textTop_ = 0;
     int lineHeight_ = 0;
     int focus_ = 0;
-    int armed_ = -1;    // the button pressed and not yet released
+    int armed_ = -1;  // the button pressed and not yet released
     int hover_ = -1;
 };
 

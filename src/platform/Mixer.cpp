@@ -33,8 +33,8 @@ struct Fired {
 // Mixes one buffer into the accumulator (the core's lock held), moving
 // `position`; `ended` when a buffer without loop ran off its end.
 template <int Channels>
-void MixOne(const int16_t* samples, uint32_t frames, uint64_t step, bool loop, float gl,
-            float gr, float* acc, int outFrames, uint64_t& position, bool& ended) {
+void MixOne(const int16_t* samples, uint32_t frames, uint64_t step, bool loop, float gl, float gr, float* acc,
+            int outFrames, uint64_t& position, bool& ended) {
     const uint64_t end = static_cast<uint64_t>(frames) << 32;
     for (int i = 0; i < outFrames; ++i) {
         const uint32_t f = static_cast<uint32_t>(position >> 32);

@@ -67,7 +67,7 @@ public:
     uint32_t PositionMs() const;
     void SetVolume(LONG volume);
 
-    int Width() const;   // 0 without a video stream
+    int Width() const;  // 0 without a video stream
     int Height() const;
     bool HasAudio() const;
     // Frames handed to the sink since opening.

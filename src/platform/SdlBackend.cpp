@@ -21,17 +21,20 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping kKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN},   {SDLK_KP_ENTER, VK_RETURN},
-    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT},   {SDLK_DELETE, VK_DELETE},
-    {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL},   {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},     {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_EQUALS, VK_OEM_PLUS}, {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_MINUS, VK_OEM_MINUS},
-    {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2}, {SDLK_BACKQUOTE, VK_OEM_3}, {SDLK_LEFTBRACKET, VK_OEM_4},
-    {SDLK_BACKSLASH, VK_OEM_5}, {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
-    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_MINUS, VK_SUBTRACT},
-    {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_BACKSPACE, VK_BACK},     {SDLK_TAB, VK_TAB},           {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},    {SDLK_ESCAPE, VK_ESCAPE},     {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},       {SDLK_PAGEDOWN, VK_NEXT},     {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},          {SDLK_LEFT, VK_LEFT},         {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},        {SDLK_DOWN, VK_DOWN},         {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},      {SDLK_LSHIFT, VK_SHIFT},      {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},      {SDLK_RCTRL, VK_CONTROL},     {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},          {SDLK_PAUSE, VK_PAUSE},       {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_SEMICOLON, VK_OEM_1},    {SDLK_EQUALS, VK_OEM_PLUS},   {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},    {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},    {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},       {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},        {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
 };
 
 int ToVirtualKey(SDL_Keycode key) {
@@ -126,8 +129,7 @@ public:
             CopyToSurface(r);
             return;
         }
-        SDL_UpdateTexture(texture_, &r, backingStore + static_cast<size_t>(rect.top) * width_ + rect.left,
-                          width_ * 4);
+        SDL_UpdateTexture(texture_, &r, backingStore + static_cast<size_t>(rect.top) * width_ + rect.left, width_ * 4);
         Redraw();
     }
 
@@ -166,8 +168,10 @@ public:
     void SetTextInput(bool on) override {
         textInput_ = on;
         if (!initialised_) return;
-        if (on) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 
     DisplayMode DesktopMode() override {
@@ -188,7 +192,8 @@ public:
 
     int ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) override {
         if (InitVideo()) {
-            int answer = RunSdlMessageBox(window_, [this] { Redraw(); }, textUtf8, captionUtf8, flags);
+            int answer = RunSdlMessageBox(
+                window_, [this] { Redraw(); }, textUtf8, captionUtf8, flags);
             if (answer != 0) return answer;
         }
         // No box could be shown: the default answer.
@@ -298,10 +303,14 @@ private:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             MouseButton b;
-            if (e.button.button == SDL_BUTTON_LEFT) b = MouseButton::Left;
-            else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseButton::Right;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) b = MouseButton::Middle;
-            else break;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                b = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                b = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                b = MouseButton::Middle;
+            else
+                break;
             ReportMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         }

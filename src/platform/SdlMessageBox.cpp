@@ -115,9 +115,9 @@ int RunSdlMessageBox(SDL_Window* parent, const std::function<void()>& repaintPar
         if (!SDL_WaitEventTimeout(&e, 50)) continue;
         const Uint32 id = EventWindowId(e);
         if (id != boxId) {
-            const bool parentExposed = id == parentId && e.type == SDL_WINDOWEVENT &&
-                                       (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+            const bool parentExposed =
+                id == parentId && e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
             if (parentExposed && repaintParent) repaintParent();
             continue;
         }

@@ -110,7 +110,9 @@ void PollInstanceRequests() {
         if (client < 0) return;
         // The request is one short line; anything else is ignored.
         char buffer[16] = {};
-        struct timeval tv{0, 200000};
+        struct timeval tv {
+            0, 200000
+        };
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
         ssize_t n = read(client, buffer, sizeof(buffer) - 1);
         close(client);

@@ -70,7 +70,8 @@ std::string FontconfigMatch(const std::string& familyUtf8, bool bold) {
     Library& lib = Lib();
     if (!lib.fcReady) return {};
     FcPattern* pattern = FcPatternCreate();
-    if (!familyUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    if (!familyUtf8.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -272,8 +273,8 @@ void DrawText(const Font* font, const TextSurface& surface, int x, int y, std::s
               const RECT& clipIn) {
     if (!font || !surface.pixels) return;
     std::lock_guard<std::recursive_mutex> lock(Lib().mutex);
-    RECT clip{std::max<LONG>(clipIn.left, 0), std::max<LONG>(clipIn.top, 0), std::min<LONG>(clipIn.right, surface.width),
-              std::min<LONG>(clipIn.bottom, surface.height)};
+    RECT clip{std::max<LONG>(clipIn.left, 0), std::max<LONG>(clipIn.top, 0),
+              std::min<LONG>(clipIn.right, surface.width), std::min<LONG>(clipIn.bottom, surface.height)};
     if (IsRectEmpty(clip)) return;
     const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
     auto blend = [&](int px, int py, int coverage) {
@@ -296,7 +297,8 @@ void DrawText(const Font* font, const TextSurface& surface, int x, int y, std::s
             int top = baseline - slot->bitmap_top;
             for (unsigned row = 0; row < bm.rows; ++row) {
                 const unsigned char* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                for (unsigned col = 0; col < bm.width; ++col) blend(left + static_cast<int>(col), top + static_cast<int>(row), line[col]);
+                for (unsigned col = 0; col < bm.width; ++col)
+                    blend(left + static_cast<int>(col), top + static_cast<int>(row), line[col]);
             }
         }
         pen += advance;

@@ -35,7 +35,9 @@ struct SIZE {
     LONG cx, cy;
 };
 
-namespace platform { class Window; }
+namespace platform {
+class Window;
+}
 // A window handle: the platform's window object. There is only the one
 // frame window, but the game passes its handle around as Windows code does.
 using HWND = platform::Window*;
@@ -43,8 +45,8 @@ using HWND = platform::Window*;
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
-    return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(hi & 0xFFFF) << 16) |
-                                                    static_cast<uint32_t>(lo & 0xFFFF)));
+    return static_cast<LPARAM>(
+        static_cast<int32_t>((static_cast<uint32_t>(hi & 0xFFFF) << 16) | static_cast<uint32_t>(lo & 0xFFFF)));
 }
 // Signed client coordinates packed into a mouse message's lParam.
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l))); }

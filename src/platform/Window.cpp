@@ -70,8 +70,7 @@ bool InRange(UINT msg, UINT min, UINT max) {
 
 void NoteKeyRetrieved(const MSG& m) {
     if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) return;
-    if (m.message == WM_CHAR || m.message == WM_SYSCHAR || m.message == WM_DEADCHAR ||
-        m.message == WM_SYSDEADCHAR)
+    if (m.message == WM_CHAR || m.message == WM_SYSCHAR || m.message == WM_DEADCHAR || m.message == WM_SYSDEADCHAR)
         return;
     bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     C().keyDown[m.wParam & 0xFF] = down;
@@ -320,8 +319,7 @@ void TranslateMessage(const MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return;
     int ch = msg->charCode;
     if (ch == 13 || ch >= 0x20) {
-        PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),
-                    msg->lParam);
+        PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam);
     }
 }
 
@@ -437,8 +435,7 @@ DisplayMode GetDesktopDisplayMode() {
 int MessageBox(HWND, const char* textSjis, const char* captionSjis, UINT flags) {
     Backend* b = GetBackend();
     if (!b) return (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
-    return b->ShowMessageBox(SjisToUtf8(textSjis ? textSjis : ""), SjisToUtf8(captionSjis ? captionSjis : ""),
-                             flags);
+    return b->ShowMessageBox(SjisToUtf8(textSjis ? textSjis : ""), SjisToUtf8(captionSjis ? captionSjis : ""), flags);
 }
 
 // ------------------------------------------------------------------ input

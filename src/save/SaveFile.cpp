@@ -4,25 +4,25 @@
 // checks the whole file before it changes anything of the running game.
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/TextHelpers.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "game/SaveData.h"
 #include "save/SaveBlocks.h"
 
 namespace {
 
 constexpr char kVersion[4] = {'0', '1', '1', '\0'};
 constexpr size_t kStateBytes = 1820 + 156 + 180 + 100 + 112 + 400 + 8000 + 20;  // to the log count
-constexpr size_t kLogOffset = 4 + kSaveHeaderBytes + kStateBytes;            // the log count's offset
+constexpr size_t kLogOffset = 4 + kSaveHeaderBytes + kStateBytes;               // the log count's offset
 static_assert(kLogOffset == 10884, "the log count sits at offset 10884");
 constexpr int32_t kMaxLogEntriesInFile = 100000;
 
@@ -262,8 +262,10 @@ void CSaveData::CutTitle(const char* title, char out[31]) {
 
 BOOL CSaveData::Save(int slot) {
     char title[256];
-    if (clearKind != 0) std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
-    else std::snprintf(title, sizeof(title), "%s", g_hooks.title ? g_hooks.title() : "");
+    if (clearKind != 0)
+        std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
+    else
+        std::snprintf(title, sizeof(title), "%s", g_hooks.title ? g_hooks.title() : "");
     if (slot >= 0 && slot < 100) lastUserSlot = slot;
     return WriteFile(GetSlotPath(slot), title);
 }

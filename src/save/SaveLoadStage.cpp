@@ -7,10 +7,10 @@
 
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "game/SaveData.h"
 #include "save/TextInputStage.h"
 #include "stage/StageManager.h"
 
@@ -27,7 +27,8 @@ constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 constexpr COLORREF kShadow = 0x0019364F;
 constexpr const char* kFace = "ＭＳ ゴシック";
 
-void CutHidden(CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, const POINT& at, int anchor = ss::kAnchor) {
+void CutHidden(CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, const POINT& at,
+               int anchor = ss::kAnchor) {
     if (atlas && widget.Cut(atlas, rect, 1, at.x, at.y, anchor)) widget.sprite.Show(FALSE);
 }
 
@@ -72,7 +73,8 @@ void CSaveLoadStage::Enter(const StageArgs* args) {
 
     CScreenAtlas sheet;
     CScreenAtlas* atlas = sheet.Load(ss::kSheet) ? &sheet : nullptr;
-    if (atlas) caption.Cut(atlas, isLoad ? ss::kLoadCaption : ss::kSaveCaption, 1, ss::kCaptionPos.x, ss::kCaptionPos.y);
+    if (atlas)
+        caption.Cut(atlas, isLoad ? ss::kLoadCaption : ss::kSaveCaption, 1, ss::kCaptionPos.x, ss::kCaptionPos.y);
     for (int k = 0; k < kRows; ++k) {
         tabs[k].Build(atlas, ss::TabSource(k), ss::TabPosition(k), CMD_PAGE, k);
         controls.Add(&tabs[k]);
@@ -350,8 +352,10 @@ void CSaveStage::Resume(int closedStageId, const StageArgs* args) {
 // --------------------------------------------------------------- load screen
 
 void CLoadStage::RowClicked(int row) {
-    if (commentMode) RequestComment(row, 30);
-    else LoadSelectedSlot();
+    if (commentMode)
+        RequestComment(row, 30);
+    else
+        LoadSelectedSlot();
 }
 
 BOOL CLoadStage::LoadSelectedSlot() {

@@ -37,8 +37,8 @@ public:
     int32_t page = 0;
     int32_t hoveredRow = -1;
     int32_t commentMode = 0;
-    int detailSlot = -1;   // the slot the panel shows, -1 none
-    int detailReads = 0;   // how often a slot's header and thumbnail were read for the panel
+    int detailSlot = -1;            // the slot the panel shows, -1 none
+    int detailReads = 0;            // how often a slot's header and thumbnail were read for the panel
     char rowLines[kRows][96] = {};  // the rows' texts as shown
     char detailText[160] = {};      // the panel's text as shown
 
@@ -84,7 +84,7 @@ public:
     // was written. A failed save is told to the player.
     void SaveSelectedSlot();
 
-    CCellImage capture;  // the game's picture when the screen opened
+    CCellImage capture;         // the game's picture when the screen opened
     bool failureShown = false;  // the dialogue on top tells of a failed save
 
 protected:

@@ -33,7 +33,7 @@ constexpr POINT RowPosition(int k) { return POINT{0, 78 + 50 * k}; }
 // pixels in.
 constexpr RECT RowTextRect(int k) { return RECT{4, 88 + 50 * k, kRowWidth, 78 + 50 * k + kRowHeight}; }
 constexpr int kRowTextSize = 22;
-constexpr RECT kReturn{250, 436, 634, 532};   // four 96x96 cells
+constexpr RECT kReturn{250, 436, 634, 532};  // four 96x96 cells
 constexpr POINT kReturnPos{681, 479};
 constexpr RECT kComment{250, 340, 634, 436};  // four 96x96 cells
 constexpr POINT kCommentPos{571, 479};

@@ -66,12 +66,10 @@ struct RadioPair {
     bool firstIsOn;
 };
 constexpr RadioPair kRadioPairTable[kRadioPairs] = {
-    {CFG_WINDOWED, false},       {CFG_MESSAGE_AT_ONCE, false}, {CFG_AUTO, true},
-    {CFG_SKIP, true},            {CFG_SCREEN_EFFECTS, true},   {CFG_ANIMATIONS, true},
+    {CFG_WINDOWED, false}, {CFG_MESSAGE_AT_ONCE, false}, {CFG_AUTO, true},
+    {CFG_SKIP, true},      {CFG_SCREEN_EFFECTS, true},   {CFG_ANIMATIONS, true},
 };
-constexpr int RadioValue(int r) {
-    return kRadioPairTable[r / 2].firstIsOn ? 1 - r % 2 : r % 2;
-}
+constexpr int RadioValue(int r) { return kRadioPairTable[r / 2].firstIsOn ? 1 - r % 2 : r % 2; }
 // The radio of a pair that shows a settings value.
 constexpr int RadioForValue(int pair, int value) {
     const int v = value != 0 ? 1 : 0;
@@ -123,10 +121,9 @@ struct HelpRegion {
     RECT area;  // left, top, right, bottom, all inclusive
 };
 constexpr HelpRegion kHelpRegions[] = {
-    {0, {60, 57, 519, 102}},     {1, {60, 107, 519, 152}},    {2, {60, 157, 519, 242}},
-    {3, {60, 247, 519, 292}},    {4, {60, 297, 519, 342}},    {5, {60, 347, 519, 392}},
-    {7, {60, 397, 519, 442}},    {8, {60, 447, 519, 492}},    {9, {60, 497, 519, 542}},
-    {10, {649, 68, 792, 107}},   {11, {649, 128, 792, 167}},  {12, {649, 188, 792, 227}},
+    {0, {60, 57, 519, 102}},  {1, {60, 107, 519, 152}},  {2, {60, 157, 519, 242}},   {3, {60, 247, 519, 292}},
+    {4, {60, 297, 519, 342}}, {5, {60, 347, 519, 392}},  {7, {60, 397, 519, 442}},   {8, {60, 447, 519, 492}},
+    {9, {60, 497, 519, 542}}, {10, {649, 68, 792, 107}}, {11, {649, 128, 792, 167}}, {12, {649, 188, 792, 227}},
     {13, {0, 0, 799, 599}},
 };
 

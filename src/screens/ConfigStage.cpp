@@ -281,9 +281,18 @@ void CConfigStage::ChangeTest(int t) {
     CSoundChannels& ch = g_soundChannels;
     if (!tests[t].checked) {
         switch (t) {
-        case 0: ch.bgmA.Stop(); ch.bgmA.Unload(); break;
-        case 1: ch.se.Stop(); ch.se.Unload(); break;
-        default: ch.voiceA.Stop(); ch.voiceA.Unload(); break;
+        case 0:
+            ch.bgmA.Stop();
+            ch.bgmA.Unload();
+            break;
+        case 1:
+            ch.se.Stop();
+            ch.se.Unload();
+            break;
+        default:
+            ch.voiceA.Stop();
+            ch.voiceA.Unload();
+            break;
         }
         return;
     }
@@ -317,10 +326,17 @@ void CConfigStage::SetSlider(int s, int value) {
     value = std::clamp(value, 0, cs::kSliderMax);
     g_game.config[cs::kSliderConfig[s]] = value;
     switch (s) {
-    case 1: g_soundChannels.bgmA.SetVolume(value); break;
-    case 2: g_soundChannels.se.SetVolume(value); break;
-    case 3: g_soundChannels.voiceA.SetVolume(value); break;
-    default: break;
+    case 1:
+        g_soundChannels.bgmA.SetVolume(value);
+        break;
+    case 2:
+        g_soundChannels.se.SetVolume(value);
+        break;
+    case 3:
+        g_soundChannels.voiceA.SetVolume(value);
+        break;
+    default:
+        break;
     }
     MoveKnob(s, cs::KnobLeft(s, value));
 }

@@ -41,7 +41,7 @@ public:
     int dragged = -1;  // the slider whose knob is held, or -1
     int grab = 0;      // cursor x - knob left when it was taken
     int helpCell = config_screen::kHelpIdle;
-    int lastUpX = 0;   // where the left button was last released
+    int lastUpX = 0;  // where the left button was last released
 
     CUIControlList controls;
     CCellImage background;

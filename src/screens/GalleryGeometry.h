@@ -58,7 +58,7 @@ constexpr int kArtRows = 8;
 constexpr int kCgCharacterTabs = 8;
 constexpr int kReplayCharacterTabs = 7;
 constexpr int kCharacterTabCellWidth = 208;
-constexpr RECT CgCharacterTabSource(int k) { return RECT{0, 50 * k, 832, 50 * k + 50}; }        // omake4
+constexpr RECT CgCharacterTabSource(int k) { return RECT{0, 50 * k, 832, 50 * k + 50}; }             // omake4
 constexpr RECT ReplayCharacterTabSource(int k) { return RECT{0, 465 + 50 * k, 832, 515 + 50 * k}; }  // omake4
 constexpr POINT CharacterTabPosition(int k) { return POINT{19, 71 + 50 * k}; }
 constexpr RECT kBack{216, 400, 564, 445};  // omake4: four 87x45 cells

@@ -6,9 +6,9 @@
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/TileSet.h"
 #include "platform/Window.h"
-#include "game/SaveData.h"
 #include "screens/GalleryGeometry.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
@@ -38,8 +38,8 @@ struct PortraitRun {
     int cell;
     int length;
 };
-constexpr PortraitRun kPortraitRuns[] = {{0, 5}, {1, 5}, {2, 15}, {1, 4}, {0, 36}, {2, 2}, {1, 2}, {0, 2},
-                                         {1, 2}, {2, 2}, {1, 2}, {0, 36}};
+constexpr PortraitRun kPortraitRuns[] = {{0, 5}, {1, 5}, {2, 15}, {1, 4}, {0, 36}, {2, 2},
+                                         {1, 2}, {0, 2}, {1, 2},  {2, 2}, {1, 2},  {0, 36}};
 
 constexpr int RunsLength() {
     int n = 0;
@@ -102,7 +102,8 @@ void CGalleryStage::Build() {
         if (characterTabs[k].widget.image.HasPixels()) characterTabs[k].widget.sprite.Show(TRUE);
         controls.Add(&characterTabs[k].radio);
     }
-    if (back.Build(has4 ? &atlas4 : nullptr, gs::kBack, gs::kBackPos, BACK_BUTTON, 0, gs::kWidgetAnchor)) back.Show(true);
+    if (back.Build(has4 ? &atlas4 : nullptr, gs::kBack, gs::kBackPos, BACK_BUTTON, 0, gs::kWidgetAnchor))
+        back.Show(true);
     controls.Add(&back);
     const bool hasPlane = thumbPlane.Load(gs::kThumbPlane) != FALSE;
     for (int i = 0; i < kThumbs; ++i) {
@@ -263,7 +264,8 @@ void CReplayGalleryStage::ReadPage(int p, char (&sheet)[32], int* count, bool (&
     std::memcpy(sheet, record.sheet, sizeof(sheet));
     sheet[sizeof(sheet) - 1] = '\0';
     *count = std::clamp(record.count, 0, static_cast<int32_t>(kThumbs));
-    for (int i = 0; i < kThumbs; ++i) open[i] = record.bits[i] != -1 && g_advScene.record.IsReplayUnlocked(record.bits[i]);
+    for (int i = 0; i < kThumbs; ++i)
+        open[i] = record.bits[i] != -1 && g_advScene.record.IsReplayUnlocked(record.bits[i]);
 }
 
 void CReplayGalleryStage::OpenSlot(int i) {

@@ -1,8 +1,8 @@
 #include "screens/LogoStage.h"
 
+#include "archive/ArchiveManager.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
-#include "archive/ArchiveManager.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -18,9 +18,7 @@ void Fade(int steps) {
     g_game.Present();
 }
 
-bool Elapsed(uint32_t start, uint32_t ms) {
-    return static_cast<int32_t>(platform::ClockMs() - (start + ms)) > 0;
-}
+bool Elapsed(uint32_t start, uint32_t ms) { return static_cast<int32_t>(platform::ClockMs() - (start + ms)) > 0; }
 
 }  // namespace
 

@@ -36,13 +36,13 @@ struct MenuLayout {
 };
 
 constexpr MenuEntry kGameEntries[] = {
-    {"SAVE", 0, 39, 0, false},          {"LOAD", 39, 24, 39, false},       {"CONFIG", 63, 24, 63, false},
-    {"AUTO", 87, 24, 87, true},         {"SKIP", 135, 24, 111, true},      {"TITLE", 183, 24, 135, false},
-    {"EXIT", 207, 24, 159, false},      {"LAST CHOICE", 231, 36, 183, false},
+    {"SAVE", 0, 39, 0, false},     {"LOAD", 39, 24, 39, false},          {"CONFIG", 63, 24, 63, false},
+    {"AUTO", 87, 24, 87, true},    {"SKIP", 135, 24, 111, true},         {"TITLE", 183, 24, 135, false},
+    {"EXIT", 207, 24, 159, false}, {"LAST CHOICE", 231, 36, 183, false},
 };
 constexpr MenuEntry kReplayEntries[] = {
-    {"CONFIG", 267, 39, 0, false},      {"AUTO", 306, 24, 39, true},       {"SKIP", 354, 24, 63, true},
-    {"TITLE", 402, 24, 87, false},      {"EXIT", 426, 24, 111, false},     {"END REPLAY", 450, 36, 135, false},
+    {"CONFIG", 267, 39, 0, false}, {"AUTO", 306, 24, 39, true},   {"SKIP", 354, 24, 63, true},
+    {"TITLE", 402, 24, 87, false}, {"EXIT", 426, 24, 111, false}, {"END REPLAY", 450, 36, 135, false},
 };
 constexpr MenuLayout kGameMenu{170, 8, kGameEntries, 3, 4};
 constexpr MenuLayout kReplayMenu{154, 6, kReplayEntries, 1, 2};

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
-#include "game/SaveData.h"
-#include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 
@@ -103,12 +103,26 @@ void CGameMenuStage::Choose(int entry) {
     static const char kTitleQuestion[] = "タイトルに戻りますか？";
     static const char kQuitQuestion[] = "ゲームを終了しますか？";
     switch (entry) {
-    case SAVE: g_stageManager.SetStage(kStageSave, STAGE_REPLACE); break;
-    case LOAD: g_stageManager.SetStage(kStageLoad, STAGE_REPLACE); break;
-    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
-    case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
-    case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
-    case TITLE: Ask(kTitleQuestion, sizeof(kTitleQuestion)); break;
+    case SAVE:
+        g_stageManager.SetStage(kStageSave, STAGE_REPLACE);
+        break;
+    case LOAD:
+        g_stageManager.SetStage(kStageLoad, STAGE_REPLACE);
+        break;
+    case SETTINGS:
+        g_stageManager.SetStage(kStageConfig, STAGE_REPLACE);
+        break;
+    case AUTO:
+        ToggleConfig(CFG_AUTO);
+        Return();
+        break;
+    case SKIP:
+        ToggleConfig(CFG_SKIP);
+        Return();
+        break;
+    case TITLE:
+        Ask(kTitleQuestion, sizeof(kTitleQuestion));
+        break;
     case QUIT:
         Ask(kQuitQuestion, sizeof(kQuitQuestion));
         quitAsked = 1;
@@ -123,7 +137,8 @@ void CGameMenuStage::Choose(int entry) {
             entries[LAST_CHOICE].SetEnabled(false);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -145,18 +160,29 @@ void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
 
 void CReplayMenuStage::Choose(int entry) {
     switch (entry) {
-    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
-    case AUTO: ToggleConfig(CFG_AUTO); Return(); break;
-    case SKIP: ToggleConfig(CFG_SKIP); Return(); break;
+    case SETTINGS:
+        g_stageManager.SetStage(kStageConfig, STAGE_REPLACE);
+        break;
+    case AUTO:
+        ToggleConfig(CFG_AUTO);
+        Return();
+        break;
+    case SKIP:
+        ToggleConfig(CFG_SKIP);
+        Return();
+        break;
     case TITLE:
         BackToTitle();
         g_game.replayMode = 0;
         break;
-    case QUIT: platform::PostMessage(g_game.window, WM_CLOSE, 0, 1); break;
+    case QUIT:
+        platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
+        break;
     case END_REPLAY:
         for (int k = 0; k < layout.count; ++k) entries[k].widget.sprite.Show(FALSE);
         BodyReplayEnd();
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
-#include "game/Config.h"
 #include "base/DebugTrace.h"
+#include "game/Config.h"
 #include "game/GameSystem.h"
 #include "game/ImeInput.h"
 #include "platform/Window.h"
@@ -26,8 +26,10 @@ bool IsMovieName(const char* name) {
     if (std::strstr(name, "..")) return false;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsSjisLeadByte(c) && i + 1 < length) ++i;
-        else if (c == '\\' || c == '/') return false;
+        if (IsSjisLeadByte(c) && i + 1 < length)
+            ++i;
+        else if (c == '\\' || c == '/')
+            return false;
     }
     return true;
 }

@@ -22,8 +22,8 @@ constexpr RECT kTitlePlate{0, 296, 479, 1813};  // omake2: 41 cells of 479x37
 constexpr int kTitlePlateHeight = 37;
 constexpr RECT kTagPlate{0, 1813, 296, 2329};  // omake2: twelve cells of 296x43
 constexpr int kTagPlateHeight = 43;
-constexpr int kTrackTags[kTracks] = {8, 6, 6, 7,  7, 11, 7, 7, 6, 6,  8, 10, 6, 10, 9, 9, 10, 6, 8, 10, 10,
-                                     7, 7, 8, 11, 6, 6,  6, 6, 8, 9, 11, 6, 7, 11, 11, 11, 6, 7, 6, 9};
+constexpr int kTrackTags[kTracks] = {8, 6, 6, 7,  7, 11, 7, 7, 6, 6, 8,  10, 6, 10, 9,  9,  10, 6, 8, 10, 10,
+                                     7, 7, 8, 11, 6, 6,  6, 6, 8, 9, 11, 6,  7, 11, 11, 11, 6,  7, 6, 9};
 // The rows a track's four looks lie on in omake3 and where the track is
 // listed; with either of the last two tracks heard, track 20 ends the left
 // column instead of starting the right one.
@@ -34,7 +34,8 @@ struct TrackRow {
 constexpr TrackRow TrackRowFor(int t, bool heard) {
     if (t < kLeftRows) return {RECT{0, 21 * t, 1080, 21 * t + 21}, POINT{167, 62 + 21 * t}};
     if (t == kLeftRows)
-        return heard ? TrackRow{RECT{0, 420, 1080, 441}, POINT{167, 482}} : TrackRow{RECT{0, 441, 1240, 462}, POINT{457, 62}};
+        return heard ? TrackRow{RECT{0, 420, 1080, 441}, POINT{167, 482}}
+                     : TrackRow{RECT{0, 441, 1240, 462}, POINT{457, 62}};
     return {RECT{0, 21 * t + 21, 1240, 21 * t + 42}, POINT{457, 62 + 21 * (t - (heard ? 21 : 20))}};
 }
 

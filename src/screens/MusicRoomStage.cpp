@@ -198,7 +198,8 @@ void CMusicRoomStage::Update() {
         if (fade < 0) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
         return;
     }
-    if (portrait.image.HasPixels()) portrait.sprite.SetCell(3 * portraitRow + CGalleryStage::PortraitCell(portraitStep));
+    if (portrait.image.HasPixels())
+        portrait.sprite.SetCell(3 * portraitRow + CGalleryStage::PortraitCell(portraitStep));
     portraitStep = (portraitStep + 1) % CGalleryStage::kPortraitSteps;
     if (playState == 1 && !Player().IsPlaying()) {
         Stop();

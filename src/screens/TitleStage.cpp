@@ -67,9 +67,18 @@ void CTitleStage::Update() {
         for (int i = 0; i < 3; ++i) backgroundSprites[i].Show(i == shown && backgrounds[i].HasPixels());
     };
     switch (introState) {
-    case 0: only(0); Fade(16); break;
-    case 1: only(1); Fade(8); break;
-    case 2: only(2); Fade(16); break;
+    case 0:
+        only(0);
+        Fade(16);
+        break;
+    case 1:
+        only(1);
+        Fade(8);
+        break;
+    case 2:
+        only(2);
+        Fade(16);
+        break;
     default:
         buttons[introState - 3].Show(true);
         Fade(5);

@@ -20,8 +20,7 @@ namespace {
 constexpr size_t kRowCount = kAdvCommandCount + kGameCommandCount;
 
 constexpr int RowIndexAt(size_t slot) {
-    return slot < kAdvCommandCount ? static_cast<int>(slot)
-                                   : kGameRowBase + static_cast<int>(slot - kAdvCommandCount);
+    return slot < kAdvCommandCount ? static_cast<int>(slot) : kGameRowBase + static_cast<int>(slot - kAdvCommandCount);
 }
 
 // A row without a body keeps the script in step: it reads what the row
@@ -30,8 +29,10 @@ template <size_t Slot>
 int UnbuiltRow(int call) {
     constexpr const CommandSpec& spec = CommandRowAt(RowIndexAt(Slot));
     for (const char* letter = spec.args; *letter; ++letter) {
-        if (*letter == 'i') CallArgInt(call);
-        else CallArgText(call);
+        if (*letter == 'i')
+            CallArgInt(call);
+        else
+            CallArgText(call);
     }
     if constexpr ((spec.flags & kCmdCheckpoint) != 0) CountCheckpoint();
     if constexpr ((spec.flags & kCmdResult) != 0) scriptlib::SetRetInt(call, 0);

@@ -61,4 +61,3 @@ public:
 };
 
 extern CScriptHost g_scriptHost;
-

@@ -68,8 +68,10 @@ bool LoadScriptLibrary(const char* name, const char* initText) {
         DebugTrace("script library %s loaded\n", path.c_str());
     }
     bool ok = false;
-    if (g_exports.InitEx) ok = g_exports.InitEx(initText ? initText : "");
-    else if (g_exports.Init) ok = g_exports.Init();
+    if (g_exports.InitEx)
+        ok = g_exports.InitEx(initText ? initText : "");
+    else if (g_exports.Init)
+        ok = g_exports.Init();
     if (!ok) DebugTrace("script library failed to initialise\n");
     return ok;
 }
@@ -99,9 +101,7 @@ int LoadScript(const char* file) { return g_exports.LoadScript ? g_exports.LoadS
 void UpdateSyscallLink(int script) {
     if (g_exports.UpdateSyscallLink) g_exports.UpdateSyscallLink(script);
 }
-int BeginCall(int script, const char* name) {
-    return g_exports.BeginCall ? g_exports.BeginCall(script, name) : -1;
-}
+int BeginCall(int script, const char* name) { return g_exports.BeginCall ? g_exports.BeginCall(script, name) : -1; }
 bool Step(int call) {
     // The scratch byte is handed over as the interface has it; it is not read.
     char scratch = 0;

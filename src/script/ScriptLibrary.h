@@ -29,13 +29,13 @@ bool IsLoaded();
 bool AddJobFunc(const char* name, Handler handler);  // false
 int LoadScript(const char* file);                    // -1
 void UpdateSyscallLink(int script);
-int BeginCall(int script, const char* name);         // -1
-bool Step(int call);                                 // false
+int BeginCall(int script, const char* name);  // -1
+bool Step(int call);                          // false
 void EndCall(int call);
-int GetArgInt(int call);                             // 0
-const char* GetArgString(int call);                  // NULL
+int GetArgInt(int call);             // 0
+const char* GetArgString(int call);  // NULL
 void SetRetInt(int call, int value);
-const char* GetFuncName(int call);                   // NULL
+const char* GetFuncName(int call);  // NULL
 void ReleaseScript(int script);
 
 // The exports a test library stands in for. Installing a table replaces a

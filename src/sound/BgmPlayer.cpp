@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "sound/SoundSettings.h"
 #include "sound/OggSource.h"
 #include "sound/SoundDevice.h"
+#include "sound/SoundSettings.h"
 #include "sound/SoundVolume.h"
 #include "sound/StreamSoundBuffer.h"
 

@@ -27,10 +27,17 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     auto* block = static_cast<OggMemoryBlock*>(source);
     ogg_int64_t position;
     switch (whence) {
-    case SEEK_SET: position = offset; break;
-    case SEEK_CUR: position = static_cast<ogg_int64_t>(block->position) + offset; break;
-    case SEEK_END: position = static_cast<ogg_int64_t>(block->size) + offset; break;
-    default: return -1;
+    case SEEK_SET:
+        position = offset;
+        break;
+    case SEEK_CUR:
+        position = static_cast<ogg_int64_t>(block->position) + offset;
+        break;
+    case SEEK_END:
+        position = static_cast<ogg_int64_t>(block->size) + offset;
+        break;
+    default:
+        return -1;
     }
     position = std::clamp<ogg_int64_t>(position, 0, block->size);
     block->position = static_cast<uint32_t>(position);
@@ -108,8 +115,8 @@ BOOL COggSource::Prepare() {
     const ogg_int64_t samples = ov_pcm_total(vorbis_.get(), 0);
     // The mixer plays one or two channels; a length must fit the 32-bit
     // byte counts of the buffers.
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 100 || info->rate > 200000 ||
-        samples < 0 || samples > INT32_MAX / (info->channels * 2)) {
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 100 || info->rate > 200000 || samples < 0 ||
+        samples > INT32_MAX / (info->channels * 2)) {
         Close();
         return FALSE;
     }
@@ -247,8 +254,8 @@ BOOL COggSource::Rewind() {
             opened = ov_open_callbacks(file_, vorbis_.get(), nullptr, 0, {FileRead, FileSeek, MemoryClose, FileTell});
     } else if (memory_.data) {
         memory_.position = 0;
-        opened = ov_open_callbacks(&memory_, vorbis_.get(), nullptr, 0,
-                                   {MemoryRead, MemorySeek, MemoryClose, MemoryTell});
+        opened =
+            ov_open_callbacks(&memory_, vorbis_.get(), nullptr, 0, {MemoryRead, MemorySeek, MemoryClose, MemoryTell});
     }
     vorbisOpen_ = opened == 0;
     // A chained file may leave vorbisfile at a later link; the first one

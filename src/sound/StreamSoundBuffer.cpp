@@ -127,8 +127,7 @@ void CStreamSoundBuffer::Refill() {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (!buffer || !source_) return;
     UpdatePlayed();
-    if (!priming_ && IsPlaying() && lastCursor_ >= writeOffset_ && lastCursor_ < writeOffset_ + kHalfSize)
-        ++underruns_;
+    if (!priming_ && IsPlaying() && lastCursor_ >= writeOffset_ && lastCursor_ < writeOffset_ + kHalfSize) ++underruns_;
 
     void* memory = nullptr;
     uint32_t size = 0;

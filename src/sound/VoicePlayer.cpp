@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "sound/SoundSettings.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
+#include "sound/SoundSettings.h"
 #include "sound/SoundVolume.h"
 
 CVoicePlayer::CVoicePlayer() : node(this) {}

@@ -10,14 +10,14 @@ struct StageArgs;
 
 // The kinds of block a request carries.
 enum StageDataType : uint16_t {
-    kStageDataText = 1,         // a NUL-ended string (questions, choices, movie names, typed text)
-    kStageDataTextInput = 2,    // TextInputParams of the text-entry stage
-    kStageDataCgRecord = 3,     // the picture-gallery record the viewer shows
-    kStageDataSpecialCutIn = 4, // the special cut-ins' block, the voice name at its start
-    kStageDataBattleAction = 5, // BattleAction of an effect stage
-    kStageDataPairAttack = 6,   // PairAttackAction of a pair-attack stage
-    kStageDataBattleResult = 7, // BattleResultRequest of the action result stage
-    kStageDataUnitMove = 8,     // UnitMove of the unit-move stage
+    kStageDataText = 1,          // a NUL-ended string (questions, choices, movie names, typed text)
+    kStageDataTextInput = 2,     // TextInputParams of the text-entry stage
+    kStageDataCgRecord = 3,      // the picture-gallery record the viewer shows
+    kStageDataSpecialCutIn = 4,  // the special cut-ins' block, the voice name at its start
+    kStageDataBattleAction = 5,  // BattleAction of an effect stage
+    kStageDataPairAttack = 6,    // PairAttackAction of a pair-attack stage
+    kStageDataBattleResult = 7,  // BattleResultRequest of the action result stage
+    kStageDataUnitMove = 8,      // UnitMove of the unit-move stage
 };
 
 // The special cut-ins' request block.

@@ -16,10 +16,8 @@ StageCreateFn g_factory = nullptr;
 // messages stay.
 void FlushQueuedInput() {
     platform::MSG msg;
-    while (platform::PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
-    }
-    while (platform::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
+    while (platform::PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {}
+    while (platform::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
 }
 
 }  // namespace
@@ -77,8 +75,7 @@ void CStageManager::Update() {
     while (g_game.loadReplay && pending_.id == 0) {
         UpdatePass();
         if (++passes >= kMaxReplayPasses) {
-            DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n",
-                       passes);
+            DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n", passes);
             g_game.loadReplay = 0;
             break;
         }

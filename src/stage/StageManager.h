@@ -62,4 +62,3 @@ private:
 };
 
 extern CStageManager g_stageManager;
-

@@ -17,10 +17,10 @@ constexpr const char* kResultInfo = "data\\adv\\compose\\make2_resultinfo.til";
 constexpr const char* kEffect = "data\\adv\\compose\\make_ef.til";
 constexpr int kAnchor = 8, kTopAnchor = 14;
 
-constexpr int kItems = 5;        // compose items, stock 0..4
-constexpr int kMaterials = 23;   // materials, stock 5..27
+constexpr int kItems = 5;       // compose items, stock 0..4
+constexpr int kMaterials = 23;  // materials, stock 5..27
 constexpr int kFirstMaterialStock = 5;
-constexpr int kEquipment = 60;   // equipment items, owned counts in registers 200..259
+constexpr int kEquipment = 60;  // equipment items, owned counts in registers 200..259
 constexpr int kFirstOwnedRegister = 200;
 constexpr int kMaxOwned = 5;
 constexpr int kVisibleMaterials = 11;
@@ -37,7 +37,7 @@ constexpr Stamp kStamps[] = {{{1366, 623, 1392, 651}, {312, 129}},
 
 constexpr RECT kCompose{1366, 282, 1950, 378};  // four looks of 146 x 96
 constexpr POINT kComposePos{510, 490};
-constexpr RECT kBack{1366, 378, 1750, 474};     // four looks of 96 x 96
+constexpr RECT kBack{1366, 378, 1750, 474};  // four looks of 96 x 96
 constexpr POINT kBackPos{687, 490};
 constexpr int kSlotWidth = 459;
 constexpr RECT kItemSlot{1056, 0, 1974, 94};

@@ -6,9 +6,9 @@
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
 #include "game/PresentRequest.h"
+#include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
-#include "game/SaveData.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 
@@ -123,8 +123,8 @@ void CComposeStage::Enter(const StageArgs*) {
     PlaceOverlay(itemNumbers, itemNumbersPlane, itemNumbersSprite, cs::kItemPanel.right - cs::kItemPanel.left,
                  cs::kItemPanel.bottom - cs::kItemPanel.top, cs::kItemPanelPos, cs::kAnchor);
     PlaceOverlay(materialNumbers, materialNumbersPlane, materialNumbersSprite,
-                 cs::kMaterialPanel.right - cs::kMaterialPanel.left,
-                 cs::kMaterialPanel.bottom - cs::kMaterialPanel.top, cs::kMaterialPanelPos, cs::kAnchor);
+                 cs::kMaterialPanel.right - cs::kMaterialPanel.left, cs::kMaterialPanel.bottom - cs::kMaterialPanel.top,
+                 cs::kMaterialPanelPos, cs::kAnchor);
     for (auto& b : itemButtons) controls.Add(&b);
     for (auto& b : materialButtons) controls.Add(&b);
     Place(digits, atlas, cs::kDigits, 1, POINT{0, 0}, false);
@@ -236,8 +236,7 @@ void CComposeStage::ShowItemList() {
 
 void CComposeStage::ShowMaterialList() {
     ShowList(materialList, scroll, cs::kMaterials, materialRows, materialButtons, cs::kVisibleMaterials,
-             materialNumbers, materialNumbersPlane, materialNumbersSprite, cs::kFirstMaterialStock,
-             cs::MaterialRowPos);
+             materialNumbers, materialNumbersPlane, materialNumbersSprite, cs::kFirstMaterialStock, cs::MaterialRowPos);
 }
 
 void CComposeStage::BuildScrollbar() {
@@ -267,7 +266,8 @@ void CComposeStage::BuildScrollbar() {
         if (thumbHeight > cs::kThumbPiece) piece(2 * cs::kThumbPiece, thumbHeight - cs::kThumbPiece, cs::kThumbPiece);
         thumb.SetCellSize(cs::kThumbWidth, thumbHeight);
         thumbSprite.SetImage(&thumb, 0);
-        if (masked) Style(thumbSprite, SPRITE_MASKED, 0, &thumbPlane);
+        if (masked)
+            Style(thumbSprite, SPRITE_MASKED, 0, &thumbPlane);
         else {
             SpriteStyle st;
             st.colourKey = static_cast<int32_t>(kWidgetKey);
@@ -357,17 +357,27 @@ int CComposeStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case UIM_BUTTON_CLICK:
         switch (wParam) {
-        case cs::CMD_ITEM: PickItem(static_cast<int>(lParam)); break;
-        case cs::CMD_MATERIAL: PickMaterial(static_cast<int>(lParam)); break;
-        case cs::CMD_SCROLL: Scroll(static_cast<int>(lParam)); break;
-        case cs::CMD_BUTTON:
-            if (lParam == cs::BUTTON_BACK) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
-            else if (lParam == cs::BUTTON_COMPOSE) Compose();
+        case cs::CMD_ITEM:
+            PickItem(static_cast<int>(lParam));
             break;
-        default: break;
+        case cs::CMD_MATERIAL:
+            PickMaterial(static_cast<int>(lParam));
+            break;
+        case cs::CMD_SCROLL:
+            Scroll(static_cast<int>(lParam));
+            break;
+        case cs::CMD_BUTTON:
+            if (lParam == cs::BUTTON_BACK)
+                g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
+            else if (lParam == cs::BUTTON_COMPOSE)
+                Compose();
+            break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -458,7 +468,8 @@ void CComposeStage::Update() {
             bigText.Show(bigText.tileSet ? TRUE : FALSE);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -10,11 +10,11 @@ namespace magic_learn_screen {
 constexpr const char* kBackground = "data\\adv\\learn\\mgc_bg.bmp";
 constexpr const char* kAtlas = "data\\adv\\learn\\mgc_frame.bmp";  // with "mgc_frame.wm2"
 constexpr int kAtlasWidth = 1430, kAtlasHeight = 912;
-constexpr const char* kFrames = "data\\adv\\learn\\mgc_add.bmp";   // added, no mask
+constexpr const char* kFrames = "data\\adv\\learn\\mgc_add.bmp";  // added, no mask
 constexpr int kFramesWidth = 954, kFramesHeight = 176;
-constexpr const char* kHelp = "data\\adv\\learn\\mgc_help.bmp";    // with "mgc_help.wm2"
+constexpr const char* kHelp = "data\\adv\\learn\\mgc_help.bmp";  // with "mgc_help.wm2"
 constexpr int kHelpWidth = 1700, kHelpHeight = 1680;
-constexpr const char* kEffect = "data\\adv\\learn\\mgc_ef.bmp";    // added, no mask
+constexpr const char* kEffect = "data\\adv\\learn\\mgc_ef.bmp";  // added, no mask
 constexpr const char* kClickable = "data\\adv\\learn\\mgc_clickable.bmp";
 constexpr COLORREF kOutsideCell = 0xFFFFFF;
 constexpr int kAnchor = 8;
@@ -37,7 +37,9 @@ constexpr POINT EffectPos(int cell) { return POINT{kCellStep * (cell % 9) - 12, 
 
 // Magic icons: a row of 8 frames per kind (0 dim, 1..6 blink, 7 learned).
 constexpr int kIconSize = 38, kIconFrames = 8;
-constexpr RECT IconSource(int kind) { return RECT{0, kIconSize * kind, kIconSize * kIconFrames, kIconSize * kind + kIconSize}; }
+constexpr RECT IconSource(int kind) {
+    return RECT{0, kIconSize * kind, kIconSize * kIconFrames, kIconSize * kind + kIconSize};
+}
 constexpr POINT IconPos(int cell) { return POINT{70 + kCellStep * (cell % 9), 109 + kCellStep * (cell / 9)}; }
 
 // Girl tabs and the back button: four looks of 114 x 34.
@@ -72,8 +74,8 @@ constexpr int kEffectWidth = kEffectSize * kEffectFrames, kEffectHeight = kEffec
 
 // The girl's portrait animation sheet.
 constexpr const char* kPortraitFolder = "data\\adv\\tr\\";
-constexpr const char* kPortraits[magic_tree::kTrees] = {"TCA04_05.til", "TCB04_05.til", "TCC04_05.til",
-                                                        "TCD04_05.til", "TCF04_05.til"};
+constexpr const char* kPortraits[magic_tree::kTrees] = {"TCA04_05.til", "TCB04_05.til", "TCC04_05.til", "TCD04_05.til",
+                                                        "TCF04_05.til"};
 constexpr POINT kPortraitPos{449, 130};
 constexpr int kPortraitTiles = 20;
 constexpr int kPortraitWidth = 200, kPortraitHeight = 300;  // of the demo sheets

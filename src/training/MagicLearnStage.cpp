@@ -6,9 +6,9 @@
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
-#include "game/SaveData.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 
@@ -23,9 +23,9 @@ constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 struct PortraitAnimation {
     int32_t tiles[ml::kAnimationLength];
     constexpr PortraitAnimation() : tiles() {
-        constexpr int kRuns[][2] = {{0, 3}, {1, 3}, {2, 3}, {3, 15}, {4, 2}, {5, 2}, {6, 1}, {7, 1},
-                                    {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 2}, {15, 3},
-                                    {16, 3}, {17, 3}, {18, 3}, {19, 25}};
+        constexpr int kRuns[][2] = {{0, 3},  {1, 3},  {2, 3},  {3, 15}, {4, 2},  {5, 2},  {6, 1},
+                                    {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1},
+                                    {14, 2}, {15, 3}, {16, 3}, {17, 3}, {18, 3}, {19, 25}};
         int n = 0;
         for (const auto& run : kRuns)
             for (int i = 0; i < run[1]; ++i) tiles[n++] = run[0];
@@ -226,11 +226,11 @@ void CMagicLearnStage::ApplyTree(const CMagicTree& tree) {
         const MagicRow* m = g_game.tables.Magic(row);
         int32_t stats[kStatCount];
         TotalStats(stats, a);
-        const bool allowed = m && CanAfford(kind) && stats[STAT_MG] >= m->v[ml::kMgColumn] &&
-                             stats[STAT_SP] >= m->v[ml::kSpColumn];
+        const bool allowed =
+            m && CanAfford(kind) && stats[STAT_MG] >= m->v[ml::kMgColumn] && stats[STAT_SP] >= m->v[ml::kSpColumn];
         const bool carried = g_game.saveData.carryMasks[a] & (1u << kind);
-        const MagicCellLook look = ClassifyMagicCell(tree.nodeState[a][nodeOfCell], tree.IsParentLearned(a, nodeOfCell) != FALSE,
-                                                     allowed, carried);
+        const MagicCellLook look = ClassifyMagicCell(tree.nodeState[a][nodeOfCell],
+                                                     tree.IsParentLearned(a, nodeOfCell) != FALSE, allowed, carried);
         c.state = look.state;
         c.clickable = look.clickable ? 1 : 0;
         std::copy(look.background, look.background + kBlinkFrames, c.background);
@@ -345,7 +345,8 @@ int CMagicLearnStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_RADIO_SELECTED:
         if (phase == PHASE_IDLE && wParam == ml::CMD_TAB) ChooseTab(static_cast<int>(lParam));
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

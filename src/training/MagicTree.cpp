@@ -50,12 +50,16 @@ namespace {
 
 // Grid values of the connector codes 0..4.
 constexpr int32_t kConnectorOpenings[] = {0, mt::OPEN_LEFT | mt::OPEN_RIGHT, mt::OPEN_UP | mt::OPEN_DOWN,
-                                          mt::OPEN_UP | mt::OPEN_RIGHT,
-                                          mt::OPEN_RIGHT | mt::OPEN_DOWN | mt::OPEN_LEFT};
+                                          mt::OPEN_UP | mt::OPEN_RIGHT, mt::OPEN_RIGHT | mt::OPEN_DOWN | mt::OPEN_LEFT};
 constexpr int32_t kJunction = mt::OPEN_LEFT | mt::OPEN_RIGHT;
 constexpr int kDirections[4] = {mt::OPEN_UP, mt::OPEN_RIGHT, mt::OPEN_DOWN, mt::OPEN_LEFT};
 
-int Opposite(int d) { return d == mt::OPEN_UP ? mt::OPEN_DOWN : d == mt::OPEN_DOWN ? mt::OPEN_UP : d == mt::OPEN_LEFT ? mt::OPEN_RIGHT : mt::OPEN_LEFT; }
+int Opposite(int d) {
+    return d == mt::OPEN_UP     ? mt::OPEN_DOWN
+           : d == mt::OPEN_DOWN ? mt::OPEN_UP
+           : d == mt::OPEN_LEFT ? mt::OPEN_RIGHT
+                                : mt::OPEN_LEFT;
+}
 
 using Visited = bool[mt::kRows][mt::kGridColumns];
 
@@ -132,7 +136,8 @@ void CMagicTree::BuildGrid(int character, Grid grid) const {
             const int i = r * mt::kColumns + c;
             const int32_t code = cellCode[character][i];
             int32_t v = 0;
-            if (code == mt::kCellJunction) v = kJunction;
+            if (code == mt::kCellJunction)
+                v = kJunction;
             else if (nodeIndex[character][i] >= 0)
                 v = kJunction | (nodeState[character][nodeIndex[character][i]] != NODE_LOCKED ? mt::MAGIC_LEARNED
                                                                                               : mt::MAGIC_UNLEARNED);
@@ -176,24 +181,30 @@ int ConnectorFrame(int code, int reached) {
     const bool up = reached & mt::OPEN_UP, right = reached & mt::OPEN_RIGHT, down = reached & mt::OPEN_DOWN,
                left = reached & mt::OPEN_LEFT;
     switch (code) {
-    case mt::CONN_HORIZONTAL: return left && right ? 1 : 0;
-    case mt::CONN_VERTICAL: return up && down ? 9 : 8;
-    case mt::CONN_CORNER: return up && right ? 7 : 6;
+    case mt::CONN_HORIZONTAL:
+        return left && right ? 1 : 0;
+    case mt::CONN_VERTICAL:
+        return up && down ? 9 : 8;
+    case mt::CONN_CORNER:
+        return up && right ? 7 : 6;
     case mt::CONN_TEE:
         if (reached == (mt::OPEN_LEFT | mt::OPEN_RIGHT)) return 3;
         if (reached == (mt::OPEN_DOWN | mt::OPEN_LEFT)) return 4;
         if (right && down && left && !up) return 5;
         return 2;
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
 MagicCellLook ClassifyMagicCell(int nodeState, bool parentLearned, bool canTakeNext, bool carried) {
     if (nodeState == CMagicTree::NODE_LEARNED) return {3, false, true, kAllOne, kAllSeven};
     if (nodeState == CMagicTree::NODE_UPGRADABLE)
-        return canTakeNext ? MagicCellLook{2, true, true, kBlink, kAllSeven} : MagicCellLook{3, false, true, kAllOne, kAllSeven};
+        return canTakeNext ? MagicCellLook{2, true, true, kBlink, kAllSeven}
+                           : MagicCellLook{3, false, true, kAllOne, kAllSeven};
     if (parentLearned)
-        return canTakeNext ? MagicCellLook{2, true, true, kBlink, kBlink} : MagicCellLook{1, false, true, kAllZero, kAllZero};
+        return canTakeNext ? MagicCellLook{2, true, true, kBlink, kBlink}
+                           : MagicCellLook{1, false, true, kAllZero, kAllZero};
     return {1, false, carried, kAllZero, kAllZero};
 }
 

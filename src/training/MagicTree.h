@@ -13,9 +13,9 @@ namespace magic_tree {
 constexpr int kTrees = 5;
 constexpr int kKinds = 24;
 constexpr int kRows = 5;
-constexpr int kColumns = 9;                      // cells per row
-constexpr int kGaps = 8;                         // connectors per row
-constexpr int kGridColumns = 2 * kColumns - 1;   // cells and connectors interleaved
+constexpr int kColumns = 9;                     // cells per row
+constexpr int kGaps = 8;                        // connectors per row
+constexpr int kGridColumns = 2 * kColumns - 1;  // cells and connectors interleaved
 constexpr int kCells = kRows * kColumns;
 constexpr int kConnectors = kRows * kGaps;
 
@@ -24,7 +24,14 @@ constexpr int kCellEmpty = 0, kCellJunction = 1, kCellMagic = 2;
 // Connector codes.
 enum Connector { CONN_NONE = 0, CONN_HORIZONTAL = 1, CONN_VERTICAL = 2, CONN_CORNER = 3, CONN_TEE = 4 };
 // Openings of a grid element, and what blocks or ends a walk.
-enum Opening { OPEN_UP = 1, OPEN_RIGHT = 2, OPEN_DOWN = 4, OPEN_LEFT = 8, MAGIC_UNLEARNED = 0x10, MAGIC_LEARNED = 0x20 };
+enum Opening {
+    OPEN_UP = 1,
+    OPEN_RIGHT = 2,
+    OPEN_DOWN = 4,
+    OPEN_LEFT = 8,
+    MAGIC_UNLEARNED = 0x10,
+    MAGIC_LEARNED = 0x20
+};
 
 // Cell codes in even grid columns, connector codes in odd ones.
 using TreeTable = int32_t[kRows][kGridColumns];
@@ -86,7 +93,7 @@ int ConnectorFrame(int code, int reached);
 // parent is learned, whether its next step is affordable and allowed, and
 // whether the kind is known from an earlier playthrough.
 struct MagicCellLook {
-    int state;          // 1 locked, 2 learnable (blinks), 3 learned
+    int state;  // 1 locked, 2 learnable (blinks), 3 learned
     bool clickable;
     bool iconShown;
     const int32_t* background;  // 14 frames

@@ -8,8 +8,8 @@
 #include "adv/AdvCommands.h"
 #include "game/GameSystem.h"
 #include "script/CommandGate.h"
-#include "script/CommandSet.h"
 #include "script/CommandRegistry.h"
+#include "script/CommandSet.h"
 #include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 
@@ -112,8 +112,8 @@ TEST_F(Commands, QuakeTakesItsOptionalTextByTheSignature) {
         const char* signature;
         const char* reads;
         int bodies;
-    } cases[] = {{"Quake$i", "i", 1}, {"Quake$is", "is", 1}, {"QUAKE$IS", "is", 1}, {"Quake$ii", "", 0},
-                 {"Quake$", "", 0},   {"Quake2$i", "i", 1}, {"quake2$is", "is", 1}, {"Quake2$s", "", 0}};
+    } cases[] = {{"Quake$i", "i", 1}, {"Quake$is", "is", 1}, {"QUAKE$IS", "is", 1},  {"Quake$ii", "", 0},
+                 {"Quake$", "", 0},   {"Quake2$i", "i", 1},  {"quake2$is", "is", 1}, {"Quake2$s", "", 0}};
     for (const auto& c : cases) {
         fake.signature = c.signature;
         fake.reads.clear();

@@ -8,17 +8,17 @@
 #include "adv/CharaSelectStage.h"
 #include "adv/ChoiceGeometry.h"
 #include "adv/ChoiceStage.h"
+#include "adv/CommandBodies.h"
 #include "adv/ScenarioStages.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "game/SaveData.h"
-#include "adv/CommandBodies.h"
 #include "screens/DialogueStage.h"
-#include "stage/UIControl.h"
 #include "stage/StageManager.h"
+#include "stage/UIControl.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -209,14 +209,18 @@ TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {
     CChoiceStage* stage = TopAs<CChoiceStage>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.openKey) Key(c.openKey);
-        else Click(c.openX, c.openY);
+        if (c.openKey)
+            Key(c.openKey);
+        else
+            Click(c.openX, c.openY);
         ASSERT_EQ(Top(), c.covering);
         EXPECT_FALSE(g_advScene.window.frame.sprite.visible);
         EXPECT_FALSE(stage->sprites[0].visible);
         EXPECT_FALSE(stage->labels[0].GlyphSprite(0).visible);
-        if (c.closeKey) Key(c.closeKey);
-        else Click(100, 100, c.close);
+        if (c.closeKey)
+            Key(c.closeKey);
+        else
+            Click(100, 100, c.close);
         ASSERT_EQ(Top(), kStageChoice);
         EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
         EXPECT_TRUE(stage->sprites[0].visible);

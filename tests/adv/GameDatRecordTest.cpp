@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "adv/AdvScene.h"
 #include "adv/GameDatRecord.h"
 #include "adv/TransitionTable.h"
-#include "adv/AdvScene.h"
 #include "platform/Files.h"
 #include "support/HeadlessEnv.h"
 
@@ -55,8 +55,8 @@ TEST(GameDatRecord, AShortFileKeepsWhatItHoldsALongerOneIsReadForItsSize) {
     };
     const Case cases[] = {
         {0, false, false, false},
-        {100, true, false, false},                        // the first read words only
-        {8 + 25600 * 4 + 2, true, true, false},            // half a word at the end is left 0
+        {100, true, false, false},               // the first read words only
+        {8 + 25600 * 4 + 2, true, true, false},  // half a word at the end is left 0
         {GameDatRecord::kFileSize - 1, true, true, false},
         {GameDatRecord::kFileSize, true, true, true},
     };

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
 #include "adv/ScenarioStages.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "adv/CommandBodies.h"
 #include "script/ScriptHost.h"
 #include "stage/StageIds.h"
 #include "stage/StageManager.h"
@@ -37,7 +37,8 @@ protected:
     int Top() const { return g_stageManager.GetTopStageId(); }
     int Visible() {
         int n = 0;
-        for (int i = 0; i < g_advScene.messageLabel.GlyphCount(); ++i) n += g_advScene.messageLabel.GlyphSprite(i).visible;
+        for (int i = 0; i < g_advScene.messageLabel.GlyphCount(); ++i)
+            n += g_advScene.messageLabel.GlyphSprite(i).visible;
         return n;
     }
     void Click() {

@@ -9,8 +9,8 @@
 #include "archive/PackArchive.h"
 #include "archive/PackWriter.h"
 
-#include "game/DisplayManager.h"
 #include "app/GameApp.h"
+#include "game/DisplayManager.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 void LinkProgramFiles(const std::string& folder) {
     const fs::path build = VELTRANE_BUILD_DIR;
     fs::create_directory(fs::path(folder) / "data");
-    for (const char* name : {"data/data00.pak", "data/data01.pak", "data/op.mpg", "liborpl.so", "veltrane2.sb",
-                             "TOLVE.TTE"}) {
+    for (const char* name :
+         {"data/data00.pak", "data/data01.pak", "data/op.mpg", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
         std::error_code ec;
         fs::create_symlink(build / name, fs::path(folder) / name, ec);
     }
@@ -153,7 +153,8 @@ TEST_F(GameAppTest, SecondCopyRaisesTheFirstAndEnds) {
     ssize_t n = read(out[0], said, sizeof(said) - 1);
     close(out[0]);
     EXPECT_GT(n, 0);
-    EXPECT_EQ(std::string(said), Utf8(u8"ヴェルトレーン２はすでに起動しています。そのウィンドウを前面に表示します。\n"));
+    EXPECT_EQ(std::string(said),
+              Utf8(u8"ヴェルトレーン２はすでに起動しています。そのウィンドウを前面に表示します。\n"));
 
     platform::PumpBackendEvents();  // the first copy takes the request
     EXPECT_FALSE(platform::IsIconic(g_game.window));

@@ -35,7 +35,8 @@ protected:
     }
     std::vector<std::string> IndexNames() const {
         std::vector<std::string> names;
-        for (LinkNode* n = g_archiveManager.Index().Head(); n; n = n->next) names.push_back(n->Owner<ArchiveEntry>()->name);
+        for (LinkNode* n = g_archiveManager.Index().Head(); n; n = n->next)
+            names.push_back(n->Owner<ArchiveEntry>()->name);
         return names;
     }
 
@@ -53,7 +54,8 @@ TEST_F(ArchiveManagerTest, LookupIgnoresDirectoriesAndCase) {
 TEST_F(ArchiveManagerTest, ArchiveEntriesComeBeforeLooseFiles) {
     testing_support::WriteFile(env.folder.File("data/table.csv"), Bytes("loose"));
     testing_support::WriteFile(env.folder.File("data/copyright.dat"), Bytes("loose copyright"));
-    Open("a.pak", {{"table.csv", PACK_PLAIN, Bytes("packed")}, {"copyright.dat", PACK_PLAIN, Bytes("packed copyright")}});
+    Open("a.pak",
+         {{"table.csv", PACK_PLAIN, Bytes("packed")}, {"copyright.dat", PACK_PLAIN, Bytes("packed copyright")}});
     EXPECT_EQ("packed", Read("data\\table.csv"));
     EXPECT_EQ(nullptr, g_archiveManager.FindEntry("copyright.dat"));
     EXPECT_EQ("loose copyright", Read("data\\copyright.dat"));
@@ -84,8 +86,8 @@ TEST_F(ArchiveManagerTest, LooseFilesStayInsideTheProgramFolder) {
 TEST_F(ArchiveManagerTest, IndexIsSortedAndFindsEveryName) {
     // Names in an order that exercises the head insert, the tail append
     // and the bisection in between, spread over two archives.
-    std::vector<std::string> names = {"m.bin", "a.bin", "z.bin", "c.bin", "x.bin", "b.bin", "n.bin", "0.bin",
-                                      "mm.bin", "y.bin", "d.bin", "k.bin", "e.bin", "w.bin", "f.bin",
+    std::vector<std::string> names = {"m.bin", "a.bin", "z.bin", "c.bin", "x.bin", "b.bin", "n.bin", "0.bin", "mm.bin",
+                                      "y.bin", "d.bin", "k.bin", "e.bin", "w.bin", "f.bin",
                                       // names that agree in their first eight bytes or more
                                       "longname_b.bin", "longname", "longname_a.bin", "longnam", "longname_a.bim"};
     std::vector<PackWriterEntry> first, second;
@@ -110,7 +112,8 @@ TEST_F(ArchiveManagerTest, DuplicateNamesKeepTheFirstEntry) {
                    {"d.txt", PACK_PLAIN, Bytes("first d")},
                    {"x\\B.TXT", PACK_PLAIN, Bytes("second b")},
                    {"a.txt", PACK_PLAIN, Bytes("a")}});
-    Open("b.pak", {{"D.txt", PACK_PLAIN, Bytes("other d")}, {"b.txt", PACK_PLAIN, Bytes("other b")},
+    Open("b.pak", {{"D.txt", PACK_PLAIN, Bytes("other d")},
+                   {"b.txt", PACK_PLAIN, Bytes("other b")},
                    {"c.txt", PACK_PLAIN, Bytes("c")}});
     EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}), IndexNames());
     EXPECT_EQ("first b", Read("b.txt"));
@@ -122,7 +125,8 @@ TEST_F(ArchiveManagerTest, SlotsAndBadArchives) {
     g_archiveManager.OpenArchive("data\\bad.pak", "testkey1", TRUE);
     g_archiveManager.OpenArchive("data\\none.pak", "testkey1", TRUE);
     EXPECT_EQ(0, g_archiveManager.GetOpenedCount());
-    for (int i = 0; i < 4; ++i) Open("p" + std::to_string(i) + ".pak", {{"f" + std::to_string(i), PACK_PLAIN, Bytes("x")}});
+    for (int i = 0; i < 4; ++i)
+        Open("p" + std::to_string(i) + ".pak", {{"f" + std::to_string(i), PACK_PLAIN, Bytes("x")}});
     EXPECT_EQ(4, g_archiveManager.GetOpenedCount());
     Open("p4.pak", {{"f4", PACK_PLAIN, Bytes("x")}});
     EXPECT_EQ(4, g_archiveManager.GetOpenedCount());
@@ -135,8 +139,9 @@ TEST_F(ArchiveManagerTest, SlotsAndBadArchives) {
 // A key of other than 8 characters keeps no key: enciphered entries fail,
 // the others read.
 TEST_F(ArchiveManagerTest, ArchiveWithoutAKey) {
-    testing_support::WriteFile(env.folder.File("data/a.pak"),
-                               Build({{"des.txt", PACK_DES_PLAIN, Bytes("secret")}, {"plain.txt", PACK_RLE, Bytes("open")}}, true));
+    testing_support::WriteFile(
+        env.folder.File("data/a.pak"),
+        Build({{"des.txt", PACK_DES_PLAIN, Bytes("secret")}, {"plain.txt", PACK_RLE, Bytes("open")}}, true));
     g_archiveManager.OpenArchive("data\\a.pak", "short", TRUE);
     EXPECT_EQ("open", Read("plain.txt"));
     bool ok = true;

@@ -25,12 +25,16 @@ inline std::vector<uint8_t> SampleData(size_t size, uint32_t seed = 1) {
         x = x * 1103515245u + 12345u;
         switch ((x >> 16) % 3) {
         case 0:
-            for (const char* p = "the quick brown fox,"; *p && out.size() < size; ++p) out.push_back(static_cast<uint8_t>(*p));
+            for (const char* p = "the quick brown fox,"; *p && out.size() < size; ++p)
+                out.push_back(static_cast<uint8_t>(*p));
             break;
         case 1:
-            for (unsigned k = 0; k < ((x >> 8) & 63) && out.size() < size; ++k) out.push_back(static_cast<uint8_t>(x >> 24));
+            for (unsigned k = 0; k < ((x >> 8) & 63) && out.size() < size; ++k)
+                out.push_back(static_cast<uint8_t>(x >> 24));
             break;
-        default: out.push_back(static_cast<uint8_t>(x >> 20)); break;
+        default:
+            out.push_back(static_cast<uint8_t>(x >> 20));
+            break;
         }
     }
     return out;

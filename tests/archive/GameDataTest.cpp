@@ -31,8 +31,13 @@ TEST(GameTables, FieldsAndNumbers) {
     EXPECT_EQ((std::vector<std::string_view>{"x", "3", "HP50"}), SplitCsvFields("x,3,,HP50"));
     EXPECT_EQ((std::vector<std::string_view>{"a", " ", "b"}), SplitCsvFields(",,a,, ,b,"));
     EXPECT_TRUE(SplitCsvFields(",,,").empty());
-    const std::pair<const char*, int32_t> numbers[] = {{"12", 12},  {" -7x", -7}, {"+5", 5},     {"abc", 0},
-                                                       {"", 0},     {"3.9", 3},   {"99999999999", INT32_MAX},
+    const std::pair<const char*, int32_t> numbers[] = {{"12", 12},
+                                                       {" -7x", -7},
+                                                       {"+5", 5},
+                                                       {"abc", 0},
+                                                       {"", 0},
+                                                       {"3.9", 3},
+                                                       {"99999999999", INT32_MAX},
                                                        {"-99999999999", INT32_MIN}};
     for (auto [text, value] : numbers) EXPECT_EQ(value, ParseTableInt(text)) << text;
 }
@@ -45,12 +50,9 @@ TEST(GameTables, ItemRows) {
     // A run of commas is one separator: HP50 is the third field (read as
     // the number 0) and both effects are missing.
     const Case cases[] = {
-        {"x,3,,HP50", {4, 3, 0, -1, -1}},
-        {"x,3,7,hpautos,DMG30", {4, 3, 7, 43, 27}},
-        {"x,3,7,hp auto", {4, 3, 7, -1, -1}},
-        {"x", {4, 0, -1, -1, -1}},
-        {"x,,,,HPAUTOL", {4, 0, -1, -1, -1}},
-        {"x,3,7,,,DMG30,,HP50", {4, 3, 7, 27, 0}},
+        {"x,3,,HP50", {4, 3, 0, -1, -1}},     {"x,3,7,hpautos,DMG30", {4, 3, 7, 43, 27}},
+        {"x,3,7,hp auto", {4, 3, 7, -1, -1}}, {"x", {4, 0, -1, -1, -1}},
+        {"x,,,,HPAUTOL", {4, 0, -1, -1, -1}}, {"x,3,7,,,DMG30,,HP50", {4, 3, 7, 27, 0}},
     };
     for (const Case& c : cases) {
         ItemRow row = CGameData::ParseItem(c.line, 4);

@@ -137,10 +137,10 @@ TEST_F(PackArchiveTest, BrokenEncipheredEntriesFail) {
     std::vector<uint8_t> image = RawArchive({
         {"twenty.bin", 4, PACK_DES_PLAIN, std::vector<uint8_t>(20, 1)},  // not a multiple of 8
         {"ok.bin", 12, PACK_DES_PLAIN, part(12)},
-        {"long.bin", 12, PACK_DES_PLAIN, part(13)},       // L past the part
+        {"long.bin", 12, PACK_DES_PLAIN, part(13)},  // L past the part
         {"negative.bin", 1, PACK_DES_PLAIN, part(-1)},
-        {"short.bin", 13, PACK_DES_PLAIN, part(12)},      // payload shorter than the file
-        {"lzss.bin", 12, PACK_DES_LZSS, part(0)},         // payload cannot fill the file
+        {"short.bin", 13, PACK_DES_PLAIN, part(12)},  // payload shorter than the file
+        {"lzss.bin", 12, PACK_DES_LZSS, part(0)},     // payload cannot fill the file
     });
     ASSERT_TRUE(OpenImage(image, false));
     std::vector<uint8_t> out;
@@ -178,8 +178,8 @@ TEST_F(PackArchiveTest, PlainEntries) {
 // Header and table fields that do not fit the file refuse the archive;
 // entries whose bytes lie outside it fail to read.
 TEST_F(PackArchiveTest, FieldsThatDoNotFitTheFile) {
-    const std::vector<uint8_t> good = RawArchive({{"a.txt", 5, PACK_PLAIN, Bytes("hello")},
-                                                  {"b.txt", 200, PACK_LZ, Bytes("xyz")}});
+    const std::vector<uint8_t> good =
+        RawArchive({{"a.txt", 5, PACK_PLAIN, Bytes("hello")}, {"b.txt", 200, PACK_LZ, Bytes("xyz")}});
     struct Patch {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> apply;
@@ -189,7 +189,12 @@ TEST_F(PackArchiveTest, FieldsThatDoNotFitTheFile) {
         {"unchanged", [](std::vector<uint8_t>&) {}, true},
         {"bad magic", [](std::vector<uint8_t>& v) { v[3] = 'X'; }, false},
         {"entry size 16", [](std::vector<uint8_t>& v) { PutU32(v, 8, 16); }, false},
-        {"count x size wraps 32 bits", [](std::vector<uint8_t>& v) { PutU32(v, 4, 0x40000000); PutU32(v, 8, 0x40); }, false},
+        {"count x size wraps 32 bits",
+         [](std::vector<uint8_t>& v) {
+             PutU32(v, 4, 0x40000000);
+             PutU32(v, 8, 0x40);
+         },
+         false},
         {"table past the end", [](std::vector<uint8_t>& v) { PutU32(v, 4, 3); }, false},
         {"name without terminator", [](std::vector<uint8_t>& v) { memset(&v[12 + 16], 'n', 32); }, false},
         {"empty file", [](std::vector<uint8_t>& v) { v.clear(); }, false},

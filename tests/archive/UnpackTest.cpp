@@ -49,13 +49,19 @@ void Check(BOOL (*unpack)(const void*, unsigned, void*, unsigned), const Case& c
 
 TEST(UnpackRle, HandMadeStreams) {
     const Case cases[] = {
-        {"pair and count", Bytes("AA\x05" "B"), 6, true, "AAAAAB"},
+        {"pair and count",
+         Bytes("AA\x05"
+               "B"),
+         6, true, "AAAAAB"},
         {"count zero", {'A', 'A', 0, 'B'}, 1, true, "B"},
         {"no run", Bytes("AB"), 2, true, "AB"},
         {"count at the end", Bytes("AA\x02"), 2, true, "AA"},
         {"empty", {}, 0, true, ""},
         {"pair without count", Bytes("AA"), 2, false, ""},
-        {"more than the size", Bytes("AA\x05" "B"), 4, false, ""},
+        {"more than the size",
+         Bytes("AA\x05"
+               "B"),
+         4, false, ""},
         {"ends before the size", Bytes("AB"), 3, false, ""},
         {"empty input, one byte wanted", {}, 1, false, ""},
     };
@@ -189,7 +195,8 @@ TEST(Unpackers, AgreeWithTheByteAtATimeCodes) {
             BOOL (*fast)(const void*, unsigned, void*, unsigned);
             BOOL (*reference)(const uint8_t*, unsigned, uint8_t*, unsigned, unsigned*);
         };
-        for (const Code& code : {Code{"lz", lz.out, UnpackLz, ReferenceLz}, Code{"lzss", lzss, UnpackLzss, ReferenceLzss}}) {
+        for (const Code& code :
+             {Code{"lz", lz.out, UnpackLz, ReferenceLz}, Code{"lzss", lzss, UnpackLzss, ReferenceLzss}}) {
             const unsigned packed = static_cast<unsigned>(code.input.size());
             std::vector<uint8_t> all(tokens * 18 + packed * 9 + 64);
             unsigned length = ~0u;  // without an end code: any length
@@ -199,10 +206,12 @@ TEST(Unpackers, AgreeWithTheByteAtATimeCodes) {
                 std::vector<uint8_t> want(size + 32, 0xCC), got(size + 32, 0xCC);
                 unsigned produced = 0;
                 const BOOL ok = code.reference(code.input.data(), packed, want.data(), size, &produced);
-                EXPECT_EQ(ok, code.fast(code.input.data(), packed, got.data(), size)) << code.name << " round " << round;
+                EXPECT_EQ(ok, code.fast(code.input.data(), packed, got.data(), size))
+                    << code.name << " round " << round;
                 EXPECT_EQ(0xCC, got[size]) << code.name << ": wrote past the unpacked size";
                 if (ok) {
-                    EXPECT_TRUE(std::equal(want.begin(), want.begin() + size, got.begin())) << code.name << " round " << round;
+                    EXPECT_TRUE(std::equal(want.begin(), want.begin() + size, got.begin()))
+                        << code.name << " round " << round;
                 }
             }
         }

@@ -12,8 +12,8 @@ class Battle : public battle_test::BattleFixture {
 protected:
     // A line of 61 fields: id, set, name, HP, the AI rows and drops given.
     static std::string Line(int id, int set, const char* name, int hp, int hpMax, const std::string& rest = "") {
-        std::string s = "x," + std::to_string(id) + "," + std::to_string(set) + "," + name + "," +
-                        std::to_string(hp) + "," + std::to_string(hpMax) + ",5,5,10,11,12,13,14,1";
+        std::string s = "x," + std::to_string(id) + "," + std::to_string(set) + "," + name + "," + std::to_string(hp) +
+                        "," + std::to_string(hpMax) + ",5,5,10,11,12,13,14,1";
         s += rest.empty() ? ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0" : rest;
         for (int i = 37; i <= 60; ++i) s += "," + std::to_string(i);
         return s;
@@ -48,10 +48,10 @@ TEST_F(Battle, GridCellsAreDiamondsOfTheBounds) {
         bool hit;
         int column, row;
     } cases[] = {
-        {{416, 550}, true, 0, 0},  // the centre of cell 0
-        {{416, 596}, true, 1, 1},  // the shared corner below it lies in the next diamond
-        {{324, 504}, false, 0, 0}, // a bounding box corner is outside every diamond
-        {{692, 642}, false, 0, 0}, // the right edge: outside (rectangles hold left and top only)
+        {{416, 550}, true, 0, 0},   // the centre of cell 0
+        {{416, 596}, true, 1, 1},   // the shared corner below it lies in the next diamond
+        {{324, 504}, false, 0, 0},  // a bounding box corner is outside every diamond
+        {{692, 642}, false, 0, 0},  // the right edge: outside (rectangles hold left and top only)
         {{691, 642}, true, 2, 0},
     };
     for (const auto& c : cases) {
@@ -96,8 +96,10 @@ TEST_F(Battle, EnemyTableLinesAreCheckedBeforeTheyIndex) {
         {Line(1, 12, "a", 1, 1), "a party animation set"},
         {Line(1, 52, "a", 1, 1), "a set past the attribute row"},
         {Line(1, 13, "a", 1, 1, ",10,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "a skill past the table"},
-        {Line(1, 13, "a", 1, 1, ",1,11,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "a pose past the patterns"},
-        {Line(1, 13, "a", 1, 1, ",1,2147483647,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"), "the largest pose"},
+        {Line(1, 13, "a", 1, 1, ",1,11,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"),
+         "a pose past the patterns"},
+        {Line(1, 13, "a", 1, 1, ",1,2147483647,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"),
+         "the largest pose"},
         {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,30,60,4,40,-1,0"), "a drop past the items"},
         {"x", "a line without fields"},
     };
@@ -146,7 +148,7 @@ TEST_F(Battle, PartyTakesFormationCellsWithFallbacks) {
 TEST_F(Battle, DropsRollOnDefeatedEnemies) {
     g_battle.dropTables[0] = DropTable{1, 100, 100, 0, 0, {5, 6, 7}};
     g_battle.dropTables[1] = DropTable{0, 100, 100, 0, 0, {8, 8, 8}};  // not defeated
-    g_battle.dropTables[2] = DropTable{1, 100, 0, 0, 0, {5, 6, -1}};    // the third: nothing
+    g_battle.dropTables[2] = DropTable{1, 100, 0, 0, 0, {5, 6, -1}};   // the third: nothing
     g_battle.RollDrops();
     ASSERT_EQ(g_battle.dropCount, 1);
     EXPECT_EQ(g_battle.drops[0], 5);
@@ -220,12 +222,12 @@ TEST_F(Battle, SaveBlockRoundTripsAndRefusesBadBlocks) {
     // Short, or holding a field that would index outside its table: refused
     // before anything changes.
     std::vector<std::pair<size_t, int32_t>> corruptions = {
-        {0, 7},                                   // open
-        {12 + 288 + 864 + 140 + 20, 6},           // drop count
-        {12 + 288 + 864 + 140, 99},               // drop item
-        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 12, -7},         // unit 0's id
-        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 9 * 124 + 16, 60}, // enemy 0's set
-        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 9 * 124, 0},      // enemy 0 on the party side
+        {0, 7},                                                               // open
+        {12 + 288 + 864 + 140 + 20, 6},                                       // drop count
+        {12 + 288 + 864 + 140, 99},                                           // drop item
+        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 12, -7},            // unit 0's id
+        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 9 * 124 + 16, 60},  // enemy 0's set
+        {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 9 * 124, 0},        // enemy 0 on the party side
     };
     for (const auto& [offset, value] : corruptions) {
         std::vector<uint8_t> bad = block;

@@ -118,20 +118,26 @@ TEST_F(Outcome, DamageCases) {
              EXPECT_TRUE(o.attackerHit);
              EXPECT_EQ(t.Party(0).Hp(), 500);
          }},
-        {"barrier", MAGIC_ATTACK, [](Outcome&) { g_battle.Status(0, 0).barrierHits = 3, g_battle.Status(0, 0).barrierPercent = 10; },
+        {"barrier", MAGIC_ATTACK,
+         [](Outcome&) { g_battle.Status(0, 0).barrierHits = 3, g_battle.Status(0, 0).barrierPercent = 10; },
          base * 10 / 100,
          [](Outcome&, const ActionOutcome&) {
              EXPECT_EQ(g_battle.Status(0, 0).barrierPercent, 40);
              EXPECT_EQ(g_battle.Status(0, 0).barrierHits, 2);
          }},
-        {"revived by its item", MAGIC_ATTACK, [](Outcome& t) { t.Party(0).Hp() = 5, t.Party(0).heldItem = t.Item("ReHP"); }, 5,
+        {"revived by its item", MAGIC_ATTACK,
+         [](Outcome& t) { t.Party(0).Hp() = 5, t.Party(0).heldItem = t.Item("ReHP"); }, 5,
          [](Outcome& t, const ActionOutcome& o) {
              EXPECT_FALSE(o.knockedOut[0]);
              EXPECT_EQ(t.Party(0).Hp(), 500);
              EXPECT_EQ(t.Party(0).heldItem, -1);
          }},
-        {"knocked back from the back row", MAGIC_NORMAL,
-         [](Outcome&) { g_battle.Unit(0, 0).cell = CellPos{0, 0, 2}; }, -1,
+        {"knocked back from the back row",
+         MAGIC_NORMAL,
+         [](Outcome&) {
+             g_battle.Unit(0, 0).cell = CellPos{0, 0, 2};
+         },
+         -1,
          // P(target) 1: ((30 x 1) / 2 + roll) x 1.5 on cell 6
          [roll](Outcome&, const ActionOutcome& o) {
              EXPECT_FALSE(o.moved[0]);
@@ -145,7 +151,10 @@ TEST_F(Outcome, DamageCases) {
              EXPECT_TRUE(o.shown[3]);
              EXPECT_EQ(o.values[3], physical);
          }},
-        {"knocked back onto a unit", MAGIC_NORMAL, [](Outcome&) { g_battle.Unit(0, 1).cell = CellPos{0, 0, 1}; },
+        {"knocked back onto a unit", MAGIC_NORMAL,
+         [](Outcome&) {
+             g_battle.Unit(0, 1).cell = CellPos{0, 0, 1};
+         },
          physical * 15 / 10,
          [physical](Outcome&, const ActionOutcome& o) {
              EXPECT_EQ(o.values[3], physical * 15 / 10 * 20 / 100);
@@ -298,7 +307,7 @@ TEST_F(Outcome, RegenerationByActionAndRow) {
     EXPECT_EQ(Party(0).Mp(), 10);  // 3.0 x 3.0 x 100 x 0.01 + 1
     EXPECT_EQ(Party(1).Mp(), 2);   // 1.3 + 1
     EXPECT_EQ(Party(2).Hp(), 500);
-    EXPECT_EQ(Party(2).Mp(), 0);   // a maximum of 0 caps the one point
+    EXPECT_EQ(Party(2).Mp(), 0);  // a maximum of 0 caps the one point
     EXPECT_EQ(g_battle.Status(0, 2).haste, 1);
 }
 

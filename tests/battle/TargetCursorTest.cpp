@@ -18,14 +18,14 @@ TEST_F(TargetCursor, PatternsAnchorInsideTheGrid) {
         Area area;
     } cases[] = {
         {0, 1, 1, 1, {0, 0, 0, 0, 100, 0, 0, 0, 0}},
-        {2, 1, 2, 0, {100, 100, 100, 0, 0, 0, 0, 0, 0}},      // a row of three at column 2
-        {3, 1, 1, 2, {0, 0, 0, 0, 100, 0, 0, 100, 0}},        // rows 1 and 2
+        {2, 1, 2, 0, {100, 100, 100, 0, 0, 0, 0, 0, 0}},  // a row of three at column 2
+        {3, 1, 1, 2, {0, 0, 0, 0, 100, 0, 0, 100, 0}},    // rows 1 and 2
         {5, 1, 2, 2, {0, 0, 0, 0, 100, 100, 0, 100, 100}},
         {9, 1, 0, 0, {0, 50, 0, 50, 100, 50, 0, 50, 0}},
         {9, 1, 2, 2, {0, 50, 0, 50, 100, 50, 0, 50, 0}},
         {14, 1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},            // another side: no target
-        {99, 1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},           // no such pattern: nothing
+        {0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // another side: no target
+        {99, 1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},  // no such pattern: nothing
     };
     for (const auto& c : cases) {
         CTargetCursor cursor;

@@ -8,24 +8,24 @@
 
 #include "adv/AdvScene.h"
 #include "adv/CharaSelectStage.h"
-#include "battle/Battle.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
+#include "battle/Battle.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "save/SaveLoadStage.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
 #include "screens/MenuStages.h"
-#include "save/SaveLoadStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
 #include "training/SpecialTrainingStage.h"
-#include "support/HeadlessEnv.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ protected:
             const int top = g_stageManager.GetTopStageId();
             if (top == stop && !g_stageManager.HasPendingRequest()) return true;
             switch (top) {
-            case kStageMessageWait: Click(); break;  // on to a later stop
+            case kStageMessageWait:
+                Click();
+                break;  // on to a later stop
             case kStageChoice: {
                 const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
                 if (!offer || offer->count <= pick) return false;
@@ -117,8 +119,11 @@ protected:
                 }
                 break;
             }
-            case kStageDialogue: Click(438, 492); break;
-            default: break;
+            case kStageDialogue:
+                Click(438, 492);
+                break;
+            default:
+                break;
             }
         }
         return false;

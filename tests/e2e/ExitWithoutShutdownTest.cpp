@@ -47,9 +47,7 @@ TEST_P(ExitWithoutShutdown, GlobalsComeDownInAnyOrderAndWriteNothing) {
             // holds.
             g_scriptHost.Push(1, "fS0000010", "", "", "");
             g_stageManager.SetStage(4, STAGE_RESET);
-            auto there = [&] {
-                return duringMovie ? g_game.moviePlaying != 0 : g_stageManager.GetTopStageId() == 5;
-            };
+            auto there = [&] { return duringMovie ? g_game.moviePlaying != 0 : g_stageManager.GetTopStageId() == 5; };
             for (int i = 0; i < 600 && !there(); ++i) {
                 env.DispatchWaiting();
                 g_game.Frame();

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <thread>
 
-#include "game/GameSystem.h"
+#include "XScreenshot.h"
 #include "app/MainFrame.h"
+#include "game/GameSystem.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "support/HeadlessEnv.h"
-#include "XScreenshot.h"
 
 namespace {
 

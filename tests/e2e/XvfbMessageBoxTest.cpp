@@ -10,8 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "game/GameSystem.h"
+#include "XScreenshot.h"
 #include "app/MainFrame.h"
+#include "game/GameSystem.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxView.h"
@@ -19,7 +20,6 @@
 #include "platform/TerminationSignal.h"
 #include "platform/Window.h"
 #include "support/HeadlessEnv.h"
-#include "XScreenshot.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/MainFrame.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
-#include "app/MainFrame.h"
 #include "platform/Window.h"
 #include "support/HeadlessEnv.h"
 

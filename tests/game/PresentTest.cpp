@@ -104,8 +104,8 @@ TEST_F(PresentTest, PollClickRules) {
         WPARAM w;
         BOOL click;
     };
-    const Case cases[] = {{WM_LBUTTONUP, 0, TRUE},     {WM_RBUTTONUP, 0, TRUE},  {WM_MBUTTONUP, 0, TRUE},
-                          {WM_LBUTTONDOWN, 0, FALSE},  {WM_KEYUP, 'A', TRUE},     {WM_KEYDOWN, 'A', FALSE},
+    const Case cases[] = {{WM_LBUTTONUP, 0, TRUE},       {WM_RBUTTONUP, 0, TRUE}, {WM_MBUTTONUP, 0, TRUE},
+                          {WM_LBUTTONDOWN, 0, FALSE},    {WM_KEYUP, 'A', TRUE},   {WM_KEYDOWN, 'A', FALSE},
                           {WM_KEYDOWN, VK_CONTROL, TRUE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msg);

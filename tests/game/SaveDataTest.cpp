@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "game/SaveData.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -122,8 +122,8 @@ TEST_F(SaveDataTest, LatestSlotsThatNameNoSlotReadAsMissing) {
         const char* user;
         int32_t read;
     };
-    const Case cases[] = {{"99999999999999", -1}, {"-99999999999999", -1}, {"100", -1},
-                          {"-2", -1},             {"99", 99},              {"0", 0}};
+    const Case cases[] = {
+        {"99999999999999", -1}, {"-99999999999999", -1}, {"100", -1}, {"-2", -1}, {"99", 99}, {"0", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         platform::WriteProfileString(LatestSlotFilePath(), "latest", "user", c.user);

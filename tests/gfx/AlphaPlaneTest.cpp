@@ -27,8 +27,8 @@ std::vector<uint8_t> SpanFile(int w, int h, const std::vector<std::array<int32_t
 
 TEST(Wm2, SpanLayout) {
     // Row 1: bytes 10..12 from span bytes 5..7; rows 0 and 2 unused.
-    std::vector<uint8_t> f = SpanFile(16, 3, {{0, 9, 9, 9}, {1, 10, 3, 5}, {0, 0, 0, 0}},
-                                      {0, 0, 0, 0, 0, 0xA1, 0xA2, 0xA3});
+    std::vector<uint8_t> f =
+        SpanFile(16, 3, {{0, 9, 9, 9}, {1, 10, 3, 5}, {0, 0, 0, 0}}, {0, 0, 0, 0, 0, 0xA1, 0xA2, 0xA3});
     CAlphaPlane p;
     ASSERT_TRUE(p.Parse(f.data(), f.size()));
     ASSERT_EQ(p.Width(), 16);
@@ -80,16 +80,19 @@ TEST(Wm2, MalformedFilesAreRefusedAndTheOldPlaneKept) {
     Put32(hugeRaw, 100000);
     Put32(hugeRaw, 100000);
     const std::vector<std::vector<uint8_t>> bad{
-        SpanFile(16, 1, {{1, 14, 3, 0}}, spans),              // span past the row
-        SpanFile(16, 1, {{1, -1, 3, 0}}, spans),              // negative start
-        SpanFile(16, 1, {{1, 0, -3, 0}}, spans),              // negative count
-        SpanFile(16, 1, {{1, 0, 4, 6}}, spans),               // span bytes past the file
-        SpanFile(16, 1, {{1, 0, 4, -1}}, spans),              // negative offset
-        SpanFile(16, 2, {{0, 0, 0, 0}}, {}),                  // row records past the file
-        SpanFile(70000, 70000, {}, {}),                       // absurd size
+        SpanFile(16, 1, {{1, 14, 3, 0}}, spans),                       // span past the row
+        SpanFile(16, 1, {{1, -1, 3, 0}}, spans),                       // negative start
+        SpanFile(16, 1, {{1, 0, -3, 0}}, spans),                       // negative count
+        SpanFile(16, 1, {{1, 0, 4, 6}}, spans),                        // span bytes past the file
+        SpanFile(16, 1, {{1, 0, 4, -1}}, spans),                       // negative offset
+        SpanFile(16, 2, {{0, 0, 0, 0}}, {}),                           // row records past the file
+        SpanFile(70000, 70000, {}, {}),                                // absurd size
         SpanFile(int32_t(3991793133u), int32_t(3991793133u), {}, {}),  // sides whose product overflows
-        std::vector<uint8_t>{'2', '.', '0', 0, 1, 0, 0, 0},  // header cut
-        raw, negRaw, hugeRaw, std::vector<uint8_t>{1, 2, 3},
+        std::vector<uint8_t>{'2', '.', '0', 0, 1, 0, 0, 0},            // header cut
+        raw,
+        negRaw,
+        hugeRaw,
+        std::vector<uint8_t>{1, 2, 3},
     };
     CAlphaPlane p;
     ASSERT_TRUE(p.Create(3, 3));
@@ -149,8 +152,8 @@ TEST(PlaneHelpers, CombineModesAndClipping) {
         int mode;
         BYTE dst, src, expected;
     };
-    const Case cases[] = {{1, 100, 200, 255}, {1, 10, 20, 30}, {2, 100, 200, 0}, {2, 200, 100, 100}, {0, 9, 77, 77},
-                          {5, 9, 78, 78}};
+    const Case cases[] = {{1, 100, 200, 255}, {1, 10, 20, 30}, {2, 100, 200, 0},
+                          {2, 200, 100, 100}, {0, 9, 77, 77},  {5, 9, 78, 78}};
     for (const Case& c : cases) {
         a.Fill(c.dst);
         b.Fill(c.src);

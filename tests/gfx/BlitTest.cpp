@@ -72,8 +72,7 @@ std::vector<PixelCase> PixelCases() {
         {"masked 128 blends, high byte 0", 0xAAFFFFFF, 0xBB000000, 128,
          [s](Img& a, Img& t, Pl& p) { a.DrawMasked(&t, &s, &s, nullptr, kNoKey, &p); }, 0x7F7F7F},
         {"masked ignores the key", 0x123456, 0, 255,
-         [](Img& a, Img& t, Pl& p) { a.DrawMasked(&t, 0, 0, nullptr, nullptr, RGB(0x12, 0x34, 0x56), &p); },
-         0x123456},
+         [](Img& a, Img& t, Pl& p) { a.DrawMasked(&t, 0, 0, nullptr, nullptr, RGB(0x12, 0x34, 0x56), &p); }, 0x123456},
         {"masked alpha level 0 leaves the destination", 0x123456, 0x654321, 255,
          [s](Img& a, Img& t, Pl& p) { a.DrawMaskedAlpha(&t, &s, &s, nullptr, &p, 0); }, 0x654321},
         {"masked alpha 255 copies exactly", 0xAA123456, 0x654321, 255,
@@ -175,9 +174,9 @@ TEST(Blit, StretchingSteps) {
         RECT s2{0, 0, 2, 2}, d4{0, 0, 4, 4};
         MakeImage(dst, 4, 4, 0);
         src.DrawRect(&dst, &d4, &s2, nullptr, kNoKey);
-        EXPECT_EQ(Words(dst), (std::vector<uint32_t>{N(0, 0), N(0, 0), N(1, 0), N(1, 0), N(0, 0), N(0, 0), N(1, 0),
-                                                      N(1, 0), N(0, 1), N(0, 1), N(1, 1), N(1, 1), N(0, 1), N(0, 1),
-                                                      N(1, 1), N(1, 1)}));
+        EXPECT_EQ(Words(dst),
+                  (std::vector<uint32_t>{N(0, 0), N(0, 0), N(1, 0), N(1, 0), N(0, 0), N(0, 0), N(1, 0), N(1, 0),
+                                         N(0, 1), N(0, 1), N(1, 1), N(1, 1), N(0, 1), N(0, 1), N(1, 1), N(1, 1)}));
         // 4x4 to 2x2 takes columns and rows 0 and 2.
         RECT s4{0, 0, 4, 4}, d2{0, 0, 2, 2};
         MakeImage(dst, 2, 2, 0);
@@ -201,13 +200,14 @@ TEST(Blit, SourceOutsideItsImageIsNotDrawn) {
         RECT s{2, -1, 6, 1}, d{0, 0, 4, 2};
         MakeImage(dst, 4, 2, 0xDEAD);
         src.DrawRect(&dst, &d, &s, nullptr, kNoKey);
-        EXPECT_EQ(Words(dst), (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, N(2, 0), N(3, 0), 0xDEAD, 0xDEAD}));
+        EXPECT_EQ(Words(dst),
+                  (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, N(2, 0), N(3, 0), 0xDEAD, 0xDEAD}));
         // Stretched with the source running past the left.
         RECT s2{-2, 0, 2, 1}, d2{0, 0, 8, 1};
         MakeImage(dst, 8, 1, 0xDEAD);
         src.DrawAdd(&dst, &d2, &s2, nullptr, kNoKey);
         EXPECT_EQ(Words(dst), (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD + N(0, 0), 0xDEAD + N(0, 0),
-                                                      0xDEAD + N(1, 0), 0xDEAD + N(1, 0)}));
+                                                     0xDEAD + N(1, 0), 0xDEAD + N(1, 0)}));
         // A plane smaller than the image limits the masked blits to the plane.
         CAlphaPlane plane;
         ASSERT_TRUE(plane.Create(2, 1));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "GfxTestUtil.h"
@@ -15,8 +15,8 @@ namespace {
 
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, K = 0, Grey = 0x808080;
 
-std::vector<uint8_t> BuildBmp(int bpp, int width, int height, uint32_t compression,
-                              const std::vector<uint8_t>& table, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> BuildBmp(int bpp, int width, int height, uint32_t compression, const std::vector<uint8_t>& table,
+                              const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
     Put16(out, 0x4D42);
     Put32(out, uint32_t(54 + table.size() + data.size()));
@@ -88,10 +88,12 @@ std::vector<BmpCase> BmpCases() {
         {"8 palette", BuildBmp(8, 3, 2, BI_RGB, pal, {3, 4, 5, 0, 0, 1, 2, 0}), picture},
         {"8 palette top-down", BuildBmp(8, 3, -2, BI_RGB, pal, {0, 1, 2, 0, 3, 4, 5, 0}), picture},
         {"4 palette", BuildBmp(4, 3, 2, BI_RGB, pal16, {0x34, 0x50, 0, 0, 0x01, 0x20, 0, 0}), picture},
-        {"1 palette", BuildBmp(1, 3, 2, BI_RGB, Palette({0, 0xFFFFFF}, 2), {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
+        {"1 palette",
+         BuildBmp(1, 3, 2, BI_RGB, Palette({0, 0xFFFFFF}, 2), {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
          {W, K, W, K, W, K}},
         // 5 bits of 16 widen to 0x84 (bits repeated), 6 bits of 32 to 0x82.
-        {"16 x1r5g5b5", BuildBmp(16, 3, 2, BI_RGB, {}, cat(le16row({0x7FFF, 0, 0x4210}), le16row({0x7C00, 0x03E0, 0x001F}))),
+        {"16 x1r5g5b5",
+         BuildBmp(16, 3, 2, BI_RGB, {}, cat(le16row({0x7FFF, 0, 0x4210}), le16row({0x7C00, 0x03E0, 0x001F}))),
          {R, G, B, W, K, 0x848484}},
         {"16 r5g6b5 bitfields",
          BuildBmp(16, 3, 2, BI_BITFIELDS, Masks(0xF800, 0x07E0, 0x001F),
@@ -135,9 +137,9 @@ TEST(BmpLoad, BadHeadersAreRefused) {
     const std::vector<uint8_t> good = BuildBmp(24, 3, 2, BI_RGB, {}, std::vector<uint8_t>(24, 0x11));
     struct Bad {
         const char* name;
-        size_t at;       // offset of a 32-bit field to overwrite (SIZE_MAX: none)
+        size_t at;  // offset of a 32-bit field to overwrite (SIZE_MAX: none)
         uint32_t value;
-        size_t cut;      // bytes removed from the end
+        size_t cut;  // bytes removed from the end
     };
     const Bad cases[] = {
         {"run-length 8", 30, BI_RLE8, 0},
@@ -211,7 +213,11 @@ TEST(DibDraw, ClippedRowsMatchThePixelRule) {
     const struct {
         int x, y;
         RECT src;
-    } cases[] = {{0, 0, {0, 0, 3, 2}}, {-2, 1, {0, 0, 3, 2}}, {2, -1, {-1, -1, 4, 3}}, {1, 0, {2, 1, 5, 3}}, {3, 3, {0, 0, 3, 2}}};
+    } cases[] = {{0, 0, {0, 0, 3, 2}},
+                 {-2, 1, {0, 0, 3, 2}},
+                 {2, -1, {-1, -1, 4, 3}},
+                 {1, 0, {2, 1, 5, 3}},
+                 {3, 3, {0, 0, 3, 2}}};
     for (const auto& c : cases) {
         CCellImage target;
         MakeImage(target, 4, 3, 0x123456);
@@ -387,9 +393,9 @@ TEST(ColourHelpers, CrossfadeAndRuleFade) {
         BlendImagesRule(&oldImg, &newImg, &out, 6, 1, rule, 6, 272);
         EXPECT_EQ(Words(out), Words(newImg));
         BlendImagesRule(&oldImg, &newImg, &out, 6, 1, rule, 6, 256);
-        EXPECT_EQ(At(out, 0, 0), 0x00FEFEFEu);   // w 0: (old x 255) >> 8
+        EXPECT_EQ(At(out, 0, 0), 0x00FEFEFEu);  // w 0: (old x 255) >> 8
         EXPECT_EQ(At(out, 4, 0), 0x007E7E7Eu);  // w 128: 255 x 127 >> 8
-        EXPECT_EQ(At(out, 5, 0), 0xDD000000u);   // w >= 256: the new word
+        EXPECT_EQ(At(out, 5, 0), 0xDD000000u);  // w >= 256: the new word
         // Fewer pixels than asked for: only what every image holds.
         CCellImage tiny;
         MakeImage(tiny, 2, 1, 0x00FFFFFF);

@@ -3,8 +3,8 @@
 // keys and parameters must write the same words.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "GfxTestUtil.h"
@@ -28,10 +28,14 @@ struct World {
     uint32_t Word() {
         // Extremes often, so that saturation and the 0 / 255 cases come up.
         switch (Between(0, 5)) {
-        case 0: return 0;
-        case 1: return 0xFFFFFFFFu;
-        case 2: return 0x00FFFFFFu;
-        default: return uint32_t(rng());
+        case 0:
+            return 0;
+        case 1:
+            return 0xFFFFFFFFu;
+        case 2:
+            return 0x00FFFFFFu;
+        default:
+            return uint32_t(rng());
         }
     }
     BYTE PlaneByte() {
@@ -48,7 +52,8 @@ struct World {
         for (int i = 0; i < sw * sh; ++i) src.Pixels()[i] = Word();
         // Some source pixels equal the key.
         uint32_t keyPixel = src.Pixels()[Between(0, sw * sh - 1)];
-        key = Between(0, 3) == 0 ? 0xFFFFFFFFu : ((keyPixel & 0xFF) << 16) | (keyPixel & 0xFF00) | ((keyPixel >> 16) & 0xFF);
+        key = Between(0, 3) == 0 ? 0xFFFFFFFFu
+                                 : ((keyPixel & 0xFF) << 16) | (keyPixel & 0xFF00) | ((keyPixel >> 16) & 0xFF);
         for (int i = 0; i < sw * sh / 5; ++i) src.Pixels()[Between(0, sw * sh - 1)] = ColorToPixel(key);
         int dw = Between(1, 41), dh = Between(1, 31);
         MakeImage(dst, dw, dh, 0);
@@ -83,7 +88,8 @@ std::vector<Named> Operations() {
         *d = tmp.Rect(w.dst.Width(), w.dst.Height());
         *s = tmp.Rect(w.src.Width(), w.src.Height());
         if (tmp.Between(0, 2) == 0) *s = RECT{0, 0, w.src.Width(), w.src.Height()};
-        if (tmp.Between(0, 1) == 0) *d = RECT{d->left, d->top, d->left + s->right - s->left, d->top + s->bottom - s->top};
+        if (tmp.Between(0, 1) == 0)
+            *d = RECT{d->left, d->top, d->left + s->right - s->left, d->top + s->bottom - s->top};
         *c = tmp.Rect(w.dst.Width(), w.dst.Height());
         *useClip = tmp.Between(0, 3) == 0;
     };
@@ -91,37 +97,92 @@ std::vector<Named> Operations() {
         std::mt19937 r(seed ^ 0x9E3779B9u);
         return std::uniform_int_distribution<int>(lo, hi)(r);
     };
-#define RECTS                       \
-    RECT d, s, c;                   \
-    bool uc;                        \
-    rects(w, k, &d, &s, &c, &uc);   \
+#define RECTS                     \
+    RECT d, s, c;                 \
+    bool uc;                      \
+    rects(w, k, &d, &s, &c, &uc); \
     const RECT* clip = uc ? &c : nullptr
     return {
-        {"Draw", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.Draw(&t, d.left, d.top, &s, clip, w.key); }},
-        {"DrawRect", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawRect(&t, &d, &s, clip, w.key); }},
-        {"DrawRect no key", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawRect(&t, &d, &s, clip, 0xFFFFFFFFu); }},
-        {"DrawAlpha", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawAlpha(&t, &d, &s, clip, w.key, param(k, -20, 280)); }},
-        {"DrawMix", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawMix(&t, &d, &s, clip, w.key, COLORREF(k), param(k, -20, 280)); }},
-        {"DrawAdd", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawAdd(&t, &d, &s, clip, w.key); }},
-        {"DrawAdd point", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawAdd(&t, d.left, d.top, &s, clip, w.key); }},
-        {"DrawSub", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawSub(&t, &d, &s, clip, w.key); }},
-        {"DrawXor", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawXor(&t, &d, &s, clip, w.key, COLORREF(k)); }},
-        {"DrawMasked", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawMasked(&t, &d, &s, clip, w.key, &w.plane); }},
-        {"DrawMasked point", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawMasked(&t, d.left, d.top, &s, clip, w.key, &w.plane); }},
-        {"DrawMaskedAlpha", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawMaskedAlpha(&t, &d, &s, clip, &w.plane, param(k, -20, 280)); }},
-        {"DrawAddShift", [=](World& w, CCellImage& t, uint32_t k) { RECTS; w.src.DrawAddShift(&t, &d, &s, clip, w.key, param(k, -2, 10)); }},
-        {"DrawDisplaced", [=](World& w, CCellImage& t, uint32_t k) {
+        {"Draw",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.Draw(&t, d.left, d.top, &s, clip, w.key);
+         }},
+        {"DrawRect",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawRect(&t, &d, &s, clip, w.key);
+         }},
+        {"DrawRect no key",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawRect(&t, &d, &s, clip, 0xFFFFFFFFu);
+         }},
+        {"DrawAlpha",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawAlpha(&t, &d, &s, clip, w.key, param(k, -20, 280));
+         }},
+        {"DrawMix",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawMix(&t, &d, &s, clip, w.key, COLORREF(k), param(k, -20, 280));
+         }},
+        {"DrawAdd",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawAdd(&t, &d, &s, clip, w.key);
+         }},
+        {"DrawAdd point",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawAdd(&t, d.left, d.top, &s, clip, w.key);
+         }},
+        {"DrawSub",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawSub(&t, &d, &s, clip, w.key);
+         }},
+        {"DrawXor",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawXor(&t, &d, &s, clip, w.key, COLORREF(k));
+         }},
+        {"DrawMasked",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawMasked(&t, &d, &s, clip, w.key, &w.plane);
+         }},
+        {"DrawMasked point",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawMasked(&t, d.left, d.top, &s, clip, w.key, &w.plane);
+         }},
+        {"DrawMaskedAlpha",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawMaskedAlpha(&t, &d, &s, clip, &w.plane, param(k, -20, 280));
+         }},
+        {"DrawAddShift",
+         [=](World& w, CCellImage& t, uint32_t k) {
+             RECTS;
+             w.src.DrawAddShift(&t, &d, &s, clip, w.key, param(k, -2, 10));
+         }},
+        {"DrawDisplaced",
+         [=](World& w, CCellImage& t, uint32_t k) {
              RECTS;
              DisplacementMap m{w.map.data(), w.src.Width(), w.src.Height()};
              w.src.DrawDisplaced(&t, &d, &s, clip, w.key, &m);
          }},
-        {"BlendImages", [=](World& w, CCellImage& t, uint32_t k) {
+        {"BlendImages",
+         [=](World& w, CCellImage& t, uint32_t k) {
              CCellImage other;
              other.CopyFrom(&t);
              for (int i = 0; i < other.PixelCount(); ++i) other.Pixels()[i] = w.dst.Pixels()[i] ^ k;
              BlendImages(&other, &w.dst, &t, t.Width(), t.Height(), param(k, -20, 280));
          }},
-        {"BlendImagesRule", [=](World& w, CCellImage& t, uint32_t k) {
+        {"BlendImagesRule",
+         [=](World& w, CCellImage& t, uint32_t k) {
              CCellImage other;
              other.CopyFrom(&t);
              for (int i = 0; i < other.PixelCount(); ++i) other.Pixels()[i] = w.dst.Pixels()[i] * 2654435761u;
@@ -130,14 +191,16 @@ std::vector<Named> Operations() {
              for (auto& b : rule) b = BYTE(r());
              BlendImagesRule(&other, &w.dst, &t, t.Width(), t.Height(), rule.data(), rule.size(), param(k, -10, 300));
          }},
-#define TILE(name, call)                                                                             \
-    {name, [=](World& w, CCellImage& t, uint32_t k) {                                               \
-         RECTS;                                                                                      \
-         (void)s;                                                                                    \
-         int x = d.left - w.tiles.TileWidth() / 3, y = d.top - w.tiles.TileHeight() / 3;             \
-         int tile = int(k % uint32_t(w.tiles.TileCount()));                                          \
-         w.tiles.call;                                                                               \
-     }}
+#define TILE(name, call)                                                                    \
+    {                                                                                       \
+        name, [=](World& w, CCellImage& t, uint32_t k) {                                    \
+            RECTS;                                                                          \
+            (void)s;                                                                        \
+            int x = d.left - w.tiles.TileWidth() / 3, y = d.top - w.tiles.TileHeight() / 3; \
+            int tile = int(k % uint32_t(w.tiles.TileCount()));                              \
+            w.tiles.call;                                                                   \
+        }                                                                                   \
+    }
         TILE("Tile Draw", Draw(&t, x, y, tile, clip)),
         TILE("Tile DrawAlpha", DrawAlpha(&t, x, y, tile, clip, param(k, -20, 280))),
         TILE("Tile DrawMix", DrawMix(&t, x, y, tile, clip, param(k, -20, 280), COLORREF(k))),

@@ -21,9 +21,9 @@ protected:
 TEST_F(EudcFontTest, TheFourStatesOfTheRegistration) {
     struct Case {
         const char* name;
-        bool before;             // a value exists before the run
-        std::string value;       // and names this
-        bool after;              // a value exists after the run
+        bool before;        // a value exists before the run
+        std::string value;  // and names this
+        bool after;         // a value exists after the run
         std::string afterValue;
     };
     const Case cases[] = {

@@ -63,8 +63,8 @@ TEST_F(SpriteLayerTest, OnlyTheDirtyAreaIsRedrawn) {
     // Moving redraws the old and the new area only.
     s.SetPosXY(70, 50);
     EXPECT_TRUE(Same(Render(), RECT{50, 50, 80, 60}));
-    EXPECT_EQ(At(55, 55), 0u);           // old area: background again
-    EXPECT_EQ(At(75, 55), 0x00FF0000u);  // new area
+    EXPECT_EQ(At(55, 55), 0u);             // old area: background again
+    EXPECT_EQ(At(75, 55), 0x00FF0000u);    // new area
     EXPECT_EQ(At(200, 200), 0x000000FFu);  // untouched
 }
 

@@ -39,8 +39,8 @@ TEST(TileSet, ParseAndToImage) {
     EXPECT_EQ(img.Width(), 128);
     EXPECT_EQ(img.Height(), 48);
     EXPECT_EQ(plane.Width(), 128);
-    EXPECT_EQ(At(img, 3 * 32 + 2, 0), 0u);                  // margin of tile 3: black
-    EXPECT_EQ(At(img, 3 * 32 + 3, 5), 0x030503u);           // high byte 0
+    EXPECT_EQ(At(img, 3 * 32 + 2, 0), 0u);         // margin of tile 3: black
+    EXPECT_EQ(At(img, 3 * 32 + 3, 5), 0x030503u);  // high byte 0
     EXPECT_EQ(At(img, 1 * 32 + 31, 47), 0x012F1Fu);
     EXPECT_EQ(plane.Get(3 * 32 + 2, 0), 0);
     EXPECT_EQ(plane.Get(3 * 32 + 3, 0), 200);
@@ -92,8 +92,8 @@ TEST(TileSet, RendererPixelResults) {
     const Case cases[] = {
         {"draw, high byte 0", 0x80102030, 0xAA000000, [](CTileSet& s, CCellImage& d) { s.Draw(&d, 0, 0, 0, nullptr); },
          0x102030},
-        {"alpha level caps A=255", 0xFFFFFFFF, 0, [](CTileSet& s, CCellImage& d) { s.DrawAlpha(&d, 0, 0, 0, nullptr, 128); },
-         0x7F7F7F},
+        {"alpha level caps A=255", 0xFFFFFFFF, 0,
+         [](CTileSet& s, CCellImage& d) { s.DrawAlpha(&d, 0, 0, 0, nullptr, 128); }, 0x7F7F7F},
         {"alpha A=64 under level 128", 0x40FFFFFF, 0,
          [](CTileSet& s, CCellImage& d) { s.DrawAlpha(&d, 0, 0, 0, nullptr, 128); }, 0x3F3F3F},
         {"alpha level 999 is 255", 0xFFFFFFFF, 0,
@@ -185,13 +185,20 @@ TEST(TileSet, MalformedFilesAreRefused) {
     };
     // Tile 0 row 0 record at 20: {20, 1, 1, 1, pixel}.
     const Bad cases[] = {
-        {"zero tile width", 12, 0, 0},         {"zero tile height", 16, 0, 0},
-        {"negative tile width", 12, uint32_t(-2), 0}, {"negative sheet width", 4, uint32_t(-4), 0},
-        {"record smaller than its header", 20, 12, 0}, {"record size not in words", 20, 18, 0},
-        {"record past the file", 20, 4000, 0},  {"negative start", 28, uint32_t(-1), 0},
-        {"run past the tile width", 28, 2, 0},  {"count past the record", 32, 2, 0},
-        {"negative count", 32, uint32_t(-1), 0}, {"more tiles than data", 4, 2000, 0},
-        {"file cut", SIZE_MAX, 0, 4},           {"header cut", SIZE_MAX, 0, good.size() - 19},
+        {"zero tile width", 12, 0, 0},
+        {"zero tile height", 16, 0, 0},
+        {"negative tile width", 12, uint32_t(-2), 0},
+        {"negative sheet width", 4, uint32_t(-4), 0},
+        {"record smaller than its header", 20, 12, 0},
+        {"record size not in words", 20, 18, 0},
+        {"record past the file", 20, 4000, 0},
+        {"negative start", 28, uint32_t(-1), 0},
+        {"run past the tile width", 28, 2, 0},
+        {"count past the record", 32, 2, 0},
+        {"negative count", 32, uint32_t(-1), 0},
+        {"more tiles than data", 4, 2000, 0},
+        {"file cut", SIZE_MAX, 0, 4},
+        {"header cut", SIZE_MAX, 0, good.size() - 19},
     };
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.name);

@@ -30,8 +30,8 @@ TEST(Calls, EndCallFromItsHandlerFreesTheCallWhenTheStepUnwinds) {
     EXPECT_FALSE(ORPL_Step(call, nullptr, 1));
     EXPECT_TRUE(ORPL_Step(call, nullptr, 1));  // Stop ran and ended the call
     const int next = ORPL_BeginCall(script, "main$");
-    EXPECT_NE(next, call);                       // the slot's new call has a new handle
-    EXPECT_TRUE(ORPL_Step(call, nullptr, 1));    // the old handle runs nothing
+    EXPECT_NE(next, call);                     // the slot's new call has a new handle
+    EXPECT_TRUE(ORPL_Step(call, nullptr, 1));  // the old handle runs nothing
     EXPECT_FALSE(ORPL_Step(next, nullptr, 1));
     ORPL_EndCall(next);
 }
@@ -42,8 +42,8 @@ TEST(Calls, BeginCallNames) {
     struct {
         const char* name;
         bool ok;
-    } cases[] = {{"main$", true}, {"main", true}, {"main$i", false}, {"withArg$", false},
-                 {"missing$", false}, {"Main$", false}};
+    } cases[] = {{"main$", true},     {"main", true},      {"main$i", false},
+                 {"withArg$", false}, {"missing$", false}, {"Main$", false}};
     for (const auto& c : cases) {
         const int call = ORPL_BeginCall(script, c.name);
         EXPECT_EQ(call != -1, c.ok) << c.name;
@@ -104,7 +104,8 @@ TEST(Calls, SignatureNamesThePassedTypes) {
         seen += ' ';
         return 0;
     });
-    const int script = lib.Load("const S = \"se\"; func main() { Quake(1); Quake(1, S); Quake(); Quake(\"a\", 2 + 3); }");
+    const int script =
+        lib.Load("const S = \"se\"; func main() { Quake(1); Quake(1, S); Quake(); Quake(\"a\", 2 + 3); }");
     lib.Run(script);
     EXPECT_EQ(seen, "Quake$i Quake$is Quake$ Quake$si ");
     EXPECT_EQ(ORPL_GetFuncName(ORPL_BeginCall(script, "main$")), nullptr);  // outside a command
@@ -146,10 +147,11 @@ TEST(ScriptFiles, LoadFromFileAndRefuseBadOnes) {
 // not: the loader's checks and the machine's own keep it safe.
 TEST(ScriptFiles, DamagedScriptsLoadSafelyOrNotAtAll) {
     Library lib;
-    const std::vector<uint8_t> good = orpl::Serialize(
-        orpl::Compile({{"t", "func f(a) { if (a > 1) return a * f(a - 1); return 1; }"
-                             "func main() { int i = 0; while (i < 3) { Out(f(i), \"x\"); i++; } Val(2); }"}})
-            .module);
+    const std::vector<uint8_t> good =
+        orpl::Serialize(orpl::Compile({{"t",
+                                        "func f(a) { if (a > 1) return a * f(a - 1); return 1; }"
+                                        "func main() { int i = 0; while (i < 3) { Out(f(i), \"x\"); i++; } Val(2); }"}})
+                            .module);
     int loaded = 0;
     for (size_t i = 0; i < good.size(); ++i) {
         for (uint8_t flip : {0x01, 0x80, 0xFF}) {
@@ -160,8 +162,7 @@ TEST(ScriptFiles, DamagedScriptsLoadSafelyOrNotAtAll) {
             ++loaded;
             ORPL_UpdateSyscallLink(script);
             const int call = ORPL_BeginCall(script, "main$");
-            for (int s = 0; s < 50 && call != -1 && !ORPL_Step(call, nullptr, 1); ++s) {
-            }
+            for (int s = 0; s < 50 && call != -1 && !ORPL_Step(call, nullptr, 1); ++s) {}
             ORPL_EndCall(call);
             ORPL_ReleaseScript(script);
         }

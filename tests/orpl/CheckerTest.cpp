@@ -30,7 +30,8 @@ const CheckCase kChecks[] = {
     {"Mess(1, \"<fs=30>ab\");", ""},
     {"Change(\"nowhere\");", "Change to nowhere, which the script lacks"},
     {"Change(\"main\");", ""},
-    {"TextTitle(0, 0, \"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+    {"TextTitle(0, 0, "
+     "\"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
      "0123456789012345678901234567\", 20, \"t\");",
      "TextTitle argument 3 is 128 bytes, more than 127"},
 };
@@ -51,7 +52,8 @@ TEST(Checker, MessageLimits) {
     const std::string hundred(100, 'a');
     EXPECT_TRUE(Check("Mess(1, \"" + hundred + "\");").empty());
     // Slashes become line breaks and tags are not glyphs.
-    EXPECT_TRUE(Check(testing_support::Utf8(u8"Mess(1, \"") + hundred + testing_support::Utf8(u8"／<fc=red>\");")).empty());
+    EXPECT_TRUE(
+        Check(testing_support::Utf8(u8"Mess(1, \"") + hundred + testing_support::Utf8(u8"／<fc=red>\");")).empty());
     const auto tooMany = Check("Mess(1, \"" + hundred + "b\");");
     ASSERT_EQ(tooMany.size(), 1u);
     EXPECT_NE(tooMany[0].find("101 glyphs, more than 100"), std::string::npos);

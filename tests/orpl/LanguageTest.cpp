@@ -22,8 +22,7 @@ const ProgramCase kPrograms[] = {
      "  Out(a << 4, c >> 1, a & d, a | 8, a ^ d, ~a, -a, !a, !0);"
      "  Out(a < b, a <= 7, a > b, b >= a, a == 7, a != 7); }",
      "Out(9,5,14,3,1,-3,-1) Out(112,-4,3,15,4,-8,-7,0,1) Out(0,1,1,0,1,0)"},
-    {"FoldedConstantsAgree",
-     "func main() { Out(7 / 2, -7 % 3, 1 << 4, -16 >> 2, ~0, !5, 1 + 2 * 3, (1 + 2) * 3); }",
+    {"FoldedConstantsAgree", "func main() { Out(7 / 2, -7 % 3, 1 << 4, -16 >> 2, ~0, !5, 1 + 2 * 3, (1 + 2) * 3); }",
      "Out(3,-1,16,-4,-1,0,7,9)"},
     {"Wrapping32Bits",
      "func main() { int m = 2147483647; int n = -2147483648; int one = 1; int minus = -1;"

@@ -111,8 +111,8 @@ RunResult Library::Run(int script, const char* entry) {
         // Exactly one recorded command per unfinished step ("Val" and "Out"
         // record one entry each).
         const std::string added = g_trace.substr(before);
-        const size_t words = std::count(added.begin(), added.end(), '(') +
-                             (added.find("Stop") != std::string::npos ? 1 : 0);
+        const size_t words =
+            std::count(added.begin(), added.end(), '(') + (added.find("Stop") != std::string::npos ? 1 : 0);
         if (words != 1) result.oneCommandPerStep = false;
     }
     ORPL_EndCall(call);

@@ -13,8 +13,8 @@
 namespace orpl_test {
 
 struct RunResult {
-    std::string trace;     // commands, space-separated; "TRAP" when the call trapped
-    int falseSteps = 0;    // steps that reported "not finished"
+    std::string trace;   // commands, space-separated; "TRAP" when the call trapped
+    int falseSteps = 0;  // steps that reported "not finished"
     bool oneCommandPerStep = true;
 };
 

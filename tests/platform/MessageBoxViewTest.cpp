@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Messages.h"
 #include "platform/MessageBoxView.h"
+#include "platform/Messages.h"
 #include "platform/Sjis.h"
 #include "platform/TextRasterizer.h"
 #include "support/HeadlessEnv.h"

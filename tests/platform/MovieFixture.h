@@ -41,8 +41,8 @@ inline bool WriteTestMovie(const std::string& path, const MovieSpec& spec) {
     bool ok = true;
     AVCodecContext* v = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO));
     AVCodecContext* a = spec.audio ? avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2)) : nullptr;
-    AVCodecContext* mono = spec.monoFromFrame >= 0 ? avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2))
-                                                   : nullptr;
+    AVCodecContext* mono =
+        spec.monoFromFrame >= 0 ? avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2)) : nullptr;
     AVFrame* f = av_frame_alloc();
     AVPacket* p = av_packet_alloc();
     AVStream* vs = nullptr;

@@ -18,7 +18,7 @@
 namespace {
 
 struct RecordingSink : platform::MovieFrameSink {
-    std::vector<int> greys;  // red channel of the middle pixel of each frame
+    std::vector<int> greys;    // red channel of the middle pixel of each frame
     std::vector<int> corners;  // red channel of the last pixel of each frame
     int width = 0, height = 0;
     void OnMovieFrame(const uint32_t* pixels, int w, int h) override {

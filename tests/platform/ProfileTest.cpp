@@ -20,9 +20,9 @@ TEST(Profile, ReadWriteAndDefaults) {
 TEST(Profile, JunkValuesReadLikeTheSystemCall) {
     testing_support::TempFolder dir;
     const std::string path = dir.File("latest.dat");
-    testing_support::WriteFile(path, {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n', '[', 'l', 'a', 't', 'e', 's', 't',
-                                      ']', '\n', 'u', 's', 'e', 'r', '=', '1', '2', 'x', '\n', 'a', 'u', 't', 'o',
-                                      '=', 'x', '\n'});
+    testing_support::WriteFile(path,
+                               {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n', '[',  'l', 'a', 't', 'e', 's', 't', ']', '\n',
+                                'u', 's', 'e', 'r', '=', '1', '2', 'x',  '\n', 'a', 'u', 't', 'o', '=', 'x', '\n'});
     EXPECT_EQ(platform::GetProfileInt(path, "latest", "user", -1), 12);
     EXPECT_EQ(platform::GetProfileInt(path, "latest", "auto", -1), 0);
 }
@@ -34,8 +34,11 @@ TEST(Profile, NumbersBeyondIntReadAsTheDefault) {
         const char* text;
         int read;
     };
-    const Case cases[] = {{"99999999999999", -1}, {"2147483648", -1}, {"-2147483649", -1},
-                          {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    const Case cases[] = {{"99999999999999", -1},
+                          {"2147483648", -1},
+                          {"-2147483649", -1},
+                          {"2147483647", 2147483647},
+                          {"-2147483648", -2147483647 - 1}};
     for (const Case& c : cases) {
         ASSERT_TRUE(platform::WriteProfileString(path, "latest", "user", c.text));
         EXPECT_EQ(platform::GetProfileInt(path, "latest", "user", -1), c.read) << c.text;

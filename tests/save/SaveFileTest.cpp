@@ -7,9 +7,9 @@
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "game/SaveData.h"
 #include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 
@@ -128,8 +128,8 @@ TEST_F(SaveFileTest, LogCapAndClearedSaves) {
     ASSERT_TRUE(sd.Load(9));
     EXPECT_EQ(g_game.loadReplay, 0);  // a cleared save starts a new playthrough
     EXPECT_EQ(sd.clearKind, 0);
-    EXPECT_EQ(sd.itemStock[1], 9);   // carried over
-    EXPECT_TRUE(sd.log.empty());     // the new game's log
+    EXPECT_EQ(sd.itemStock[1], 9);  // carried over
+    EXPECT_TRUE(sd.log.empty());    // the new game's log
     ASSERT_FALSE(g_scriptHost.pending.empty());
     EXPECT_STREQ(g_scriptHost.pending.back().name, "fS0000010");
 
@@ -172,15 +172,15 @@ TEST_F(SaveFileTest, ExtremeValuesAreHeldToWhatTheGameReaches) {
         for (int b = 0; b < 4; ++b) f[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
     };
     constexpr size_t kCharacters = 96, kRecord = 140, kBase = 32, kBonus = 32 + 36;
-    put(12, INT32_MAX);                                       // the clear count
-    put(kCharacters + kBase, INT32_MAX);                      // character 0's HP
-    put(kCharacters + kBase + 8 * 4, INT32_MIN);              // its ST
-    put(kCharacters + kBonus, INT32_MAX);                     // its HP bonus
-    put(kCharacters + kRecord + kBase + 5 * 4, -5);           // character 1's Mg
-    put(kCharacters + kRecord + kBonus + 5 * 4, INT32_MIN);   // and its Mg bonus
-    put(2072, INT32_MAX);                                     // a week total
-    put(2352 + 4, INT32_MAX);                                 // an item stock
-    put(2864 + 4 * 7, INT32_MAX);                             // a register is the script's own
+    put(12, INT32_MAX);                                      // the clear count
+    put(kCharacters + kBase, INT32_MAX);                     // character 0's HP
+    put(kCharacters + kBase + 8 * 4, INT32_MIN);             // its ST
+    put(kCharacters + kBonus, INT32_MAX);                    // its HP bonus
+    put(kCharacters + kRecord + kBase + 5 * 4, -5);          // character 1's Mg
+    put(kCharacters + kRecord + kBonus + 5 * 4, INT32_MIN);  // and its Mg bonus
+    put(2072, INT32_MAX);                                    // a week total
+    put(2352 + 4, INT32_MAX);                                // an item stock
+    put(2864 + 4 * 7, INT32_MAX);                            // a register is the script's own
     testing_support::WriteFile(CSaveData::GetSlotPath(14), f);
     ASSERT_TRUE(sd.Load(14));
     EXPECT_EQ(sd.clearCount, 999);

@@ -6,12 +6,12 @@
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
 #include "gfx/Image32.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "game/SaveData.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/DialogueStage.h"
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST(SaveScreenGeometry, EveryCutLiesInsideTheSheet) {
-    std::vector<RECT> cuts = {ss::kSaveCaption, ss::kLoadCaption, ss::kRow,        ss::kReturn,     ss::kComment,
+    std::vector<RECT> cuts = {ss::kSaveCaption, ss::kLoadCaption, ss::kRow,         ss::kReturn,  ss::kComment,
                               ss::kPanel,       ss::kLastMarker,  ss::kClearMarker, ss::kOkButton};
     for (int k = 0; k < ss::kPages; ++k) cuts.push_back(ss::TabSource(k));
     for (const RECT& r : cuts) {

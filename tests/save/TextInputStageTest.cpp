@@ -5,10 +5,10 @@
 
 #include "game/GameSystem.h"
 #include "game/ImeInput.h"
+#include "game/SaveData.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "game/SaveData.h"
 #include "save/TextInputStage.h"
 #include "stage/StageManager.h"
 #include "stage/UIControl.h"

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <iterator>
 
+#include "DemoScreenTest.h"
 #include "adv/AdvScene.h"
+#include "archive/ArchiveManager.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
-#include "archive/ArchiveManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "screens/ConfigStage.h"
 #include "sound/SoundChannels.h"
 #include "stage/StageManager.h"
-#include "DemoScreenTest.h"
 
 namespace {
 
@@ -85,7 +85,6 @@ protected:
         platform::ReportMouseMove(x, y);
         Frame();
     }
-
 };
 
 TEST_F(ConfigStageTest, ControlsShowTheSettings) {
@@ -233,9 +232,8 @@ TEST_F(ConfigStageTest, HelpFollowsTheCursor) {
     struct Case {
         int x, y, cell;
     };
-    const Case cases[] = {{60, 57, 0},    {519, 102, 0},  {300, 105, 13}, {300, 200, 2}, {300, 390, 5},
-                          {300, 395, 13}, {100, 542, 9},  {700, 80, 10},  {700, 140, 11}, {792, 227, 12},
-                          {700, 300, 13}, {520, 100, 13}};
+    const Case cases[] = {{60, 57, 0},   {519, 102, 0}, {300, 105, 13}, {300, 200, 2},  {300, 390, 5},  {300, 395, 13},
+                          {100, 542, 9}, {700, 80, 10}, {700, 140, 11}, {792, 227, 12}, {700, 300, 13}, {520, 100, 13}};
     for (const Case& c : cases) {
         MoveTo(c.x, c.y);
         EXPECT_EQ(s->helpCell, c.cell) << c.x << "," << c.y;

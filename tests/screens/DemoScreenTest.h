@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"

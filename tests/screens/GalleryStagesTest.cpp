@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DemoScreenTest.h"
 #include "adv/AdvScene.h"
-#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "screens/ExtrasStage.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
 #include "stage/StageManager.h"
-#include "DemoScreenTest.h"
 
 namespace {
 
@@ -167,7 +167,8 @@ TEST_F(GalleryStagesTest, SeenSlotOpensTheViewerWhichShowsItsPicturesInTurn) {
         EXPECT_EQ(w->sprite.dest.right - w->sprite.dest.left, cell[0]);
         EXPECT_EQ(w->sprite.dest.bottom - w->sprite.dest.top, cell[1]);
     }
-    EXPECT_EQ(gallery->portrait.sprite.dest.right - gallery->portrait.sprite.dest.left, gallery_screen::kPortraitCellWidth);
+    EXPECT_EQ(gallery->portrait.sprite.dest.right - gallery->portrait.sprite.dest.left,
+              gallery_screen::kPortraitCellWidth);
     Click(CharacterTab(0));
     ASSERT_EQ(gallery->thumbs[2].enabled, 1);
     EXPECT_EQ(gallery->thumbs[3].enabled, 0);

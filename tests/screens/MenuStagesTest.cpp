@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "DemoScreenTest.h"
 #include "game/GameSystem.h"
+#include "game/SaveData.h"
+#include "gfx/SpriteLayer.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "gfx/SpriteLayer.h"
-#include "game/SaveData.h"
 #include "save/SaveLoadStage.h"
 #include "screens/MenuStages.h"
 #include "stage/StageManager.h"
-#include "DemoScreenTest.h"
 
 namespace {
 

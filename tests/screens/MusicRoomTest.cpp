@@ -2,16 +2,15 @@
 // the player's states, the play-through order and the fade on leaving.
 #include <gtest/gtest.h>
 
-
+#include "DemoScreenTest.h"
 #include "adv/AdvScene.h"
-#include "game/GameSystem.h"
 #include "archive/ArchiveManager.h"
+#include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/MusicRoomStage.h"
 #include "stage/StageManager.h"
-#include "DemoScreenTest.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ TEST_F(MusicRoomTest, TheLastTwoTracksMoveTheListOnceHeard) {
         bool heard39, heard40;
         POINT track20, track21;
     };
-    const Case cases[] = {{false, false, {457, 62}, {457, 83}}, {true, false, {167, 482}, {457, 62}},
+    const Case cases[] = {{false, false, {457, 62}, {457, 83}},
+                          {true, false, {167, 482}, {457, 62}},
                           {false, true, {167, 482}, {457, 62}}};
     for (const Case& c : cases) {
         g_advScene.record.Clear();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DemoScreenTest.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
@@ -13,7 +14,6 @@
 #include "screens/TitleStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
-#include "DemoScreenTest.h"
 
 namespace {
 

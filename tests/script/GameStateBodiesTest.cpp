@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
 #include "game/GameSystem.h"
 #include "platform/Random.h"
-#include "adv/CommandBodies.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -90,8 +90,10 @@ TEST_F(GameStateBodiesTest, LaunchesPushTheirStages) {
     const Case cases[] = {
         {[] { BodyTrainingAction(3); }, kStageTrainingRun, 3},
         {[] { BodyTrainingBattle(2); }, kStageMockBattleSelect, 2},
-        {[] { BodyCE_Luna02(3, "v"); }, 129, 0}, {[] { BodyCE_Luna02(4, "v"); }, 132, 0},
-        {[] { BodyCE_PowG04(1, "v"); }, 140, 0}, {[] { BodyStaffroll(5); }, kStageEnding, 5},
+        {[] { BodyCE_Luna02(3, "v"); }, 129, 0},
+        {[] { BodyCE_Luna02(4, "v"); }, 132, 0},
+        {[] { BodyCE_PowG04(1, "v"); }, 140, 0},
+        {[] { BodyStaffroll(5); }, kStageEnding, 5},
         {[] { BodyGameClearSave(); }, kStageSave, 3},
     };
     for (const Case& c : cases) {

@@ -126,10 +126,10 @@ TEST_F(HostQueue, SaveBlockLayout) {
     g_scriptHost.active = 0;
     const std::vector<uint8_t> block = g_scriptHost.SaveBlock();
     ASSERT_EQ(block.size(), 4u + 1028u + 4u + 2u * 1028u);
-    EXPECT_EQ(block[0], 0);            // active
-    EXPECT_EQ(block[4], 1);            // current kind
-    EXPECT_EQ(block[8], 'A');          // current name
-    EXPECT_EQ(block[4 + 1028], 2);     // count
+    EXPECT_EQ(block[0], 0);         // active
+    EXPECT_EQ(block[4], 1);         // current kind
+    EXPECT_EQ(block[8], 'A');       // current name
+    EXPECT_EQ(block[4 + 1028], 2);  // count
     EXPECT_EQ(block[4 + 1028 + 4 + 4], 'B');
     EXPECT_EQ(block[4 + 1028 + 4 + 1028 + 4], 'C');
 }
@@ -185,8 +185,7 @@ TEST_F(HostQueue, BadBlocksFailAndLeaveTheHostAsItWas) {
     };
     const std::vector<std::vector<uint8_t>> bad = {
         std::vector<uint8_t>(good.begin(), good.begin() + 100),  // cut inside the current job
-        withCount(-1),
-        withCount(CScriptHost::kMaxSavedJobs + 1),
+        withCount(-1), withCount(CScriptHost::kMaxSavedJobs + 1),
         withCount(2),  // one job present, two claimed
     };
     for (const auto& b : bad) {
@@ -222,7 +221,7 @@ TEST_F(HostQueue, StateThroughAFile) {
     EXPECT_STREQ(g_scriptHost.pending[1].name, "B");
     char rest[16] = {};
     EXPECT_NE(std::fgets(rest, sizeof(rest), f), nullptr);
-    EXPECT_STREQ(rest, "next block");  // the block's end is where the next one starts
+    EXPECT_STREQ(rest, "next block");         // the block's end is where the next one starts
     EXPECT_FALSE(g_scriptHost.ReadState(f));  // nothing left
     std::fclose(f);
 }

@@ -1,7 +1,7 @@
 // The host over the real interpreter library, loaded from the program
 // folder as the game loads it, and over a library that lacks exports.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include "Module.h"
 #include "game/GameSystem.h"
 #include "script/CommandGate.h"
-#include "script/CommandSet.h"
 #include "script/CommandRegistry.h"
+#include "script/CommandSet.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLibrary.h"
 #include "support/HeadlessEnv.h"
@@ -126,8 +126,9 @@ int Rec(int call) {
 
 TEST_F(Library, EndingTheCallFromItsHandlerStartsTheNextInTheSameStep) {
     Copy(ORPL_LIBRARY_FILE, "liborpl.so");
-    WriteScript("func first() { Rec(1); TestChange(\"second\"); Rec(2); }"
-                "func second() { Rec(3); }");
+    WriteScript(
+        "func first() { Rec(1); TestChange(\"second\"); Rec(2); }"
+        "func second() { Rec(3); }");
     ASSERT_TRUE(g_scriptHost.Init());
     ASSERT_TRUE(scriptlib::AddJobFunc("TestChange", TestChange));
     ASSERT_TRUE(scriptlib::AddJobFunc("Rec", Rec));
@@ -179,7 +180,8 @@ TEST_F(Library, ACutShortLibraryIsRefusedBeforeItLoads) {
     const std::vector<uint8_t> whole = testing_support::ReadFile(ORPL_LIBRARY_FILE);
     ASSERT_GT(whole.size(), 100000u);
     // Inside the header, the program header table and the first segments.
-    for (size_t length : {size_t{0}, size_t{40}, size_t{64}, size_t{200}, size_t{4096}, size_t{65536}, size_t{100000}}) {
+    for (size_t length :
+         {size_t{0}, size_t{40}, size_t{64}, size_t{200}, size_t{4096}, size_t{65536}, size_t{100000}}) {
         SCOPED_TRACE(length);
         testing_support::WriteFile(env.folder.File("liborpl.so"),
                                    std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length)));

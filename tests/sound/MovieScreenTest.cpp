@@ -32,7 +32,7 @@ TEST(ScaleBilinear, BlendsNeighboursWithEightBitFractions) {
     CMovieDib dst = Dib(4, 2);
     ASSERT_EQ(ScaleBilinear(src, &dst), 1);
     EXPECT_EQ(dst.pixels, (std::vector<uint32_t>{0x000000, 0x7F7F7F, 0xFFFFFF, 0xFFFFFF,  //
-                                                  0x000000, 0x7F7F7F, 0xFFFFFF, 0xFFFFFF}));
+                                                 0x000000, 0x7F7F7F, 0xFFFFFF, 0xFFFFFF}));
     // Channels blend separately, vertically too.
     src = Dib(1, 2, {0xFF0000, 0x0000FF});
     dst = Dib(1, 4);
@@ -143,8 +143,12 @@ TEST_F(MovieStageTest, ASeenOpeningEndsOnAnyListedKeyOrClick) {
         int vk;
         platform::MouseButton button;
     };
-    const Input inputs[] = {{true, VK_BACK, {}},   {true, VK_RETURN, {}}, {true, VK_CONTROL, {}},
-                            {true, VK_ESCAPE, {}}, {true, VK_SPACE, {}},  {false, 0, platform::MouseButton::Left},
+    const Input inputs[] = {{true, VK_BACK, {}},
+                            {true, VK_RETURN, {}},
+                            {true, VK_CONTROL, {}},
+                            {true, VK_ESCAPE, {}},
+                            {true, VK_SPACE, {}},
+                            {false, 0, platform::MouseButton::Left},
                             {false, 0, platform::MouseButton::Right}};
     for (const Input& in : inputs) {
         Play("op");

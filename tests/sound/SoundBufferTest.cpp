@@ -91,7 +91,7 @@ TEST(StaticSoundBuffer, CreationFailsCleanlyWithoutDeviceOrFormat) {
 
 TEST(SoundBuffer, RangeInBytesAndMilliseconds) {
     sound_test::SoundEnv s;
-    StaticSound stereo(44100);     // 1 s, 176400 bytes, 1764 bytes a centisecond
+    StaticSound stereo(44100);          // 1 s, 176400 bytes, 1764 bytes a centisecond
     StaticSound mono(22050, 1, 22050);  // 441 bytes a centisecond
     CStaticSoundBuffer a, b;
     ASSERT_TRUE(a.Create(&g_soundDevice, &stereo.source, kStaticBufferFlags));
@@ -102,16 +102,16 @@ TEST(SoundBuffer, RangeInBytesAndMilliseconds) {
         int32_t start, end;
         int32_t wantStart, wantEnd;
     } rows[] = {
-        {&a, false, -1, -1, 0, 176400},
-        {&a, false, 7, 1003, 4, 1000},  // whole frames
+        {&a, false, -1, -1, 0, 176400},       {&a, false, 7, 1003, 4, 1000},  // whole frames
         {&a, true, -5, -10, 0, 176400},  // -5 ms is 0 cs: byte 0; -10 ms: the whole sound
-        {&a, true, 250, 1000, 44100, 176400},
-        {&a, true, 15, 29, 1764, 3528},  // truncated to centiseconds
-        {&b, true, 10, 20, 440, 882},    // 441 and 882 bytes, rounded to frames
+        {&a, true, 250, 1000, 44100, 176400}, {&a, true, 15, 29, 1764, 3528},  // truncated to centiseconds
+        {&b, true, 10, 20, 440, 882},                                          // 441 and 882 bytes, rounded to frames
     };
     for (const Row& row : rows) {
-        if (row.ms) row.buffer->SetRangeMs(row.start, row.end);
-        else row.buffer->SetRange(row.start, row.end);
+        if (row.ms)
+            row.buffer->SetRangeMs(row.start, row.end);
+        else
+            row.buffer->SetRange(row.start, row.end);
         EXPECT_EQ(row.buffer->GetRangeStart(), row.wantStart) << row.start << " " << row.end;
         EXPECT_EQ(row.buffer->GetRangeEnd(), row.wantEnd) << row.start << " " << row.end;
     }

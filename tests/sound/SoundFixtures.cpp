@@ -46,7 +46,8 @@ std::vector<int16_t> Sine(uint32_t frames, int channels, int rate, double hz) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
     for (uint32_t k = 0; k < frames; ++k) {
         const double v = 0.5 * std::sin(2.0 * M_PI * hz * k / rate);
-        for (int c = 0; c < channels; ++c) out[static_cast<size_t>(k) * channels + c] = static_cast<int16_t>(v * 32767 * (c ? 0.8 : 1.0));
+        for (int c = 0; c < channels; ++c)
+            out[static_cast<size_t>(k) * channels + c] = static_cast<int16_t>(v * 32767 * (c ? 0.8 : 1.0));
     }
     return out;
 }
@@ -87,8 +88,7 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (size_t i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
+                for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             done += n;
         }

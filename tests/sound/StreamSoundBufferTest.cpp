@@ -84,8 +84,7 @@ TEST(StreamSoundBuffer, LoopGoesBackToTheRangeStart) {
     stream.buffer.Play();
     AdvanceMs(3000);
     const auto out = platform::TakeHeadlessAudio();
-    EXPECT_EQ(FirstMismatch(out,
-                            [](uint32_t k) { return PatternValue(k < 30000 ? k : 10000 + (k - 30000) % 20000); }),
+    EXPECT_EQ(FirstMismatch(out, [](uint32_t k) { return PatternValue(k < 30000 ? k : 10000 + (k - 30000) % 20000); }),
               -1);
 }
 

@@ -33,7 +33,7 @@ TEST(ScreenWidget, ButtonOverAWidgetShowsItsLooksAndStopsWhenDisabled) {
     list.Add(&button);
     list.Dispatch(WM_MOUSEMOVE, 0, MAKELPARAM(120, 220));
     EXPECT_EQ(button.state, CUIButton::HOVER);
-    EXPECT_EQ(button.widget.sprite.src.left, 50);  // the hover cell
+    EXPECT_EQ(button.widget.sprite.src.left, 50);          // the hover cell
     list.Dispatch(WM_LBUTTONUP, 0, MAKELPARAM(102, 202));  // on the key colour: not hit
     list.Dispatch(WM_LBUTTONUP, 0, MAKELPARAM(120, 220));
     platform::MSG m;

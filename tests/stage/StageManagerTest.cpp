@@ -98,8 +98,8 @@ TEST_F(StageManagerTest, ReturnLeavesUpToTheStageResumesAndSendsAMouseMove) {
     platform::ReportMouseMove(120, 80);
     g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 5, Text("back"));
     g_stageManager.Update();
-    EXPECT_EQ(Log().Take(), (Lines{"6 leave", "6 delete", "5 leave", "5 delete", "4 resume 5 5 back",
-                                   "4 message 0200", "4 update"}));
+    EXPECT_EQ(Log().Take(),
+              (Lines{"6 leave", "6 delete", "5 leave", "5 delete", "4 resume 5 5 back", "4 message 0200", "4 update"}));
     (void)hwnd;
 }
 

@@ -28,7 +28,8 @@ protected:
     std::vector<Post> Posts() {
         std::vector<Post> out;
         platform::MSG m;
-        while (platform::PeekMessage(&m, nullptr, WM_APP, 0xBFFF, PM_REMOVE)) out.push_back({m.message, m.wParam, m.lParam});
+        while (platform::PeekMessage(&m, nullptr, WM_APP, 0xBFFF, PM_REMOVE))
+            out.push_back({m.message, m.wParam, m.lParam});
         return out;
     }
     void Send(UINT msg, int x, int y) { list.Dispatch(msg, 0, MAKELPARAM(x, y)); }

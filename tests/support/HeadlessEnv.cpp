@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <new>
 
+#include "app/MainFrame.h"
 #include "app/SaveBlockOwners.h"
 #include "app/StageFactory.h"
 #include "base/CpuProbe.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
-#include "app/MainFrame.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Application.h"

@@ -13,10 +13,10 @@ namespace testing_support {
 
 struct StageLog {
     std::vector<std::string> lines;
-    std::map<int, int> passThrough;       // id -> flag given at construction
-    std::map<int, int> messageResult;     // id -> OnMessage result
-    std::vector<int> missing;             // ids the factory builds nothing for
-    std::vector<std::string> Take();      // the lines so far, cleared
+    std::map<int, int> passThrough;    // id -> flag given at construction
+    std::map<int, int> messageResult;  // id -> OnMessage result
+    std::vector<int> missing;          // ids the factory builds nothing for
+    std::vector<std::string> Take();   // the lines so far, cleared
 };
 
 StageLog& Log();

@@ -20,7 +20,8 @@ protected:
     void SetUp() override {
         platform::MakeDirectory(env.folder.File("data"));
         for (const char* name : {"data00.pak", "data01.pak"}) {
-            std::filesystem::copy_file(std::string(VELTRANE_TEST_DATA_DIR) + "/" + name, env.folder.File("data/") + name);
+            std::filesystem::copy_file(std::string(VELTRANE_TEST_DATA_DIR) + "/" + name,
+                                       env.folder.File("data/") + name);
         }
         g_archiveManager.Init(4);
         g_archiveManager.OpenArchive("data\\data00.pak", VELTRANE_TEST_KEY_DATA00, TRUE);

@@ -41,7 +41,7 @@ protected:
     std::string File(const std::string& name) const { return env.folder.File(name); }
     void Manifest(const std::string& text) { WriteFile(File("manifest.txt"), Bytes(text)); }
     int Pack(const std::string& outFolder, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"pack", File("manifest.txt"), File(outFolder), "--key", "one.pak=key1key1",
+        std::vector<std::string> args = {"pack",  File("manifest.txt"), File(outFolder), "--key", "one.pak=key1key1",
                                          "--key", "two.pak=key2key2"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
@@ -146,9 +146,9 @@ TEST_F(MkPakTest, ExtractStaysInsideItsFolder) {
     PackWriterOptions options;
     std::vector<uint8_t> image;
     std::string error;
-    ASSERT_TRUE(BuildPackArchive({{"..\\evil.txt", 0, Bytes("evil")}, {"/abs.txt", 0, Bytes("abs")},
-                                  {"ok.txt", 0, Bytes("ok")}},
-                                 options, &image, &error));
+    ASSERT_TRUE(BuildPackArchive(
+        {{"..\\evil.txt", 0, Bytes("evil")}, {"/abs.txt", 0, Bytes("abs")}, {"ok.txt", 0, Bytes("ok")}}, options,
+        &image, &error));
     WriteFile(File("bad.pak"), image);
     platform::MakeDirectory(File("x"));
     EXPECT_NE(0, Run({"extract", File("bad.pak"), File("x/y")}));

@@ -2,8 +2,8 @@
 // recipe lookup over small tables.
 #include <gtest/gtest.h>
 
-#include "game/SaveData.h"
 #include "TrainingScreenTest.h"
+#include "game/SaveData.h"
 #include "training/ComposeStage.h"
 
 namespace {
@@ -12,17 +12,15 @@ namespace cs = compose_screen;
 
 TEST(ComposeRecipeTest, LastValidRowForThePairWins) {
     CGameData tables;
-    tables.compose = {{{0, 1, 2, 7}}, {{1, 1, 3, 8}}, {{2, 1, 2, 9}},  {{3, 2, 2, 60}},
+    tables.compose = {{{0, 1, 2, 7}}, {{1, 1, 3, 8}},  {{2, 1, 2, 9}}, {{3, 2, 2, 60}},
                       {{4, 3, 4, 5}}, {{5, 3, 4, -1}}, {{6, 0, 0, 59}}};
     struct Case {
         int item, material, result;
     } const cases[] = {
-        {1, 2, 9},   // two rows for the pair: the later one
-        {1, 3, 8},
-        {2, 2, -1},  // a result past the equipment items names nothing
-        {3, 4, 5},   // a bad later row leaves the good earlier one
-        {0, 0, 59},
-        {4, 22, -1},  // no row at all
+        {1, 2, 9},                 // two rows for the pair: the later one
+        {1, 3, 8},   {2, 2, -1},   // a result past the equipment items names nothing
+        {3, 4, 5},                 // a bad later row leaves the good earlier one
+        {0, 0, 59},  {4, 22, -1},  // no row at all
         {-1, 2, -1},
     };
     for (const Case& c : cases)

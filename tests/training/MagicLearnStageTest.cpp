@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "TrainingScreenTest.h"
 #include "adv/AdvScene.h"
 #include "game/SaveData.h"
-#include "TrainingScreenTest.h"
 #include "training/MagicLearnStage.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(MagicLearnStageTest, HoverShowsTheDescriptionAndNumbersInsideTheRoundCell
     platform::ReportMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Frame();
     EXPECT_TRUE(s->description.sprite.visible);
-    EXPECT_EQ(s->description.sprite.cellIndex, 1);  // learned: its second cell
+    EXPECT_EQ(s->description.sprite.cellIndex, 1);     // learned: its second cell
     platform::ReportMouseMove(r.left + 1, r.top + 1);  // the corner lies outside the round cell
     Frame();
     EXPECT_FALSE(s->description.sprite.visible);

@@ -45,8 +45,8 @@ TEST(MagicTreeTest, JunctionsLightWithLearnedMagicOnBothSides) {
     struct Case {
         std::initializer_list<int> learned;
         bool lit;
-    } const cases[] = {{{}, false},     {{3}, false},  {{18}, false}, {{18, 3}, true},
-                       {{2, 3}, true},  {{2}, false},  {{0, 12, 3}, false}};
+    } const cases[] = {{{}, false},    {{3}, false}, {{18}, false},      {{18, 3}, true},
+                       {{2, 3}, true}, {{2}, false}, {{0, 12, 3}, false}};
     for (const Case& c : cases) {
         const CMagicTree tree = Learned(0, c.learned);
         ASSERT_EQ(tree.cellCode[0][cell], mt::kCellJunction);
@@ -63,9 +63,9 @@ TEST(MagicTreeTest, ConnectorFramesFollowTheLearnedMagicTheyReach) {
         std::initializer_list<int> learned;
         int frame;
     } const cases[] = {
-        {0, {}, 2},       {0, {0}, 2},      {0, {12}, 2},  {0, {0, 12}, 3}, {0, {0, 1}, 4},
-        {0, {0, 1, 12}, 5}, {1, {12}, 0},   {1, {12, 18}, 1}, {8, {0}, 8},   {8, {0, 1}, 9},
-        {8, {12, 1}, 9},  {24, {1}, 6},     {24, {0, 1}, 7}, {32, {}, -1},
+        {0, {}, 2},         {0, {0}, 2},  {0, {12}, 2},     {0, {0, 12}, 3}, {0, {0, 1}, 4},
+        {0, {0, 1, 12}, 5}, {1, {12}, 0}, {1, {12, 18}, 1}, {8, {0}, 8},     {8, {0, 1}, 9},
+        {8, {12, 1}, 9},    {24, {1}, 6}, {24, {0, 1}, 7},  {32, {}, -1},
     };
     for (const Case& c : cases) {
         const CMagicTree tree = Learned(0, c.learned);

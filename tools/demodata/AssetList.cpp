@@ -29,7 +29,8 @@ DEMODATA_GENERATOR(AssetList) {
         uint32_t method = 0;
         const bool sjis = words.size() == 5 && words[4] == "sjis";
         if ((words.size() != 4 && !sjis) || !mkpak::ParseMethod(words[3], &method)) {
-            sink.Fail("assets.txt line " + std::to_string(number) + ": expected <source> <stored path> <archive> <method> [sjis]");
+            sink.Fail("assets.txt line " + std::to_string(number) +
+                      ": expected <source> <stored path> <archive> <method> [sjis]");
             ok = false;
             continue;
         }

@@ -22,8 +22,7 @@ inline void Whole(Picture& p, Mask& m, const RECT& r, uint32_t fill, const std::
 // Four looks side by side: normal, hover, pressed or checked, disabled.
 inline void Looks(Picture& p, Mask& m, const RECT& r, const std::string& name) {
     const int w = W(r) / 4;
-    for (int s = 0; s < 4; ++s)
-        DrawPanel(p, &m, r.left + s * w, r.top, w, H(r), kLookColours[s], name + kLookMarks[s]);
+    for (int s = 0; s < 4; ++s) DrawPanel(p, &m, r.left + s * w, r.top, w, H(r), kLookColours[s], name + kLookMarks[s]);
 }
 
 inline void Digits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, uint32_t colour) {

@@ -58,14 +58,18 @@ void DrawBtl1(DemoSink& sink) {
         case PIECE_BIG_DIGITS:
         case PIECE_DAMAGE_DIGITS:
         case PIECE_HEAL_DIGITS: {
-            const uint32_t colour = p0 == PIECE_HEAL_DIGITS ? 0x0060FF60 : p0 == PIECE_DAMAGE_DIGITS ? 0x00FF6040 : 0x00FFFFFF;
+            const uint32_t colour = p0 == PIECE_HEAL_DIGITS     ? 0x0060FF60
+                                    : p0 == PIECE_DAMAGE_DIGITS ? 0x00FF6040
+                                                                : 0x00FFFFFF;
             if (piece.cellH < 10) {
                 // Too small for the face: bars of the digit's height instead,
                 // and the slash as a diagonal.
                 for (int d = 0; d < 11; ++d) {
                     const int x = r.left + d * piece.cellW;
                     if (d == 10) {
-                        for (int y = 0; y < piece.cellH; ++y) p.At(x + piece.cellW - 1 - y, r.top + y) = colour, m.At(x + piece.cellW - 1 - y, r.top + y) = 255;
+                        for (int y = 0; y < piece.cellH; ++y)
+                            p.At(x + piece.cellW - 1 - y, r.top + y) = colour,
+                                                                  m.At(x + piece.cellW - 1 - y, r.top + y) = 255;
                     } else {
                         p.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, colour);
                         m.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, 255);
@@ -124,16 +128,16 @@ std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
 struct UnitSheetSize {
     int set, tileW, tileH;
 };
-constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215}, {2, 268, 215}, {3, 268, 215}, {4, 268, 215},
-                                         {13, 350, 348}, {14, 350, 348}, {40, 580, 316}};
+constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268, 215},  {3, 268, 215},
+                                         {4, 268, 215}, {13, 350, 348}, {14, 350, 348}, {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
 
 // An enemy line of the table (61 fields).
 std::string EnemyLine(int row, int id, int set, const std::string& name, int hp, int ar, int personality,
                       const std::string& actions) {
-    std::string s = "敵" + std::to_string(row) + "," + std::to_string(id) + "," + std::to_string(set) + "," + name + "," +
-                    std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30,20,20," + std::to_string(ar) + ",10," +
-                    std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
+    std::string s = "敵" + std::to_string(row) + "," + std::to_string(id) + "," + std::to_string(set) + "," + name +
+                    "," + std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30,20,20," + std::to_string(ar) +
+                    ",10," + std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
     for (int i = 37; i <= 42; ++i) s += ",2";
     for (int i = 43; i <= 48; ++i) s += ",1";
     for (int i = 49; i <= 60; ++i) s += ",0";
@@ -146,7 +150,8 @@ std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.
 
 DEMODATA_GENERATOR(BattleSheets) {
     DrawBtl1(sink);
-    static constexpr uint32_t kSheetFills[kHudSheetCount] = {0x00604030, 0x00503060, 0x00306050, 0x00604030, 0x00503060};
+    static constexpr uint32_t kSheetFills[kHudSheetCount] = {0x00604030, 0x00503060, 0x00306050, 0x00604030,
+                                                             0x00503060};
     static constexpr int kSheetTiles[kHudSheetCount] = {13, 40, 53, 13, 40};
     static constexpr const char* kSheetNames[kHudSheetCount] = {"face ", "enemy ", "", "", "e"};
     for (int k = 0; k < kHudSheetCount; ++k)
@@ -170,7 +175,8 @@ DEMODATA_GENERATOR(BattleField) {
     for (int f = 0; f < 2; ++f) {
         DiamondGrid g;
         g.Build(RECT{5, f * 288 + 7, 5 + 552, f * 288 + 7 + 276}, kCellWidth, kCellHeight);
-        for (const RECT& c : g.cells) Diamond(floors, nullptr, c.left, c.top, kCellWidth, kCellHeight, f ? 0x00504060 : 0x00605040, 255);
+        for (const RECT& c : g.cells)
+            Diamond(floors, nullptr, c.left, c.top, kCellWidth, kCellHeight, f ? 0x00504060 : 0x00605040, 255);
     }
     sink.Add("data\\btl\\btl4.bmp", kData01, PACK_LZSS, EncodeBmp24(floors));
     for (int v = 1; v <= 2; ++v) {
@@ -188,11 +194,11 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     const std::string attackA = "100,0,101,0,-1,0,102,0", attackB = "103,0,104,0,-1,0,100,0";
     const std::string header = "名前,ID,動作,名前,HP,HP最大,MP,MP最大,AP,Mg,Sp,Ar,ST,性格";
     // The mock battle (1) and the demo battle (2).
-    const std::string mock = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) + "\r\n" +
-                             EnemyLine(1, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
+    const std::string mock = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) +
+                             "\r\n" + EnemyLine(1, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(2, 2, 14, "コウモリ", 40, 25, 1, attackA + "," + attackB) + "\r\n";
-    const std::string demo = header + "\r\n" + EnemyLine(0, 3, 14, "オオカミ", 90, 22, 2, attackA + "," + attackB) + "\r\n" +
-                             EnemyLine(1, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) + "\r\n" +
+    const std::string demo = header + "\r\n" + EnemyLine(0, 3, 14, "オオカミ", 90, 22, 2, attackA + "," + attackB) +
+                             "\r\n" + EnemyLine(1, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(2, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
@@ -206,8 +212,10 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
 DEMODATA_GENERATOR(BattleVoices) {
     auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
-        if (bytes.empty()) sink.Fail("cannot encode " + path);
-        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty())
+            sink.Fail("cannot encode " + path);
+        else
+            sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
     };
     for (int id = 0; id < 5; ++id) {
         UnitStats s{};

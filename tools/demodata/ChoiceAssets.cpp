@@ -66,8 +66,7 @@ void CharaSelectPictures(DemoSink& sink) {
         DrawPanel(atlas, &mask, 0, k * cs::kCaptionCellHeight, cs::kCaptionCellWidth, cs::kCaptionCellHeight,
                   0x00503040, cs::kNames[k]);
     }
-    for (int k = 0; k < cs::kButtons; ++k)
-        Looks(atlas, mask, cs::ButtonSource(k), cs::kButtonCellWidth, cs::kNames[k]);
+    for (int k = 0; k < cs::kButtons; ++k) Looks(atlas, mask, cs::ButtonSource(k), cs::kButtonCellWidth, cs::kNames[k]);
     sink.Add(cs::kAtlas, kData00, PACK_LZSS, EncodeBmp24(atlas));
     sink.Add(cs::kPlane, kData00, PACK_LZSS, EncodeWm2(mask));
 

@@ -88,8 +88,8 @@ DEMODATA_GENERATOR(ComposePictures) {
               [](int t) { return t == 0 ? std::string("? NOT MADE YET") : "EQUIPMENT " + std::to_string(t - 1); });
     TileSheet(sink, cs::kMaterialIcons, cs::kIconTile, cs::kIconTile, cs::kItems + cs::kMaterials, 0x00205070,
               [](int t) { return t < cs::kItems ? "I" + std::to_string(t) : "M" + std::to_string(t - cs::kItems); });
-    TileSheet(sink, cs::kMaterialInfo, cs::kInfoTileWidth, cs::kInfoTileHeight, cs::kItems + cs::kMaterials,
-              0x00182830, MaterialName);
+    TileSheet(sink, cs::kMaterialInfo, cs::kInfoTileWidth, cs::kInfoTileHeight, cs::kItems + cs::kMaterials, 0x00182830,
+              MaterialName);
     TileSheet(sink, cs::kResultInfo, cs::kResultTextWidth, cs::kResultTextHeight, cs::kEquipment, 0x00402060,
               [](int t) { return "MADE EQUIPMENT " + std::to_string(t); });
     DrawEffect(sink);
@@ -101,8 +101,10 @@ DEMODATA_GENERATOR(ComposeSounds) {
                                std::pair{cs::kSeResult, std::vector<double>{659.25, 880.0, 1046.5}}}) {
         const std::string path = std::string("data\\audio\\se\\") + name + ".ogg";
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, 0.4, 1, 22050), 1, 22050);
-        if (bytes.empty()) sink.Fail("cannot encode " + path);
-        else sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty())
+            sink.Fail("cannot encode " + path);
+        else
+            sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
     }
     return sink.errors.empty();
 }

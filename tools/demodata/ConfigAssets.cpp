@@ -33,8 +33,8 @@ void DrawPanelPicture(Picture& sheet, Mask& mask) {
     sheet.FillRect(p.left, p.top, p.right - p.left, p.bottom - p.top, 0x00182438);
     sheet.FrameRect(p.left, p.top, p.right - p.left, p.bottom - p.top, 0x00FFFFFF);
     mask.FillRect(p.left, p.top, p.right - p.left, p.bottom - p.top, 220);
-    static const char* kRows[cs::kRadioPairs] = {"画面モード", "メッセージ", "オートモード", "スキップ", "画面効果",
-                                                 "アニメーション"};
+    static const char* kRows[cs::kRadioPairs] = {"画面モード", "メッセージ", "オートモード",
+                                                 "スキップ",   "画面効果",   "アニメーション"};
     for (int pair = 0; pair < cs::kRadioPairs; ++pair)
         DrawLabel(sheet, PanelX(80), PanelY(cs::kRadioRows[pair] + 2), 16, kRows[pair], 0x00FFFFFF);
     DrawLabel(sheet, PanelX(100), PanelY(cs::TrackRect(0).top + 2), 14, "文字速度", 0x00C0D0FF);

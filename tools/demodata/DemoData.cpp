@@ -23,7 +23,8 @@ GeneratorRegistration::GeneratorRegistration(const char* name, GeneratorFn run) 
 
 std::vector<Generator> Generators() {
     std::vector<Generator> sorted = Registry();
-    std::sort(sorted.begin(), sorted.end(), [](const Generator& a, const Generator& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Generator& a, const Generator& b) { return std::strcmp(a.name, b.name) < 0; });
     return sorted;
 }
 

@@ -69,8 +69,8 @@ bool ReadSource(const std::filesystem::path& path, std::vector<uint8_t>* out);
 
 }  // namespace demodata
 
-#define DEMODATA_GENERATOR(name)                                                              \
-    static bool name(const ::demodata::DemoContext& context, ::demodata::DemoSink& sink);     \
-    static const ::demodata::GeneratorRegistration name##Registration(#name, name);           \
-    static bool name([[maybe_unused]] const ::demodata::DemoContext& context,                 \
+#define DEMODATA_GENERATOR(name)                                                          \
+    static bool name(const ::demodata::DemoContext& context, ::demodata::DemoSink& sink); \
+    static const ::demodata::GeneratorRegistration name##Registration(#name, name);       \
+    static bool name([[maybe_unused]] const ::demodata::DemoContext& context,             \
                      [[maybe_unused]] ::demodata::DemoSink& sink)

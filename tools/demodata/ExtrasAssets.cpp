@@ -41,7 +41,8 @@ void Atlas1(DemoSink& sink) {
                       std::string(kArtNames[row]) + " " + std::to_string(f));
         }
     }
-    DrawPanel(sheet, &mask, gs::kCaption.left, gs::kCaption.top, W(gs::kCaption), H(gs::kCaption), 0x00503828, "EXTRAS");
+    DrawPanel(sheet, &mask, gs::kCaption.left, gs::kCaption.top, W(gs::kCaption), H(gs::kCaption), 0x00503828,
+              "EXTRAS");
     for (int j = 0; j < gs::kPageTabCount; ++j) Cells(sheet, &mask, gs::PageTabSource(j), std::to_string(j + 1));
     DrawPanel(sheet, &mask, ms::kCaption.left, ms::kCaption.top, W(ms::kCaption), H(ms::kCaption), 0x00503828, "MUSIC");
     static constexpr const char* kStripNames[6] = {"PLAY", "PAUSE", "STOP", "", "ONE", "ALL"};
@@ -105,7 +106,8 @@ void Atlas4(DemoSink& sink) {
     for (int k = 0; k < gs::kCgCharacterTabs; ++k)
         Cells(sheet, nullptr, gs::CgCharacterTabSource(k), std::string("CG ") + kArtNames[k]);
     for (int k = 0; k < gs::kReplayCharacterTabs; ++k)
-        Cells(sheet, nullptr, gs::ReplayCharacterTabSource(k), std::string("SCENE ") + kArtNames[gs::kReplayArtRows[k]]);
+        Cells(sheet, nullptr, gs::ReplayCharacterTabSource(k),
+              std::string("SCENE ") + kArtNames[gs::kReplayArtRows[k]]);
     const RECT& o = gs::kBackgroundOverlay;
     DrawPanel(sheet, nullptr, o.left, o.top, W(o), H(o), 0x00302030, "GALLERY");
     Cells(sheet, nullptr, gs::kBack, "BACK");
@@ -179,8 +181,8 @@ bool MusicRoomTracks(DemoSink& sink) {
         for (int e : kBroughtElsewhere) elsewhere = elsewhere || e == t;
         if (elsewhere) continue;
         const double root = 196.0 * (1.0 + t / 40.0);
-        auto bytes = EncodeOggVorbis(SynthesizeNotes({root, root * 1.25, root * 1.5}, 1.8, 1, 22050), 1, 22050, 0.1f,
-                                     100 + t);
+        auto bytes =
+            EncodeOggVorbis(SynthesizeNotes({root, root * 1.25, root * 1.5}, 1.8, 1, 22050), 1, 22050, 0.1f, 100 + t);
         char path[48];
         std::snprintf(path, sizeof(path), "data\\audio\\bgm\\b%02d.ogg", t);
         if (bytes.empty()) {

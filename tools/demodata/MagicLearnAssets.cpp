@@ -24,8 +24,7 @@ void DrawIcons(Picture& p, Mask& m) {
         const RECT r = ml::IconSource(k);
         for (int f = 0; f < ml::kIconFrames; ++f) {
             const uint32_t level = f == 7 ? 0x00C09020 : 0x00202020 + 0x00141414 * f;
-            DrawPanel(p, &m, r.left + f * ml::kIconSize, r.top, ml::kIconSize, ml::kIconSize, level,
-                      std::to_string(k));
+            DrawPanel(p, &m, r.left + f * ml::kIconSize, r.top, ml::kIconSize, ml::kIconSize, level, std::to_string(k));
         }
     }
 }
@@ -36,8 +35,7 @@ void Line(Picture& p, int x, int y, int w, int h, uint32_t colour) { p.FillRect(
 void DrawConnectors(Picture& p) {
     const int x0 = ml::kConnectorFrames.left, y0 = ml::kConnectorFrames.top;
     const int cw = ml::kConnectorWidth, ch = ml::kConnectorHeight, mid = ch / 2 - 2, cx = cw / 2 - 2;
-    auto frame = [&](int f, bool left, bool right, bool up, bool down, uint32_t l, uint32_t r, uint32_t u,
-                     uint32_t d) {
+    auto frame = [&](int f, bool left, bool right, bool up, bool down, uint32_t l, uint32_t r, uint32_t u, uint32_t d) {
         const int x = x0 + f * cw;
         if (left) Line(p, x, y0 + mid, cx + 4, 4, l);
         if (right) Line(p, x + cx, y0 + mid, cw - cx, 4, r);
@@ -145,12 +143,10 @@ DEMODATA_GENERATOR(MagicLearnPictures) {
 
     Picture help(ml::kHelpWidth, ml::kHelpHeight, 0);
     Mask helpMask(ml::kHelpWidth, ml::kHelpHeight, 0);
-    Cells(help, &helpMask, ml::kDescription, ml::kDescriptionWidth, ml::kDescriptionHeight, 0x00203828, [](int n) {
-        return "MAGIC " + std::to_string(n / 2) + (n % 2 ? " (learned: upgrade)" : " description");
-    });
-    Cells(help, &helpMask, ml::kBanner, ml::kBannerWidth, ml::kBannerHeight, 0x00602030, [](int n) {
-        return (n % 2 ? "UPGRADED MAGIC " : "LEARNED MAGIC ") + std::to_string(n / 2);
-    });
+    Cells(help, &helpMask, ml::kDescription, ml::kDescriptionWidth, ml::kDescriptionHeight, 0x00203828,
+          [](int n) { return "MAGIC " + std::to_string(n / 2) + (n % 2 ? " (learned: upgrade)" : " description"); });
+    Cells(help, &helpMask, ml::kBanner, ml::kBannerWidth, ml::kBannerHeight, 0x00602030,
+          [](int n) { return (n % 2 ? "UPGRADED MAGIC " : "LEARNED MAGIC ") + std::to_string(n / 2); });
     sink.Add(ml::kHelp, kData01, PACK_LZSS, EncodeBmp24(help));
     sink.Add("data\\adv\\learn\\mgc_help.wm2", kData01, PACK_LZSS, EncodeWm2(helpMask));
 
@@ -173,8 +169,10 @@ DEMODATA_GENERATOR(MagicLearnPictures) {
 DEMODATA_GENERATOR(MagicLearnSounds) {
     auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
-        if (bytes.empty()) sink.Fail("cannot encode " + path);
-        else sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty())
+            sink.Fail("cannot encode " + path);
+        else
+            sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
     };
     add(std::string("data\\audio\\se\\") + ml::kSeRefused + ".ogg", {180.0}, 0.2);
     add(std::string("data\\audio\\se\\") + ml::kSeEffect + ".ogg", {523.25, 659.25, 783.99}, 0.45);

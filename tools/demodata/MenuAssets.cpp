@@ -19,8 +19,8 @@ void DrawMenu(Picture& sheet, Mask& mask, const menu_screen::MenuLayout& menu) {
             std::string name = e.name;
             if (e.isSwitch) name += row == 0 ? " OFF" : " ON";
             for (int s = 0; s < 4; ++s) {
-                DrawPanel(sheet, &mask, s * menu.cellWidth, e.top + row * e.height, menu.cellWidth, e.height,
-                          kLooks[s], name + kMarks[s]);
+                DrawPanel(sheet, &mask, s * menu.cellWidth, e.top + row * e.height, menu.cellWidth, e.height, kLooks[s],
+                          name + kMarks[s]);
             }
         }
     }

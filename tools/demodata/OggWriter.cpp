@@ -52,7 +52,8 @@ std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int ch
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (size_t i = 0; i < n; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
+                    buffer[c][i] =
+                        samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             done += n;
         }
@@ -91,12 +92,14 @@ std::vector<int16_t> SynthesizeNotes(const std::vector<double>& notes, double se
         // 10 ms attack, release over the last quarter of the note.
         const double env = std::min({1.0, t / 0.01, (length - t) / (length * 0.25)});
         const double f = notes[index];
-        const double v = std::sin(kTwoPi * f * t) + 0.35 * std::sin(2 * kTwoPi * f * t) + 0.15 * std::sin(3 * kTwoPi * f * t);
+        const double v =
+            std::sin(kTwoPi * f * t) + 0.35 * std::sin(2 * kTwoPi * f * t) + 0.15 * std::sin(3 * kTwoPi * f * t);
         const double s = std::clamp(amplitude * env * v / 1.5, -1.0, 1.0);
         for (int c = 0; c < channels; ++c) {
             // A little width in stereo: the right side slightly softer.
             const double side = (channels == 2 && c == 1) ? 0.85 : 1.0;
-            out[k * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(std::lrint(s * side * 32767));
+            out[k * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
+                static_cast<int16_t>(std::lrint(s * side * 32767));
         }
     }
     return out;

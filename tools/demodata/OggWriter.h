@@ -10,8 +10,8 @@ namespace demodata {
 
 // Interleaved samples of `channels` (1 or 2) at `rate` Hz into one logical
 // Ogg Vorbis stream (VBR at `quality`, -0.1..1.0). Empty on bad arguments.
-std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate,
-                                     float quality = 0.3f, int serial = 1);
+std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate, float quality = 0.3f,
+                                     int serial = 1);
 
 // A tone made of harmonics with an attack and release envelope, the stuff
 // of the placeholder sounds: `notes` are frequencies in Hz played one after

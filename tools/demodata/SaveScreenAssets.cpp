@@ -22,7 +22,8 @@ int H(const RECT& r) { return r.bottom - r.top; }
 // Four looks side by side in `rect`.
 void Cells(Picture& sheet, Mask& mask, const RECT& rect, const std::string& name) {
     const int w = W(rect) / 4;
-    for (int s = 0; s < 4; ++s) DrawPanel(sheet, &mask, rect.left + s * w, rect.top, w, H(rect), kLooks[s], name + kMarks[s]);
+    for (int s = 0; s < 4; ++s)
+        DrawPanel(sheet, &mask, rect.left + s * w, rect.top, w, H(rect), kLooks[s], name + kMarks[s]);
 }
 
 void Sheet(DemoSink& sink) {
@@ -60,7 +61,8 @@ void Sheet(DemoSink& sink) {
 
 void TitleBackground(DemoSink& sink) {
     Picture bg(800, 600, 0);
-    for (int y = 0; y < 600; ++y) bg.FillRect(0, y, 800, 1, (0x18 + y / 12) << 16 | (0x20 + y / 10) << 8 | (0x30 + y / 8));
+    for (int y = 0; y < 600; ++y)
+        bg.FillRect(0, y, 800, 1, (0x18 + y / 12) << 16 | (0x20 + y / 10) << 8 | (0x30 + y / 8));
     DrawLabel(bg, 20, 560, 16, "omake_bg", 0x00C0C0C0);
     sink.Add(ss::kTitleBackground, kData01, PACK_LZSS, EncodeBmp24(bg));
 }

@@ -29,7 +29,8 @@ void TitlePictures(DemoSink& sink) {
         Picture p(800, 600, 0);
         for (int y = 0; y < 600; ++y) {
             const uint32_t t = kTops[i];
-            const uint32_t shade = ((t >> 16 & 0xFF) + y / 8) << 16 | ((t >> 8 & 0xFF) + y / 10) << 8 | ((t & 0xFF) + y / 6);
+            const uint32_t shade =
+                ((t >> 16 & 0xFF) + y / 8) << 16 | ((t >> 8 & 0xFF) + y / 10) << 8 | ((t & 0xFF) + y / 6);
             p.FillRect(0, y, 800, 1, shade & 0x00FFFFFF);
         }
         DrawLabel(p, 200, 120, 56, "ヴェルトレーン２", 0x00FFFFFF);

@@ -3,8 +3,8 @@
 // the help strip, the buttons and three digit strips.
 #include <string>
 
-#include "DemoData.h"
 #include "AtlasDrawing.h"
+#include "DemoData.h"
 #include "training/SpecialTrainingGeometry.h"
 
 namespace st = special_training_screen;

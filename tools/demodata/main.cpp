@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (f.archive == demodata::kLoose) continue;
-        manifest += relative.generic_string() + " " + f.archive + " " + std::to_string(f.method) + " " + f.storedPath + "\n";
+        manifest +=
+            relative.generic_string() + " " + f.archive + " " + std::to_string(f.method) + " " + f.storedPath + "\n";
         archives.insert(f.archive);
     }
     // Both archives exist even while one has no files yet.

@@ -166,7 +166,8 @@ int Pack(const Options& o, std::ostream& out, std::ostream& err) {
             return 1;
         }
         if (IsEnciphered(l.method) && !o.keys.count(l.archive)) {
-            err << "mkpak: line " << l.lineNumber << ": method " << l.method << " needs a key for " << l.archive << "\n";
+            err << "mkpak: line " << l.lineNumber << ": method " << l.method << " needs a key for " << l.archive
+                << "\n";
             return 1;
         }
         archives[l.archive].push_back(std::move(e));
@@ -187,7 +188,8 @@ int Pack(const Options& o, std::ostream& out, std::ostream& err) {
         auto key = o.keys.find(name);
         if (key != o.keys.end()) std::memcpy(options.key, key->second.data(), 8);
         std::vector<uint8_t> image;
-        if (!BuildPackArchive(archives[name], options, &image, &error) || !Verify(image, archives[name], options, &error)) {
+        if (!BuildPackArchive(archives[name], options, &image, &error) ||
+            !Verify(image, archives[name], options, &error)) {
             err << "mkpak: " << name << ": " << error << "\n";
             return 1;
         }
@@ -352,7 +354,8 @@ bool CheckManifest(const std::vector<ManifestLine>& lines, bool allowCopyright, 
         auto [it, fresh] = seen.emplace(base, &l);
         if (!fresh) {
             *error = where + l.storedName + " has the same name as line " + std::to_string(it->second->lineNumber) +
-                     " (" + it->second->storedName + " in " + it->second->archive + "): the game finds entries by "
+                     " (" + it->second->storedName + " in " + it->second->archive +
+                     "): the game finds entries by "
                      "lower-cased file name alone";
             return false;
         }

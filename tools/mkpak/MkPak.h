@@ -24,7 +24,7 @@
 namespace mkpak {
 
 struct ManifestLine {
-    std::string file;     // as written in the manifest
+    std::string file;  // as written in the manifest
     std::string archive;
     uint32_t method = 0;
     std::string storedName;
