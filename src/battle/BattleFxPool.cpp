@@ -46,15 +46,22 @@ void ReleaseTiles(Slot& s) {
     s.tiles.Release();
 }
 
-BOOL LoadTileSlot(FxTileSlot& s, const char* name) {
-    if (!StoreName(s.name, name)) return FALSE;
+// The slot's sheet (by its stored name) on tile 0, through its own alpha;
+// setting the tile puts the sprite on top of the world layer.
+template <class Slot>
+void ShowSheet(Slot& s, BOOL shown) {
     s.tiles.Load(s.name);
     s.sprite.SetTile(&s.tiles, 0);
     SpriteStyle style;
     style.style = SPRITE_MASKED;
     s.sprite.SetStyle(&style);
-    s.sprite.Show(FALSE);
+    s.sprite.Show(shown);
     s.used = 1;
+}
+
+BOOL LoadTileSlot(FxTileSlot& s, const char* name) {
+    if (!StoreName(s.name, name)) return FALSE;
+    ShowSheet(s, FALSE);
     return TRUE;
 }
 
@@ -84,6 +91,40 @@ SpriteStyle ReadStyle(Reader& r) {
     r.Int();
     s.aux = nullptr;
     return s;
+}
+
+// The records of the named slots: used, name, the overlay's depth, the
+// sprite's left and top, style and visibility.
+template <class Record>
+void WriteNamed(Writer& w, const Record& rec) {
+    w.Int(rec.used);
+    w.Bytes(rec.name, kFxNameBytes);
+    if constexpr (requires { rec.depth; }) w.Int(rec.depth);
+    w.Int(rec.left);
+    w.Int(rec.top);
+    WriteStyle(w, rec.style);
+    w.Int(rec.visible);
+}
+
+template <class Record>
+void ReadNamed(Reader& r, Record& rec) {
+    rec.used = r.Int();
+    r.Bytes(rec.name, kFxNameBytes);
+    if constexpr (requires { rec.depth; }) rec.depth = r.Int();
+    rec.left = r.Int();
+    rec.top = r.Int();
+    rec.style = ReadStyle(r);
+    rec.visible = r.Int();
+}
+
+template <class Record, class Slot>
+void TakeNamed(Record& out, const Slot& slot) {
+    out.used = slot.used;
+    std::memcpy(out.name, slot.name, kFxNameBytes);
+    out.left = slot.sprite.dest.left;
+    out.top = slot.sprite.dest.top;
+    out.style = slot.sprite.style;
+    out.visible = slot.sprite.visible ? 1 : 0;
 }
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -130,13 +171,7 @@ BOOL CBattleFxPool::PlaceUnit(int slot, int kind, int pattern) {
     FxUnitSlot& s = units[slot];
     std::snprintf(s.name, sizeof s.name, "data\\btl\\unit\\%.*s.til",
                   static_cast<int>(strnlen(row->name, sizeof row->name)), row->name);
-    s.tiles.Load(s.name);
-    s.sprite.SetTile(&s.tiles, 0);
-    SpriteStyle style;
-    style.style = SPRITE_MASKED;
-    s.sprite.SetStyle(&style);
-    s.sprite.Show(TRUE);
-    s.used = 1;
+    ShowSheet(s, TRUE);
     s.kind = kind;
     s.pattern = pattern;
     return TRUE;
@@ -242,23 +277,8 @@ std::vector<uint8_t> FxPoolState::Write() const {
         WriteStyle(w, u.style);
         w.Int(u.visible);
     }
-    for (const FxSavedOverlay& o : overlays) {
-        w.Int(o.used);
-        w.Bytes(o.name, kFxNameBytes);
-        w.Int(o.depth);
-        w.Int(o.left);
-        w.Int(o.top);
-        WriteStyle(w, o.style);
-        w.Int(o.visible);
-    }
-    for (const FxSavedImage& i : images) {
-        w.Int(i.used);
-        w.Bytes(i.name, kFxNameBytes);
-        w.Int(i.left);
-        w.Int(i.top);
-        WriteStyle(w, i.style);
-        w.Int(i.visible);
-    }
+    for (const FxSavedOverlay& o : overlays) WriteNamed(w, o);
+    for (const FxSavedImage& i : images) WriteNamed(w, i);
     return out;
 }
 
@@ -272,23 +292,8 @@ bool FxPoolState::Read(const uint8_t* data, size_t size) {
         u.style = ReadStyle(r);
         u.visible = r.Int();
     }
-    for (FxSavedOverlay& o : s.overlays) {
-        o.used = r.Int();
-        r.Bytes(o.name, kFxNameBytes);
-        o.depth = r.Int();
-        o.left = r.Int();
-        o.top = r.Int();
-        o.style = ReadStyle(r);
-        o.visible = r.Int();
-    }
-    for (FxSavedImage& i : s.images) {
-        i.used = r.Int();
-        r.Bytes(i.name, kFxNameBytes);
-        i.left = r.Int();
-        i.top = r.Int();
-        i.style = ReadStyle(r);
-        i.visible = r.Int();
-    }
+    for (FxSavedOverlay& o : s.overlays) ReadNamed(r, o);
+    for (FxSavedImage& i : s.images) ReadNamed(r, i);
     if (const char* bad = FirstBadRecord(s)) {
         DebugTrace("FxPoolState::Read // refused: %s\n", bad);
         return false;
@@ -303,27 +308,9 @@ FxPoolState CBattleFxPool::MakeState() const {
         const FxUnitSlot& u = units[i];
         s.units[i] = {u.used, u.kind, u.pattern, u.cell, u.sprite.style, u.sprite.visible ? 1 : 0};
     }
-    for (int i = 0; i < kFxOverlaySlots; ++i) {
-        const FxTileSlot& o = overlays[i];
-        FxSavedOverlay& out = s.overlays[i];
-        out.used = o.used;
-        std::memcpy(out.name, o.name, kFxNameBytes);
-        out.depth = -1;  // these sprites stay at the top of the world layer
-        out.left = o.sprite.dest.left;
-        out.top = o.sprite.dest.top;
-        out.style = o.sprite.style;
-        out.visible = o.sprite.visible ? 1 : 0;
-    }
-    for (int i = 0; i < kFxImageSlots; ++i) {
-        const FxImageSlot& m = images[i];
-        FxSavedImage& out = s.images[i];
-        out.used = m.used;
-        std::memcpy(out.name, m.name, kFxNameBytes);
-        out.left = m.sprite.dest.left;
-        out.top = m.sprite.dest.top;
-        out.style = m.sprite.style;
-        out.visible = m.sprite.visible ? 1 : 0;
-    }
+    // The overlays keep the depth -1: they stay at the top of the world layer.
+    for (int i = 0; i < kFxOverlaySlots; ++i) TakeNamed(s.overlays[i], overlays[i]);
+    for (int i = 0; i < kFxImageSlots; ++i) TakeNamed(s.images[i], images[i]);
     return s;
 }
 
