@@ -159,7 +159,7 @@ void CAdvScene::ReleaseAll() {
     voice.Stop();
     voice.Unload();
     if (g_sceneBattle.close) g_sceneBattle.close();
-    // The battle pool is cleared here once it exists.
+    if (g_sceneBattle.clearPool) g_sceneBattle.clearPool();
 }
 
 void CAdvScene::SetSpeaker(int plate, int m) {
@@ -313,6 +313,7 @@ int SceneCheckpoint() {
         g_game.loadReplay = 0;
         s.Restore();
         if (g_sceneBattle.resume) g_sceneBattle.resume();
+        if (g_sceneBattle.restorePool) g_sceneBattle.restorePool();
         s.PresentTransitionRow();
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "base/DebugTrace.h"
 #include "battle/Battle.h"
 #include "battle/BattleCommands.h"
+#include "battle/BattleFxPool.h"
 #include "game/DisplayManager.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
@@ -108,7 +109,8 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     // Loading the battle graphics leaves the world layer out of the compose
     // until a battle opens.
     g_battle.LoadGraphics();
-    SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); }});
+    SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); },
+                         [] { g_battleFxPool.Clear(); }, [] { g_battleFxPool.RestoreSprites(); }});
     CSaveData::SetNewGameResetHook([] { g_battle.ResetRewards(); });
     skipWorldCompose = 1;
     g_soundChannels.ResetFlags();
@@ -219,14 +221,14 @@ int CGameSystem::Frame() {
     return 1;
 }
 
-// Minimising, restoring and the application's activation reach the scene
-// the battle's voices and the sound players (the battle pool joins them once
-// it exists).
+// Minimising, restoring and the application's activation reach the scene,
+// the battle's and its pool's voices and the sound players.
 // The inactive counter has changed before, so a resumed sound plays.
 static void NotifyActivation(BOOL active) {
     g_advScene.OnActivate(active);
     g_soundChannels.PauseAll(active);
     g_battle.OnActivate(active != FALSE);
+    g_battleFxPool.OnActivate(active != FALSE);
     CSePlayer::OnActivateAll(active);
     CVoicePlayer::OnActivateAll(active);
     if (g_game.moviePlaying) {

@@ -3,7 +3,7 @@
 #include "adv/AdvSaveBlock.h"
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
-#include "battle/BattleSaveBlocks.h"
+#include "battle/BattleFxPool.h"
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
@@ -41,9 +41,9 @@ constexpr SaveBlockOwner kBattleBlock{
 };
 
 constexpr SaveBlockOwner kPoolBlock{
-    [] { return g_poolSaveState.Write(); },
-    CheckRecord<PoolSaveState>,
-    [](const uint8_t* data, size_t size) { g_poolSaveState.Read(data, size); },
+    [] { return g_battleFxPool.WriteState(); },
+    CheckRecord<FxPoolState>,
+    [](const uint8_t* data, size_t size) { g_battleFxPool.ReadState(data, size); },
 };
 
 constexpr SaveBlockOwner kScriptBlock{

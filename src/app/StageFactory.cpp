@@ -17,6 +17,7 @@
 #include "screens/EndingStage.h"
 #include "screens/ExtrasStage.h"
 #include "screens/GalleryStages.h"
+#include "screens/GameOverStage.h"
 #include "screens/LogoStage.h"
 #include "screens/MenuStages.h"
 #include "screens/MovieStage.h"
@@ -47,6 +48,7 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageLogo, Make<CLogoStage>),
     One(kStageTitle, Make<CTitleStage>),
     One(kStageScenario, Make<CScenarioStage>),
+    One(kStageGameOver, Make<CGameOverStage>),
     One(kStageMessageWait, Make<CMessageWaitStage>),
     One(kStageMessageType, Make<CMessageTypeStage>),
     One(kStageChoice, Make<CChoiceStage>),
