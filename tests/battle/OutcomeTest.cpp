@@ -28,18 +28,9 @@ class Outcome : public battle_test::BattleFixture {
 public:
     void SetUp() override {
         BattleFixture::SetUp();
-        SizeTables(80);
-        for (int i = 0; i < 80; ++i) g_game.tables.magic[i].v[0] = i;
-        // Items 1.. carry one effect each, by keyword.
-        SetMainTables(&g_game.tables);
-        // The attacker: an enemy in the front row; targets: party units.
-        PlaceBattleUnit(1, 0, 2, 20, 13);
-        for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
-        for (int i = 0; i < 3; ++i) Party(i).HpMax() = Party(i).Hp() = 500;
-    }
-    void TearDown() override {
-        SetMainTables(nullptr);
-        BattleFixture::TearDown();
+        // Items 1.. carry one effect each, by keyword. The attacker: the
+        // enemy; targets: party units.
+        SetUpSkirmish();
     }
 
     UnitStats& Party(int i) { return g_battle.Unit(0, i).stats; }

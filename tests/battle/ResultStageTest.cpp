@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "BattleTestUtil.h"
-#include "battle/BattleCommands.h"
 #include "battle/BattleRequests.h"
 #include "battle/BattleResultStage.h"
 #include "stage/StageManager.h"
@@ -18,20 +17,13 @@ class ResultStage : public battle_test::BattleFixture {
 public:
     void SetUp() override {
         BattleFixture::SetUp();
-        SizeTables(80);
-        for (int i = 0; i < 80; ++i) g_game.tables.magic[i].v[0] = i;
-        SetMainTables(&g_game.tables);
+        SetUpSkirmish();
         g_battle.open = 1;
-        // An enemy in the front row; three party units in their front row.
-        PlaceBattleUnit(1, 0, 2, 20, 13);
-        for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
-        for (int i = 0; i < 3; ++i) Party(i).HpMax() = Party(i).Hp() = 500;
         g_stageManager.Reset();
     }
     void TearDown() override {
         stage.reset();
         g_stageManager.Reset();
-        SetMainTables(nullptr);
         BattleFixture::TearDown();
     }
 
@@ -53,6 +45,17 @@ public:
         BattleResultRequest r{};
         r.attackerSide = -1;
         r.targetSide = side;
+        std::copy(cells.begin(), cells.end(), r.cells);
+        return r;
+    }
+    // The enemy's action with a row of that type and power on the party.
+    static BattleResultRequest EnemyAction(int skill, int type, int power, std::array<int, 9> cells) {
+        g_game.tables.magic[static_cast<size_t>(skill)].v[MV_TYPE] = type;
+        g_game.tables.magic[static_cast<size_t>(skill)].v[MV_POWER] = power;
+        BattleResultRequest r{};
+        r.attackerSide = 1;
+        r.skill = skill;
+        r.targetSide = 0;
         std::copy(cells.begin(), cells.end(), r.cells);
         return r;
     }
@@ -137,13 +140,7 @@ TEST_F(ResultStage, NothingToShowReturnsAtOnce) {
     EXPECT_TRUE(Enter(Fixed(0, {-1, -1, -1, -1, -1, -1, -1, -1, -1})));
     g_stageManager.Reset();
     // A support action: its effect is in place, no number.
-    g_game.tables.magic[8].v[MV_TYPE] = MAGIC_SUPPORT;
-    BattleResultRequest r{};
-    r.attackerSide = 1;
-    r.skill = 8;
-    r.targetSide = 0;
-    r.cells[0] = 100;
-    EXPECT_TRUE(Enter(r));
+    EXPECT_TRUE(Enter(EnemyAction(8, MAGIC_SUPPORT, 0, {100, 0, 0, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(g_battle.Status(0, 0).barrierHits, 3);
     EXPECT_EQ(stage->numberCount, 0);
 }
@@ -151,16 +148,9 @@ TEST_F(ResultStage, NothingToShowReturnsAtOnce) {
 TEST_F(ResultStage, AHitLoadsTheTargetsVoicesAndSounds) {
     // The enemy's attack on cell 0 (character 0) and cell 1 (character 1,
     // one HP left, a maximum of 0).
-    g_game.tables.magic[3].v[MV_TYPE] = MAGIC_ATTACK;
-    g_game.tables.magic[3].v[MV_POWER] = 20;
     Party(1).Hp() = 1;
     Party(1).HpMax() = 0;
-    BattleResultRequest r{};
-    r.attackerSide = 1;
-    r.skill = 3;
-    r.targetSide = 0;
-    r.cells[0] = r.cells[1] = 100;
-    ASSERT_FALSE(Enter(r));
+    ASSERT_FALSE(Enter(EnemyAction(3, MAGIC_ATTACK, 20, {100, 100, 0, 0, 0, 0, 0, 0, 0})));
     ASSERT_GT(stage->values[0], 0);
     EXPECT_EQ(Party(0).Hp(), 500 - stage->values[0]);
     EXPECT_STREQ(g_battle.hurtVoices[0].name, "VBA06_00");
@@ -173,16 +163,9 @@ TEST_F(ResultStage, AHitLoadsTheTargetsVoicesAndSounds) {
 }
 
 TEST_F(ResultStage, AnAttackerKnockedOutByAReflectionFalls) {
-    g_game.tables.magic[3].v[MV_TYPE] = MAGIC_ATTACK;
-    g_game.tables.magic[3].v[MV_POWER] = 20;
     g_battle.Unit(1, 0).stats.Hp() = 1;
     g_battle.Status(0, 0).reflect = 1;
-    BattleResultRequest r{};
-    r.attackerSide = 1;
-    r.skill = 3;
-    r.targetSide = 0;
-    r.cells[0] = 100;
-    ASSERT_FALSE(Enter(r));
+    ASSERT_FALSE(Enter(EnemyAction(3, MAGIC_ATTACK, 20, {100, 0, 0, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(stage->numberCount, 0);  // no number on the reflecting cell
     EXPECT_GT(stage->reflectedTotal, 0);
     EXPECT_EQ(stage->attackerKnockOut, 1);
