@@ -10,6 +10,7 @@
 #include "adv/HideWindowStage.h"
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
+#include "battle/BattleResultStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -72,6 +73,7 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageBattleResult, Make<CBattleResultStage>),
 };
 
 }  // namespace

@@ -121,6 +121,11 @@ void RemoveBattleUnits(int id) {
 }
 
 void RequestBattleResult(int side, const int values[9]) {
+    // Without a battle there are no units to hit.
+    if (!g_battle.open) {
+        DebugTrace("BattleSetDamage // no battle is open\n");
+        return;
+    }
     BattleResultRequest r{};
     r.attackerSide = -1;
     r.targetSide = side;

@@ -212,6 +212,14 @@ bool ComputeOutcome(CBattle& b, const CGameData& tables, const BattleResultReque
             const int index = b.FindUnitAt(CellPos{r.targetSide, k % 3, k / 3}, true);
             if (v == -1 || index < 0) continue;
             UnitStats& t = b.Unit(r.targetSide, index).stats;
+            if (v < 0) {
+                // Damage below 0 heals, up to the maximum; the amount healed
+                // is shown (the digit strips have no minus sign).
+                const int h = std::clamp(-v, 0, std::max(t.HpMax() - t.Hp(), 0));
+                t.Hp() += h;
+                c.AddValue(k, h);
+                continue;
+            }
             c.AddValue(k, v);
             if (v != 0) out->hurt[index] = true;
             t.Hp() -= v;

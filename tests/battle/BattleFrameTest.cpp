@@ -174,3 +174,40 @@ TEST_F(BattleFrame, SettingEnemiesAgainReleasesTheirPanels) {
 }
 
 }  // namespace
+
+#include "battle/BattleResultStage.h"
+
+namespace {
+
+// The script's fixed damage on the demo battle: the number is drawn with
+// the damage digits over its cell once it has risen.
+TEST_F(BattleFrame, FixedDamageShowsItsNumberInDamageDigits) {
+    BattleResultRequest r{};
+    r.attackerSide = -1;
+    r.targetSide = 0;
+    for (int32_t& v : r.cells) v = -1;
+    r.cells[0] = 30;
+    CBattleResultStage stage;
+    StageArgs args;
+    args.data = AllocStageData(kStageDataBattleResult, &r, sizeof r);
+    stage.Enter(&args);
+    FreeStageData(args.data);
+    EXPECT_EQ(g_battle.Unit(0, 0).stats.Hp(), 20);
+    const RECT& d = stage.numberSprites[0].dest;
+    const RECT& view = g_game.viewport.view;
+    auto damagePixels = [&] {
+        g_game.ComposeNow();
+        int n = 0;
+        COLORREF c = 0;
+        for (int y = d.top; y < d.bottom; ++y)
+            for (int x = d.left; x < d.right; ++x)
+                n += g_game.composeBuffer->GetPixel(x - view.left, y - view.top, &c) && c == RGB(0xFF, 0x60, 0x40);
+        return n;
+    };
+    EXPECT_EQ(damagePixels(), 0);  // hidden until the first frame
+    for (int n = 0; n < 8; ++n) stage.Update();
+    EXPECT_GT(damagePixels(), 20);
+    stage.Leave();
+}
+
+}  // namespace

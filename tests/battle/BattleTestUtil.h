@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattleCommands.h"
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Random.h"
@@ -37,6 +38,7 @@ protected:
         platform::SeedRand(1);
     }
     void TearDown() override {
+        SetMainTables(nullptr);
         ResetBattle();
         g_game.tables.Clear();
     }
@@ -46,6 +48,18 @@ protected:
         g_game.tables.magic.assign(n, MagicRow{});
         g_game.tables.items.assign(n, ItemRow{});
         g_game.tables.animations.assign(n * 12, AnimRow({0, -2, 0}));
+    }
+
+    // A skirmish: tables of 80 rows (magic row i has id i) as the main
+    // tables, an enemy in its front row and three party units in theirs
+    // with 500 HP each. TearDown takes the main tables down.
+    void SetUpSkirmish() {
+        SizeTables(80);
+        for (int i = 0; i < 80; ++i) g_game.tables.magic[i].v[0] = i;
+        SetMainTables(&g_game.tables);
+        PlaceBattleUnit(1, 0, 2, 20, 13);
+        for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
+        for (int i = 0; i < 3; ++i) g_battle.Unit(0, i).stats.HpMax() = g_battle.Unit(0, i).stats.Hp() = 500;
     }
 
     testing_support::HeadlessEnv env;

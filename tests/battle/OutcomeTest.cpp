@@ -28,18 +28,9 @@ class Outcome : public battle_test::BattleFixture {
 public:
     void SetUp() override {
         BattleFixture::SetUp();
-        SizeTables(80);
-        for (int i = 0; i < 80; ++i) g_game.tables.magic[i].v[0] = i;
-        // Items 1.. carry one effect each, by keyword.
-        SetMainTables(&g_game.tables);
-        // The attacker: an enemy in the front row; targets: party units.
-        PlaceBattleUnit(1, 0, 2, 20, 13);
-        for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
-        for (int i = 0; i < 3; ++i) Party(i).HpMax() = Party(i).Hp() = 500;
-    }
-    void TearDown() override {
-        SetMainTables(nullptr);
-        BattleFixture::TearDown();
+        // Items 1.. carry one effect each, by keyword. The attacker: the
+        // enemy; targets: party units.
+        SetUpSkirmish();
     }
 
     UnitStats& Party(int i) { return g_battle.Unit(0, i).stats; }
@@ -229,16 +220,20 @@ TEST_F(Outcome, FixedDamageFromTheScript) {
     BattleResultRequest r{};
     r.attackerSide = -1;
     r.targetSide = 0;
-    const int cells[9] = {30, 0, -1, -1, -1, -1, -1, -1, -1};
+    // Below 0 heals, up to the maximum, and shows what was healed.
+    Party(2).Hp() = 490;
+    const int cells[9] = {30, 0, -25, -1, -1, -1, -1, -1, -1};
     std::copy(cells, cells + 9, r.cells);
     ActionOutcome o;
     ASSERT_TRUE(ComputeOutcome(g_battle, g_game.tables, r, &o));
     EXPECT_EQ(o.values[0], 30);
+    EXPECT_EQ(o.values[2], 10);
+    EXPECT_FALSE(o.hurt[2]);
     EXPECT_TRUE(o.shown[1]);  // 0 still counts
     EXPECT_FALSE(o.hurt[1]);
-    EXPECT_FALSE(o.shown[2]);
+    EXPECT_FALSE(o.shown[3]);
     EXPECT_EQ(Party(0).Hp(), 470);
-    EXPECT_EQ(Party(2).Hp(), 500);
+    EXPECT_EQ(Party(2).Hp(), 500);  // never above the maximum
 }
 
 TEST_F(Outcome, JudgeLooksAtTheFirstSixPartySlots) {
@@ -349,6 +344,9 @@ TEST_F(Outcome, ScriptRequestsPushTheirStages) {
     RequestBattleAction(CellPos{0, 1, 0}, CellPos{1, 2, 2}, 5, 60);
     EXPECT_FALSE(g_stageManager.HasPendingRequest());
     const int values[9] = {30, 0, -1, -1, -1, -1, -1, -1, -1};
+    RequestBattleResult(0, values);  // no battle is open: nothing
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    g_battle.open = 1;
     RequestBattleResult(0, values);
     ASSERT_EQ(g_stageManager.PendingRequest().id, 122);
     const auto* r = static_cast<const BattleResultRequest*>(g_stageManager.PendingRequest().args.data);

@@ -435,6 +435,15 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     StartStory("fS0000020");
+    // On the battle field the script's fixed damage is shown and applied:
+    // the enemy set by hand on cell 5 falls.
+    ASSERT_TRUE(RunTo(kStageBattleResult));
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, 29);
+    EXPECT_EQ(g_battle.FindUnitAt(CellPos{1, 2, 1}, true), -1);
+    int fallen = 0;
+    for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
+    EXPECT_EQ(fallen, 1);
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));

@@ -4,6 +4,7 @@
 // the unit sheets of the demo battles' animation sets, the barrier picture
 // and the enemy tables of the demo battle and the mock battle.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "AtlasDrawing.h"
@@ -207,8 +208,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     return true;
 }
 
-// The hurt and knock-out voices of the demo battle's members (characters
-// 0..4) and the knock-out sound.
+// The hurt and knock-out voices of every character that has them, the
+// knock-out sound and the hit sounds.
 DEMODATA_GENERATOR(BattleVoices) {
     auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
@@ -217,7 +218,7 @@ DEMODATA_GENERATOR(BattleVoices) {
         else
             sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
     };
-    for (int id = 0; id < 5; ++id) {
+    for (int id = 0; HasBattleVoice(id); ++id) {
         UnitStats s{};
         s.HpMax() = 100;
         char name[16];
@@ -230,5 +231,14 @@ DEMODATA_GENERATOR(BattleVoices) {
         add(std::string("data\\audio\\voice\\") + name + ".ogg", {300.0 + 40 * id, 200.0 + 40 * id}, 0.6);
     }
     add(std::string("data\\audio\\se\\") + kKnockOutSe + ".ogg", {160.0, 90.0}, 0.4);
+    // The hit sounds: the party's, the reflected hit's and the enemies'.
+    auto hit = [&](const char* name, double pitch) {
+        add(std::string("data\\audio\\se\\") + name + ".ogg", {pitch, pitch / 2}, 0.2);
+    };
+    hit(kPartyHitSe, 600.0);
+    hit(kReflectedHitSe, 900.0);
+    std::set<std::string> enemyHits;
+    for (const EnemyHitSe& e : kEnemyHitSe)
+        if (enemyHits.insert(e.name).second) hit(e.name, 300.0 + 20.0 * e.firstSet);
     return sink.errors.empty();
 }
