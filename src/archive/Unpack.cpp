@@ -60,10 +60,15 @@ inline unsigned MatchDistance(unsigned origin, size_t op, unsigned position) {
 // checked that op + length fits; `room` is the space left from op.
 inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned length, size_t room) {
     unsigned char* dst = out + op;
-    if (distance <= op && room >= 24) {
-        // Eight bytes at a time: each chunk reads only bytes written before
-        // it. The last chunk may write past `length`, bytes the next tokens
-        // overwrite before anything reads them.
+    if (distance <= op && room >= 32) {
+        // Sixteen or eight bytes at a time: each chunk reads only bytes
+        // written before it. The last chunk may write past `length`, bytes
+        // the next tokens overwrite before anything reads them.
+        if (distance >= 16) {
+            std::memcpy(dst, dst - distance, 16);
+            if (length > 16) std::memcpy(dst + 16, dst + 16 - distance, 16);
+            return;
+        }
         if (distance >= 8) {
             for (unsigned k = 0; k < length; k += 8) std::memcpy(dst + k, dst + k - distance, 8);
             return;
