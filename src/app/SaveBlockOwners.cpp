@@ -73,5 +73,9 @@ void RegisterSaveBlockOwners() {
     SetSaveBlockOwner(kSaveBlockPool, kPoolBlock);
     SetSaveBlockOwner(kSaveBlockScript, kScriptBlock);
     SetSaveFileHooks({[] { return static_cast<const char*>(g_advScene.saveTitle); },
-                      [] { return g_advScene.SaveGameDat() != FALSE; }, StartNewPlaythrough});
+                      [] { return g_advScene.SaveGameDat() != FALSE; }, StartNewPlaythrough,
+                      [] {
+                          g_battle.Close();
+                          g_battleFxPool.Clear();
+                      }});
 }

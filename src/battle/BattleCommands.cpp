@@ -4,6 +4,7 @@
 
 #include "base/DebugTrace.h"
 #include "battle/Battle.h"
+#include "battle/BattleFxPool.h"
 #include "battle/BattleRequests.h"
 #include "battle/TargetCursor.h"
 #include "game/GameSystem.h"
@@ -62,7 +63,7 @@ void BodyBattleCallCombi(int s1, int c1, int r1, int s2, int c2, int r2, int ts,
     RequestPairAttack(CellPos{s1, c1, r1}, CellPos{s2, c2, r2}, CellPos{ts, tc, tr}, n);
 }
 void BodyCE_Cleanup(int steps) {
-    // The effect pool is cleared here once it exists.
+    g_battleFxPool.Clear();
     if (steps == 0) return;
     const PresentRequest blend = Crossfade(steps);
     g_game.SetPresent(&blend, TRUE);

@@ -35,6 +35,9 @@ struct SaveFileHooks {
     // A save made after a clear was loaded: the game state is reset for the
     // new playthrough (clear kind 1 or 2) and the services start it.
     void (*newPlaythrough)(int clearKind) = nullptr;
+    // A load was read whole and is about to replace the running game: what
+    // runs of the battle closes and its pool empties first.
+    void (*beforeLoad)() = nullptr;
 };
 
 void SetSaveBlockOwner(SaveBlockId id, const SaveBlockOwner& owner);

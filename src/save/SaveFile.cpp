@@ -341,7 +341,7 @@ BOOL CSaveData::LoadFile(const std::string& path) {
     auto loaded = std::make_unique<LoadedSave>();
     if (platform::ReadWholeFile(path, &bytes) && ParseSave(bytes, loaded.get())) {
         const LoadedSave& l = *loaded;
-        // The battle closes and its pool clears here once they exist.
+        if (g_hooks.beforeLoad) g_hooks.beforeLoad();
         headerWord = l.header.headerWord;
         clearKind = l.header.clearKind;
         clearCount = l.header.clearCount;

@@ -5,7 +5,9 @@
 #include "BattleTestUtil.h"
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
+#include "battle/Battle.h"
 #include "battle/BattleFxPool.h"
+#include "script/CommandRegistry.h"
 
 namespace {
 
@@ -150,6 +152,29 @@ protected:
     }
     testing_support::HeadlessEnv env;
 };
+
+TEST_F(BattleFxPoolSaveTest, TheScriptsCleanUpEmptiesThePool) {
+    Fill(g_battleFxPool);
+    // Without an interpreter every argument reads as 0: no blend follows.
+    script::HandlerOf("CE_Cleanup")(1);
+    EXPECT_FALSE(g_battleFxPool.units[2].used || g_battleFxPool.images[3].used);
+    EXPECT_FALSE(g_battleFxPool.units[2].sprite.InList());
+}
+
+TEST_F(BattleFxPoolSaveTest, ALoadClosesTheBattleAndEmptiesThePoolFirst) {
+    ASSERT_TRUE(g_game.saveData.Save(5));  // no battle, an empty pool
+    g_battle.Open();
+    Fill(g_battleFxPool);
+    // A slot that cannot be read changes nothing that runs.
+    EXPECT_FALSE(g_game.saveData.Load(6));
+    EXPECT_EQ(g_battle.open, 1);
+    EXPECT_TRUE(g_battleFxPool.units[2].used);
+    ASSERT_TRUE(g_game.saveData.Load(5));
+    EXPECT_EQ(g_battle.open, 0);
+    EXPECT_FALSE(g_battleFxPool.units[2].used || g_battleFxPool.images[3].used);
+    EXPECT_FALSE(g_battleFxPool.units[2].sprite.InList());
+    g_game.loadReplay = 0;
+}
 
 TEST_F(BattleFxPoolSaveTest, ASaveAndLoadRestoresThePoolAtTheCheckpoint) {
     Fill(g_battleFxPool);
