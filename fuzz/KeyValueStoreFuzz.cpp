@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string back;
         if (!platform::GetStoredValue(platform::kUserDefinedFontKey, &back) || back != mine) __builtin_trap();
     }
-    if (had)
-        platform::SetStoredValue(platform::kUserDefinedFontKey, old);
-    else
-        platform::DeleteStoredValue(platform::kUserDefinedFontKey);
+    if (had) platform::SetStoredValue(platform::kUserDefinedFontKey, old);
+    else platform::DeleteStoredValue(platform::kUserDefinedFontKey);
     return 0;
 }

@@ -22,10 +22,8 @@ int AnyCommand(int call) {
     const char* args = sig ? std::strchr(sig, '$') : nullptr;
     int sum = 0;
     for (const char* p = args ? args + 1 : ""; *p; ++p) {
-        if (*p == 's')
-            sum += static_cast<int>(std::strlen(ORPL_GetArgString(call)));
-        else
-            sum += ORPL_GetArgInt(call);
+        if (*p == 's') sum += static_cast<int>(std::strlen(ORPL_GetArgString(call)));
+        else sum += ORPL_GetArgInt(call);
     }
     ORPL_GetArgInt(call);  // one past the end
     ORPL_SetRetInt(call, sum);

@@ -194,18 +194,10 @@ private:
             if (pos_ >= s_.size()) return Error(*t, "unterminated text");
             const char e = s_[pos_++];
             switch (e) {
-            case 'n':
-                pending += '\n';
-                break;
-            case 't':
-                pending += '\t';
-                break;
-            case '\\':
-                pending += '\\';
-                break;
-            case '"':
-                pending += '"';
-                break;
+            case 'n': pending += '\n'; break;
+            case 't': pending += '\t'; break;
+            case '\\': pending += '\\'; break;
+            case '"': pending += '"'; break;
             case 'x': {
                 if (pos_ + 1 >= s_.size() || HexValue(s_[pos_]) < 0 || HexValue(s_[pos_ + 1]) < 0)
                     return Error(*t, "\\x needs two hexadecimal digits");
@@ -216,8 +208,7 @@ private:
                 bytes += static_cast<char>(b);
                 break;
             }
-            default:
-                return Error(*t, "unknown escape");
+            default: return Error(*t, "unknown escape");
             }
         }
         if (!flush()) return Error(*t, "text is not UTF-8 or has a character Shift-JIS cannot write");
@@ -763,14 +754,10 @@ private:
         if (depth > kMaxDepth) return Error(Peek(), "expression nested too deeply");
         const Token& at = Peek();
         int32_t op = -1;
-        if (IsPunct("-"))
-            op = kOpNeg;
-        else if (IsPunct("!"))
-            op = kOpNot;
-        else if (IsPunct("~"))
-            op = kOpBitNot;
-        else if (IsPunct("+"))
-            op = kOpCount;  // unary plus: nothing to do
+        if (IsPunct("-")) op = kOpNeg;
+        else if (IsPunct("!")) op = kOpNot;
+        else if (IsPunct("~")) op = kOpBitNot;
+        else if (IsPunct("+")) op = kOpCount;  // unary plus: nothing to do
         if (op < 0) return Primary(out, depth);
         ++pos_;
         if (!Unary(out, depth + 1)) return false;
@@ -862,15 +849,9 @@ private:
     bool Generate(const Expr& e, bool discard = false) {
         const Token& at = *e.at;
         switch (e.kind) {
-        case Expr::kNumber:
-            Emit(kOpConst, {e.value}, at);
-            break;
-        case Expr::kText:
-            Emit(kOpText, {static_cast<int32_t>(Intern(e.text))}, at);
-            break;
-        case Expr::kLocal:
-            Emit(kOpLoad, {e.value}, at);
-            break;
+        case Expr::kNumber: Emit(kOpConst, {e.value}, at); break;
+        case Expr::kText: Emit(kOpText, {static_cast<int32_t>(Intern(e.text))}, at); break;
+        case Expr::kLocal: Emit(kOpLoad, {e.value}, at); break;
         case Expr::kUnary:
             if (!Generate(*e.kids[0])) return false;
             Emit(e.value, {}, at);

@@ -131,8 +131,7 @@ bool Verify(const Module& m, std::string* error) {
                 if (u(1) > kMaxCommandArgs) return Fail(error, "too many command arguments in " + fname);
                 if (u(2) >= m.texts.size()) return Fail(error, "bad signature in " + fname);
                 break;
-            default:
-                break;
+            default: break;
             }
             pc += static_cast<uint32_t>(OperandCount(op)) + 1;
         }

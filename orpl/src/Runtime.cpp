@@ -196,9 +196,7 @@ bool Run(Call& c, int handle) {
             a.v = ApplyUnary(op, a.v);
             break;
         }
-        case kOpJump:
-            fr.pc = static_cast<uint32_t>(ins[1]);
-            break;
+        case kOpJump: fr.pc = static_cast<uint32_t>(ins[1]); break;
         case kOpJumpIfZero:
         case kOpJumpIfNonZero: {
             if (!avail(1)) return Trap(c, pc, "stack underflow");

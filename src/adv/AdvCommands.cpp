@@ -26,10 +26,8 @@ bool SignatureIs(const char* signature, const char* expected) {
 int SysMess(int call) {
     const int id = CallArgInt(call);
     const char* message = CallArgText(call);
-    if (BodyRuns(kSilentInReplay))
-        BodyMess(id, message);
-    else
-        SceneNoteSilentMessage(id);
+    if (BodyRuns(kSilentInReplay)) BodyMess(id, message);
+    else SceneNoteSilentMessage(id);
     return 0;
 }
 

@@ -142,17 +142,14 @@ int CBacklogStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             dragging = 0;
         }
         break;
-    case WM_MOUSEWHEEL:
-        ScrollTo(GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? top + 1 : top - 1);
-        break;
+    case WM_MOUSEWHEEL: ScrollTo(GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? top + 1 : top - 1); break;
     case UIM_BUTTON_CLICK:
         if (wParam == bl::kArrowCommand) ScrollTo(lParam == 0 ? top - 1 : top + 1);
         break;
     case UIM_HOTSPOT_RCLICK:
         if (wParam == bl::kHotspotCommand) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -35,10 +35,8 @@ void CCharaSelectStage::Enter(const StageArgs*) {
         caption.SetCellSize(cs::kCaptionCellWidth, cs::kCaptionCellHeight);
         atlas.sheet.Draw(&caption, 0, 0, &r, nullptr, static_cast<COLORREF>(-1));
         captionPlane.Create(w, h);
-        if (atlas.HasMask())
-            CombinePlanes(0, &captionPlane, 0, 0, &atlas.mask, &r);
-        else
-            captionPlane.Fill(255);
+        if (atlas.HasMask()) CombinePlanes(0, &captionPlane, 0, 0, &atlas.mask, &r);
+        else captionPlane.Fill(255);
         captionSprite.SetImage(&caption, 0);
         captionSprite.PlaceAboveSV(cs::kCaptionAnchor);
         const SpriteStyle masked{SPRITE_MASKED, 0, 0, -1, &captionPlane};

@@ -136,9 +136,7 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_BUTTON_CLICK:
         if (wParam == cs::kWindowButtonCommand) {
             switch (lParam) {
-            case 0:
-                Push(kStageHideWindow);
-                break;
+            case 0: Push(kStageHideWindow); break;
             case 1:
                 if (g_game.saveData.Load(kQuickSlot)) {
                     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
@@ -148,14 +146,9 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             case 2:
                 if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
                 break;
-            case 3:
-                Push(kStageConfig);
-                break;
-            case 4:
-                Push(kStageBacklog);
-                break;
-            default:
-                break;
+            case 3: Push(kStageConfig); break;
+            case 4: Push(kStageBacklog); break;
+            default: break;
             }
         } else if (wParam == cs::kCommand && lParam >= 0 && lParam < count) {
             // Saved before the pick is recorded: loading this save replays
@@ -166,8 +159,7 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             Return();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -118,23 +118,12 @@ void BodySetCharaParam(int character, int kind, int delta) {
         add(STAT_MP_MAX);
         add(STAT_MP);
         break;
-    case 2:
-        add(STAT_AP);
-        break;
-    case 3:
-        add(STAT_MG);
-        break;
-    case 4:
-        add(STAT_SP);
-        break;
-    case 5:
-        add(STAT_AR);
-        break;
-    case 6:
-        add(STAT_ST);
-        break;
-    default:
-        break;
+    case 2: add(STAT_AP); break;
+    case 3: add(STAT_MG); break;
+    case 4: add(STAT_SP); break;
+    case 5: add(STAT_AR); break;
+    case 6: add(STAT_ST); break;
+    default: break;
     }
 }
 

@@ -107,10 +107,8 @@ void CMessageTypeStage::Update() {
     // A step comes strictly after the interval.
     if (static_cast<int32_t>(now - (lastStepMs + static_cast<uint32_t>(intervalMs))) > 0) {
         ++index;
-        if (index >= total)
-            Return();
-        else if (revealGlyphs)
-            label.ShowGlyphs(index);
+        if (index >= total) Return();
+        else if (revealGlyphs) label.ShowGlyphs(index);
         lastStepMs = now;
         stepped = true;
     }
@@ -216,10 +214,8 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_SPACE) Push(kStageHideWindow);
         break;
     case WM_MOUSEWHEEL:
-        if (GET_WHEEL_DELTA_WPARAM(wParam) < 0)
-            Return();
-        else if (!autoMode)
-            Push(kStageBacklog);
+        if (GET_WHEEL_DELTA_WPARAM(wParam) < 0) Return();
+        else if (!autoMode) Push(kStageBacklog);
         break;
     case UIM_HOTSPOT_LCLICK:
         if (wParam == 0 && lParam == 0) Return();
@@ -238,9 +234,7 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_BUTTON_CLICK:
         if (wParam != 1) break;
         switch (lParam) {
-        case HIDE:
-            Push(kStageHideWindow);
-            break;
+        case HIDE: Push(kStageHideWindow); break;
         case QUICK_LOAD:
             // Without a quick save (or with a damaged one) the wait goes on.
             if (g_game.saveData.Load(kQuickSlot)) {
@@ -251,18 +245,12 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case QUICK_SAVE:
             if (!g_game.saveData.Save(kQuickSlot)) PushSaveFailedNotice();
             break;
-        case SETTINGS:
-            Push(kStageConfig);
-            break;
-        case BACKLOG:
-            Push(kStageBacklog);
-            break;
-        default:
-            break;
+        case SETTINGS: Push(kStageConfig); break;
+        case BACKLOG: Push(kStageBacklog); break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -201,12 +201,9 @@ void BodyScrollSet(int direction, const char* cg, int width, int height) {
     S().LoadCg(cg);
     S().colour = 0;
     S().cgLayer.scrollMode = direction;
-    if (direction == 1)
-        S().cgLayer.sprite.SetPosXY(0, 600 - height);
-    else if (direction == 3)
-        S().cgLayer.sprite.SetPosXY(800 - width, 0);
-    else if (direction == 2 || direction == 4)
-        S().cgLayer.sprite.SetPosXY(0, 0);
+    if (direction == 1) S().cgLayer.sprite.SetPosXY(0, 600 - height);
+    else if (direction == 3) S().cgLayer.sprite.SetPosXY(800 - width, 0);
+    else if (direction == 2 || direction == 4) S().cgLayer.sprite.SetPosXY(0, 0);
     S().ApplyTransition(TRUE);
 }
 
@@ -234,10 +231,8 @@ void BodyScrollStart(int target, int msPerStep) {
                 platform::SleepMs(1);
         }
     }
-    if (mode == 1 || mode == 2)
-        sprite.SetPosXY(0, target);
-    else if (mode == 3 || mode == 4)
-        sprite.SetPosXY(target, 0);
+    if (mode == 1 || mode == 2) sprite.SetPosXY(0, target);
+    else if (mode == 3 || mode == 4) sprite.SetPosXY(target, 0);
     g_game.Present();
 }
 
@@ -268,10 +263,8 @@ void BodyFlash(int rgb, int count) {
     // Counted in 64 bits: a script may ask for any int of flashes.
     const int64_t last = 2 * int64_t{std::max(count, 1)} - 2;
     for (int64_t i = 0; i <= last; ++i) {
-        if (i % 2 == 0)
-            flash.Show();
-        else
-            flash.sprite.Show(FALSE);
+        if (i % 2 == 0) flash.Show();
+        else flash.sprite.Show(FALSE);
         g_game.Present();
         if (!g_game.IsSkipping(TRUE)) g_game.WaitMs(30);
     }

@@ -31,10 +31,8 @@ static_assert(sizeof(VELTRANE_KEY_DATA00) == 9 && sizeof(VELTRANE_KEY_DATA01) ==
 
 BOOL CGameApp::CheckSingleInstance() {
     switch (platform::CreateNamedMutex(kInstanceMutexName)) {
-    case platform::MutexResult::Created:
-        return TRUE;
-    case platform::MutexResult::Failed:
-        return FALSE;
+    case platform::MutexResult::Created: return TRUE;
+    case platform::MutexResult::Failed: return FALSE;
     case platform::MutexResult::AlreadyExists:
         // Said first, so that a user on a shared machine whose first copy
         // is not on this display sees why nothing opens.

@@ -203,10 +203,8 @@ int CGameSystem::Frame() {
     }
     g_stageManager.Update();
     if (fixedStep == 1) {
-        if (skipPresentCounter != 0)
-            --skipPresentCounter;
-        else
-            Present();
+        if (skipPresentCounter != 0) --skipPresentCounter;
+        else Present();
         uint32_t target = lastDeadline + static_cast<uint32_t>(frameTime);
         // A late frame does not make up the lost time.
         if (!platform::ClockReached(target, now)) target = now;
@@ -232,10 +230,8 @@ static void NotifyActivation(BOOL active) {
     CSePlayer::OnActivateAll(active);
     CVoicePlayer::OnActivateAll(active);
     if (g_game.moviePlaying) {
-        if (active)
-            g_movieScreen.Run();
-        else
-            g_movieScreen.Pause();
+        if (active) g_movieScreen.Run();
+        else g_movieScreen.Pause();
     }
 }
 
@@ -285,8 +281,7 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             }
         }
         break;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
         int top = g_stageManager.GetTopStageId();
@@ -299,8 +294,7 @@ int CGameSystem::OnWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     if (inactiveCounter != 0) return 0;

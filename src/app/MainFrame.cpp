@@ -15,20 +15,12 @@ BOOL CMainFrame::PreCreateWindow(platform::CREATESTRUCT& cs) {
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        return OnCreate(reinterpret_cast<const platform::CREATESTRUCT*>(lParam));
-    case WM_SETFOCUS:
-        return 0;  // focus stays with the frame window
-    case WM_ERASEBKGND:
-        return TRUE;  // never erased: the picture covers the whole client area
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
-    default:
-        return DefWindowProc(msg, wParam, lParam);
+    case WM_CREATE: return OnCreate(reinterpret_cast<const platform::CREATESTRUCT*>(lParam));
+    case WM_SETFOCUS: return 0;       // focus stays with the frame window
+    case WM_ERASEBKGND: return TRUE;  // never erased: the picture covers the whole client area
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_CLOSE: DestroyWindow(); return 0;
+    default: return DefWindowProc(msg, wParam, lParam);
     }
 }
 

@@ -194,24 +194,12 @@ void CGameData::LoadTable(GameTable table, const CLineList& lines) {
         const std::string& line = lines.GetLine(i);
         const int position = i - first;
         switch (table) {
-        case TABLE_COMPOSE:
-            compose.push_back(ParseCompose(line));
-            break;
-        case TABLE_ITEMS:
-            items.push_back(ParseItem(line, position));
-            break;
-        case TABLE_ANIMATION:
-            animations.push_back(ParseAnimation(line));
-            break;
-        case TABLE_MAGIC:
-            magic.push_back(ParseMagic(line));
-            break;
-        case TABLE_TRAINING:
-            training.push_back(ParseTraining(line, position));
-            break;
-        case TABLE_ATTRIBUTES:
-            attributes.push_back(ParseAttribute(line, position));
-            break;
+        case TABLE_COMPOSE: compose.push_back(ParseCompose(line)); break;
+        case TABLE_ITEMS: items.push_back(ParseItem(line, position)); break;
+        case TABLE_ANIMATION: animations.push_back(ParseAnimation(line)); break;
+        case TABLE_MAGIC: magic.push_back(ParseMagic(line)); break;
+        case TABLE_TRAINING: training.push_back(ParseTraining(line, position)); break;
+        case TABLE_ATTRIBUTES: attributes.push_back(ParseAttribute(line, position)); break;
         }
     }
 }

@@ -30,19 +30,14 @@ bool IsEnciphered(uint32_t method) {
 uint64_t MaxUnpacked(uint32_t method, uint64_t stored) {
     switch (method) {
     case PACK_PLAIN:
-    case PACK_DES_PLAIN:
-        return stored;
+    case PACK_DES_PLAIN: return stored;
     case PACK_RLE:
-    case PACK_DES_RLE:
-        return stored * 85 + 2;
+    case PACK_DES_RLE: return stored * 85 + 2;
     case PACK_LZ:
-    case PACK_DES_LZ:
-        return stored * 8 + 17;
+    case PACK_DES_LZ: return stored * 8 + 17;
     case PACK_LZSS:
-    case PACK_DES_LZSS:
-        return stored * 9 + 18;
-    default:
-        return 0;
+    case PACK_DES_LZSS: return stored * 9 + 18;
+    default: return 0;
     }
 }
 
@@ -238,8 +233,7 @@ BOOL CPackArchive::ReadEntry(int i, void* dst) {
     case PACK_DES_PLAIN:
     case PACK_DES_RLE:
     case PACK_DES_LZ:
-    case PACK_DES_LZSS:
-        return ReadEnciphered(i, dst);
+    case PACK_DES_LZSS: return ReadEnciphered(i, dst);
     case PACK_RLE:
     case PACK_LZ:
         if (!SeekTo(file_, GetDataPosition(i, 0))) return FALSE;
@@ -249,8 +243,7 @@ BOOL CPackArchive::ReadEntry(int i, void* dst) {
         if (packed > 0 && !ReadStored(i, stored.data(), static_cast<int>(packed), 0)) return FALSE;
         return UnpackLzss(stored.data(), packed, dst, unpacked);
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -268,13 +261,9 @@ BOOL CPackArchive::ReadEnciphered(int i, void* dst) {
         if (payload < unpacked) return FALSE;
         if (unpacked > 0) std::memcpy(dst, block.data(), unpacked);
         return TRUE;
-    case PACK_DES_RLE:
-        return UnpackRle(block.data(), payload, dst, unpacked);
-    case PACK_DES_LZ:
-        return UnpackLz(block.data(), payload, dst, unpacked);
-    case PACK_DES_LZSS:
-        return UnpackLzss(block.data(), payload, dst, unpacked);
-    default:
-        return FALSE;
+    case PACK_DES_RLE: return UnpackRle(block.data(), payload, dst, unpacked);
+    case PACK_DES_LZ: return UnpackLz(block.data(), payload, dst, unpacked);
+    case PACK_DES_LZSS: return UnpackLzss(block.data(), payload, dst, unpacked);
+    default: return FALSE;
     }
 }

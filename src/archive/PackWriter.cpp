@@ -57,20 +57,12 @@ bool EncodePackEntry(uint32_t method, const std::vector<uint8_t>& data, const un
         *stored = data;
         break;
     case PACK_RLE:
-    case PACK_DES_RLE:
-        *stored = PackRle(data.data(), data.size());
-        break;
+    case PACK_DES_RLE: *stored = PackRle(data.data(), data.size()); break;
     case PACK_LZ:
-    case PACK_DES_LZ:
-        *stored = PackLz(data.data(), data.size());
-        break;
+    case PACK_DES_LZ: *stored = PackLz(data.data(), data.size()); break;
     case PACK_LZSS:
-    case PACK_DES_LZSS:
-        *stored = PackLzss(data.data(), data.size());
-        break;
-    default:
-        *error = "unknown method " + std::to_string(method);
-        return false;
+    case PACK_DES_LZSS: *stored = PackLzss(data.data(), data.size()); break;
+    default: *error = "unknown method " + std::to_string(method); return false;
     }
     if (method == PACK_DES_PLAIN || method == PACK_DES_RLE || method == PACK_DES_LZ || method == PACK_DES_LZSS) {
         *stored = EncipherPayload(*stored, key);

@@ -29,25 +29,17 @@ void SetName(const char* name) { std::snprintf(g_cpuInfo.processorName, sizeof(g
 // Brand-index names of the Intel processors that report one.
 const char* BrandIndexName(int index) {
     switch (index) {
-    case 1:
-        return "Genuine Intel(R) Celeron(R) processor";
+    case 1: return "Genuine Intel(R) Celeron(R) processor";
     case 2:
-    case 4:
-        return "Genuine Intel(R) Pentium(R) III processor";
-    case 3:
-        return "Genuine Intel(R) Pentium(R) III Xeon(TM) processor";
-    case 6:
-        return "Genuine Mobile Intel(R) Pentium(R) III Processor-M";
-    case 7:
-        return "Genuine Mobile Intel(R) Celeron(R) processor";
+    case 4: return "Genuine Intel(R) Pentium(R) III processor";
+    case 3: return "Genuine Intel(R) Pentium(R) III Xeon(TM) processor";
+    case 6: return "Genuine Mobile Intel(R) Pentium(R) III Processor-M";
+    case 7: return "Genuine Mobile Intel(R) Celeron(R) processor";
     case 8:
-    case 9:
-        return "Genuine Intel(R) Pentium(R) 4 processor";
+    case 9: return "Genuine Intel(R) Pentium(R) 4 processor";
     case 11:
-    case 14:
-        return "Genuine Intel(R) Xeon(TM) processor";
-    default:
-        return nullptr;
+    case 14: return "Genuine Intel(R) Xeon(TM) processor";
+    default: return nullptr;
     }
 }
 
@@ -65,31 +57,21 @@ const char* FamilyModelName(int family, int model) {
     if (family == 4) {
         switch (model) {
         case 0:
-        case 1:
-            return "Genuine Intel486(TM) DX processor";
-        case 2:
-            return "Genuine Intel486(TM) SX processor";
-        case 3:
-            return "Genuine IntelDX2(TM) processor";
-        case 5:
-            return "Genuine IntelSX2(TM) processor";
-        case 7:
-            return "Genuine Write-Back Enhanced IntelDX2(TM) processor";
-        case 8:
-            return "Genuine IntelDX4(TM) processor";
-        default:
-            return "Genuine Intel486(TM) processor";
+        case 1: return "Genuine Intel486(TM) DX processor";
+        case 2: return "Genuine Intel486(TM) SX processor";
+        case 3: return "Genuine IntelDX2(TM) processor";
+        case 5: return "Genuine IntelSX2(TM) processor";
+        case 7: return "Genuine Write-Back Enhanced IntelDX2(TM) processor";
+        case 8: return "Genuine IntelDX4(TM) processor";
+        default: return "Genuine Intel486(TM) processor";
         }
     }
     if (family == 5) return "Genuine Intel Pentium(R) processor";
     if (family != 6) return nullptr;
     switch (model) {
-    case 1:
-        return "Genuine Intel Pentium(R) Pro processor";
-    case 3:
-        return "Genuine Intel Pentium(R) II processor, model 3";
-    case 6:
-        return "Genuine Intel Celeron(R) processor, model 6";
+    case 1: return "Genuine Intel Pentium(R) Pro processor";
+    case 3: return "Genuine Intel Pentium(R) II processor, model 3";
+    case 6: return "Genuine Intel Celeron(R) processor, model 6";
     case 5:
     case 7:
         if (HasCacheDescriptor(0x40)) return "Genuine Intel Celeron(R) processor, model 5";
@@ -101,8 +83,7 @@ const char* FamilyModelName(int family, int model) {
                             "Xeon(TM) processor"
                           : "Genuine Intel Pentium(R) III processor, model 7 or Intel Pentium(R) III Xeon(TM) "
                             "processor, model 7";
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -160,12 +141,9 @@ void DetectCpu() {
     std::memcpy(g_cpuInfo.vendor, &r[1], 4);
     std::memcpy(g_cpuInfo.vendor + 4, &r[3], 4);
     std::memcpy(g_cpuInfo.vendor + 8, &r[2], 4);
-    if (std::strcmp(g_cpuInfo.vendor, "GenuineIntel") == 0)
-        g_cpuInfo.vendorCode = 1;
-    else if (std::strcmp(g_cpuInfo.vendor, "AuthenticAMD") == 0)
-        g_cpuInfo.vendorCode = 2;
-    else if (std::strcmp(g_cpuInfo.vendor, "CyrixInstead") == 0)
-        g_cpuInfo.vendorCode = 3;
+    if (std::strcmp(g_cpuInfo.vendor, "GenuineIntel") == 0) g_cpuInfo.vendorCode = 1;
+    else if (std::strcmp(g_cpuInfo.vendor, "AuthenticAMD") == 0) g_cpuInfo.vendorCode = 2;
+    else if (std::strcmp(g_cpuInfo.vendor, "CyrixInstead") == 0) g_cpuInfo.vendorCode = 3;
 
     src.cpuid(1, r);
     g_cpuInfo.signature = r[0];

@@ -28,32 +28,24 @@ LinkNode* CLinkList::InsertBefore(LinkNode* node, LinkNode* before) {
     if (!before) {
         node->next = nullptr;
         node->prev = tail_;
-        if (tail_)
-            tail_->next = node;
-        else
-            head_ = node;
+        if (tail_) tail_->next = node;
+        else head_ = node;
         tail_ = node;
         return node;
     }
     node->next = before;
     node->prev = before->prev;
-    if (before->prev)
-        before->prev->next = node;
-    else
-        head_ = node;
+    if (before->prev) before->prev->next = node;
+    else head_ = node;
     before->prev = node;
     return before;
 }
 
 LinkNode* CLinkList::Unlink(LinkNode* node) {
-    if (node->prev)
-        node->prev->next = node->next;
-    else
-        head_ = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    else
-        tail_ = node->prev;
+    if (node->prev) node->prev->next = node->next;
+    else head_ = node->next;
+    if (node->next) node->next->prev = node->prev;
+    else tail_ = node->prev;
     node->next = nullptr;
     node->prev = nullptr;
     return node;

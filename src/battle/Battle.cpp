@@ -247,12 +247,9 @@ void CBattle::RollDrops() {
         t.defeated = 0;
         if (platform::Rand() % 100 >= t.rate) continue;
         int item;
-        if (platform::Rand() % 100 < t.firstChance)
-            item = t.items[0];
-        else if (platform::Rand() % (100 - t.firstChance) < t.secondChance)
-            item = t.items[1];
-        else
-            item = t.items[2];
+        if (platform::Rand() % 100 < t.firstChance) item = t.items[0];
+        else if (platform::Rand() % (100 - t.firstChance) < t.secondChance) item = t.items[1];
+        else item = t.items[2];
         // An empty item field wins nothing (it would count as an item).
         if (item == -1) continue;
         if (dropCount < kMaxDrops) drops[dropCount++] = item;
@@ -267,10 +264,8 @@ void CBattle::End() {
     for (int i = 0; i < partyCount; ++i) {
         const CBattleUnitSprite& u = Unit(0, i);
         if (u.id < 0 || u.id >= kScoredCharacters) continue;
-        if (u.state == UNIT_KNOCKED_OUT)
-            g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 1);
-        else if (u.state == UNIT_STANDING)
-            g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 0);
+        if (u.state == UNIT_KNOCKED_OUT) g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 1);
+        else if (u.state == UNIT_STANDING) g_game.saveData.SetRegister(kRegisterKnockedOut + u.id, 0);
     }
     RemoveUnits();
     ReleaseHud();

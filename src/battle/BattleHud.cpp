@@ -48,10 +48,8 @@ void DrawBar(BattlePicture& gauge, int cell, int width, CCellImage* target, CAlp
     RECT r;
     if (width <= 0 || !gauge.image.GetCellRect(cell, &r)) return;
     r.right = r.left + std::min<int>(width, r.right - r.left);
-    if (plane)
-        CopyImageAndPlaneAt(target, &gauge.image, plane, &gauge.plane, x, y, &r, 0);
-    else
-        gauge.image.Draw(target, x, y, &r, nullptr, static_cast<COLORREF>(-1));
+    if (plane) CopyImageAndPlaneAt(target, &gauge.image, plane, &gauge.plane, x, y, &r, 0);
+    else gauge.image.Draw(target, x, y, &r, nullptr, static_cast<COLORREF>(-1));
 }
 
 // A status icon's cell by its counter: 3 or more cell 0, 2 cell 1, 1 cell 2,

@@ -100,20 +100,11 @@ void ApplySupport(Ctx& c, int skillId, UnitStatus& st) {
         st.barrierHits = 3;
         st.barrierPercent = 0;
         break;
-    case 14:
-        st.haste = 20;
-        break;
-    case 60:
-        st.extraMagic = 2;
-        break;
-    case 61:
-        st.reflect = 1;
-        break;
-    case 62:
-        st.nullify = 1;
-        break;
-    default:
-        break;
+    case 14: st.haste = 20; break;
+    case 60: st.extraMagic = 2; break;
+    case 61: st.reflect = 1; break;
+    case 62: st.nullify = 1; break;
+    default: break;
     }
     c.EffectScores();
 }
@@ -121,14 +112,10 @@ void ApplySupport(Ctx& c, int skillId, UnitStatus& st) {
 int NextBarrierPercent(int p) {
     switch (p) {
     case 0:
-    case 10:
-        return 40;
-    case 40:
-        return 70;
-    case 70:
-        return 100;
-    default:
-        return p;
+    case 10: return 40;
+    case 40: return 70;
+    case 70: return 100;
+    default: return p;
     }
 }
 
@@ -277,11 +264,8 @@ bool ComputeOutcome(CBattle& b, const CGameData& tables, const BattleResultReque
             hit[index] = true;
             break;
         case MAGIC_ATTACK:
-        case MAGIC_NORMAL:
-            Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index, hit);
-            break;
-        default:
-            break;
+        case MAGIC_NORMAL: Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index, hit); break;
+        default: break;
         }
     }
 

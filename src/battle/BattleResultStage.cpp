@@ -267,8 +267,7 @@ void CBattleResultStage::Update() {
     case RESULT_WAIT_VOICES:
         if (!AnyPlaying(g_battle.hurtVoices) && !AnyPlaying(g_battle.knockOutVoices)) Return();
         break;
-    default:
-        break;
+    default: break;
     }
     g_battle.UpdateUnits();
     counter = next;

@@ -122,10 +122,8 @@ void CBattle::Regenerate() {
             if (st.haste > 0) --st.haste;
             UnitStats& s = u.stats;
             if (s.heldItem != -1) {
-                if (HeldItemHas(s, "HpAutoS"))
-                    s.Hp() += 10;
-                else if (HeldItemHas(s, "HpAutoL"))
-                    s.Hp() += 30;
+                if (HeldItemHas(s, "HpAutoS")) s.Hp() += 10;
+                else if (HeldItemHas(s, "HpAutoL")) s.Hp() += 30;
                 s.Hp() = std::min(s.Hp(), s.HpMax());
             }
             const double f = !u.acted && !u.moved ? 3.0 : u.moved && !u.acted ? 1.7 : u.acted && !u.moved ? 1.3 : 1.0;
@@ -141,10 +139,8 @@ void CBattle::RollCritical(int side, int index) {
     const UnitStats& s = Unit(side, index).stats;
     int t = (s.Mg() + s.Sp()) / 28;
     if (side == 0) {
-        if (HeldItemHas(s, "CritUp"))
-            t = 2 * t;
-        else if (HeldItemHas(s, "Crit100"))
-            t = 100;
+        if (HeldItemHas(s, "CritUp")) t = 2 * t;
+        else if (HeldItemHas(s, "Crit100")) t = 100;
     }
     critical[side * kSideSlots + index] = platform::Rand() % 100 < t ? 1 : 0;
 }
@@ -154,9 +150,7 @@ int CBattle::Judge() {
     bool party = false, enemies = false;
     for (int i = 0; i < kMaxPartyUnits; ++i) party = party || Unit(0, i).Standing();
     for (int i = 0; i < kSideSlots; ++i) enemies = enemies || Unit(1, i).Standing();
-    if (!party)
-        result = 2;
-    else if (!enemies)
-        result = 1;
+    if (!party) result = 2;
+    else if (!enemies) result = 1;
     return result;
 }

@@ -148,8 +148,7 @@ bool CBattleUnitSprite::NextFrame() {
             SetAction(ACTION_IDLE, pattern + 1);
             started = true;
             break;
-        case ACTION_ONCE:
-            break;
+        case ACTION_ONCE: break;
         default:
             SetAction(ACTION_IDLE, 0);
             started = true;

@@ -62,12 +62,9 @@ BOOL ParseEnemyLine(const std::string& line, int cell, const EnemyTableLimits& l
     // Enemy portraits are the sheet's tiles from set 13 on, and the
     // attribute row is read at 2 + set.
     const char* bad = nullptr;
-    if (e.id < 0)
-        bad = "unit id";
-    else if (e.animSet < 13 || e.animSet >= kAttributeSets)
-        bad = "animation set";
-    else if (!AiRowValid(e.tableA, limits) || !AiRowValid(e.tableB, limits))
-        bad = "action table";
+    if (e.id < 0) bad = "unit id";
+    else if (e.animSet < 13 || e.animSet >= kAttributeSets) bad = "animation set";
+    else if (!AiRowValid(e.tableA, limits) || !AiRowValid(e.tableB, limits)) bad = "action table";
     else if (!IndexOrNone(e.drop.items[0], limits.itemRows) || !IndexOrNone(e.drop.items[1], limits.itemRows) ||
              !IndexOrNone(e.drop.items[2], limits.itemRows))
         bad = "drop item";

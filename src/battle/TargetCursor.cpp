@@ -46,8 +46,7 @@ void CTargetCursor::SetUpMarker(int i, bool large) {
 
 void CTargetCursor::ShowTargets(int form) {
     single = form;
-    if (single)
-        SetUpMarker(0, true);
+    if (single) SetUpMarker(0, true);
     else
         for (int i = 0; i < 9; ++i) SetUpMarker(i, false);
 }

@@ -94,9 +94,7 @@ BOOL CDisplayManager::SetWindowed(BOOL toWindow) {
 
 int CDisplayManager::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        platform::SendMessage(hwnd, WM_DISPLAY_SETUP, 0, 0);
-        return 0;
+    case WM_CREATE: platform::SendMessage(hwnd, WM_DISPLAY_SETUP, 0, 0); return 0;
     case WM_DISPLAY_SETUP: {
         window = hwnd;
         SaveWindowState(hwnd, &savedWindow);
@@ -131,7 +129,6 @@ int CDisplayManager::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -85,12 +85,9 @@ void CGameSystem::PresentRect(const RECT& rect) {
 
 void CGameSystem::PaintRect(const RECT& rect) {
     if (IsRectEmpty(rect)) return;
-    if (moviePlaying)
-        g_movieScreen.PresentRect(window, rect);
-    else if (composeBuffer)
-        PresentRect(rect);
-    else
-        platform::WindowUpdate(window, rect);
+    if (moviePlaying) g_movieScreen.PresentRect(window, rect);
+    else if (composeBuffer) PresentRect(rect);
+    else platform::WindowUpdate(window, rect);
 }
 
 BOOL CGameSystem::PollClick() {

@@ -182,29 +182,17 @@ BOOL CImeInput::OnImeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == 1) return TRUE;
         if (wParam == 0) return FALSE;
         break;
-    case WM_IME_NOTIFY:
-        dirty = 1;
-        return wParam == 0x0008 /* IMN_SETOPENSTATUS */ ? FALSE : TRUE;
-    default:
-        break;
+    case WM_IME_NOTIFY: dirty = 1; return wParam == 0x0008 /* IMN_SETOPENSTATUS */ ? FALSE : TRUE;
+    default: break;
     }
     if (composing) return FALSE;
     if (msg == WM_KEYDOWN) {
         switch (static_cast<int>(wParam)) {
-        case VK_BACK:
-            Backspace();
-            break;
-        case VK_LEFT:
-            MoveCaret(-1);
-            break;
-        case VK_RIGHT:
-            MoveCaret(+1);
-            break;
-        case VK_DELETE:
-            DeleteChar();
-            break;
-        default:
-            break;
+        case VK_BACK: Backspace(); break;
+        case VK_LEFT: MoveCaret(-1); break;
+        case VK_RIGHT: MoveCaret(+1); break;
+        case VK_DELETE: DeleteChar(); break;
+        default: break;
         }
         dirty = 1;
         return FALSE;

@@ -23,6 +23,8 @@ struct InitialCharacter {
     std::initializer_list<int> slots;
 };
 
+// The table is laid out by hand.
+// clang-format off
 const InitialCharacter kInitialCharacters[kCharacterCount] = {
     {"リセ", 51, 56, 0, 61, 40, 49, {0}, {}, {0}},
     {"ミナ", 55, 51, 0, 56, 42, 51, {12, 13}, {}, {12, 13}},
@@ -30,59 +32,20 @@ const InitialCharacter kInitialCharacters[kCharacterCount] = {
     {"セラ", 65, 103, 124, 143, 109, 75, {22}, {}, {22}},
     {"ユイ", 77, 100, 43, 95, 80, 63, {13}, {}, {13}},
     {"アルマ", 73, 95, 0, 503, 319, 192, {3, 4, 5, 8, 9, 10, 11, 14, 16, 19}, {}, {16}},
-    {"ルーナ",
-     402,
-     329,
-     0,
-     377,
-     305,
-     420,
-     {1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 14, 15},
-     {1, 3, 7, 8, 15},
+    {"ルーナ", 402, 329, 0, 377, 305, 420, {1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 14, 15}, {1, 3, 7, 8, 15},
      {4, 5, 32, 12, 14}},
-    {"フィオ",
-     361,
-     506,
-     0,
-     209,
-     329,
-     255,
-     {1, 2, 3, 6, 8, 9, 10, 11, 13, 14, 16, 17},
-     {2, 6, 8, 13},
+    {"フィオ", 361, 506, 0, 209, 329, 255, {1, 2, 3, 6, 8, 9, 10, 11, 13, 14, 16, 17}, {2, 6, 8, 13},
      {1, 32, 10, 11, 37}},
-    {"ネル",
-     321,
-     361,
-     0,
-     225,
-     546,
-     345,
-     {2, 3, 4, 5, 6, 8, 10, 12, 14, 15, 16, 17},
-     {2, 8, 12, 15},
+    {"ネル", 321, 361, 0, 225, 546, 345, {2, 3, 4, 5, 6, 8, 10, 12, 14, 15, 16, 17}, {2, 8, 12, 15},
      {26, 6, 36, 39, 17}},
-    {"ソフィア",
-     562,
-     458,
-     0,
-     626,
-     225,
-     480,
-     {0, 3, 4, 5, 7, 8, 10, 12, 14, 16, 17, 20},
-     {0, 3, 7, 12},
+    {"ソフィア", 562, 458, 0, 626, 225, 480, {0, 3, 4, 5, 7, 8, 10, 12, 14, 16, 17, 20}, {0, 3, 7, 12},
      {24, 4, 5, 31, 10}},
-    {"イリス",
-     319,
-     333,
-     0,
-     436,
-     428,
-     382,
-     {0, 2, 4, 5, 7, 8, 9, 11, 12, 14, 16, 22},
-     {0, 2, 7, 12},
+    {"イリス", 319, 333, 0, 436, 428, 382, {0, 2, 4, 5, 7, 8, 9, 11, 12, 14, 16, 22}, {0, 2, 7, 12},
      {24, 4, 31, 8, 11}},
     {"ヴァン", 525, 515, 0, 418, 408, 405, {0, 2, 3, 4, 8, 9, 13, 14, 15, 16, 20, 21, 22}, {}, {0, 2, 13, 16, 20}},
     {"ヴァン", 525, 515, 0, 418, 408, 405, {0, 2, 3, 4, 8, 9, 13, 14, 15, 16, 20, 21, 22}, {}, {0, 2, 13, 16, 20}},
 };
+// clang-format on
 
 uint32_t Mask(std::initializer_list<int> bits) {
     uint32_t m = 0;
@@ -174,10 +137,8 @@ void CSaveData::ResetForNewGame(int newClearKind) {
     for (int t = 0; t < kTraineeCount; ++t)
         for (int p = 0; p < 5; ++p) trainingSchedule[t * 5 + p] = p;
     for (int t = 0; t < kTraineeCount; ++t) {
-        if (newClearKind != 0)
-            carryMasks[t] |= characters[t].learnedMask;
-        else
-            carryMasks[t] = 0;
+        if (newClearKind != 0) carryMasks[t] |= characters[t].learnedMask;
+        else carryMasks[t] = 0;
     }
     for (int i = 0; i < kCharacterCount; ++i) {
         SetInitialRecord(&characters[i], kInitialCharacters[i]);
@@ -206,10 +167,8 @@ void CSaveData::SetFlag(int n, BOOL on) {
         return;
     }
     const uint32_t bit = 1u << (n % 32);
-    if (on)
-        flags[n / 32] |= bit;
-    else
-        flags[n / 32] &= ~bit;
+    if (on) flags[n / 32] |= bit;
+    else flags[n / 32] &= ~bit;
 }
 
 int CSaveData::TestFlag(int n) const {

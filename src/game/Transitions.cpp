@@ -189,9 +189,7 @@ bool CGameSystem::TransWipe(const RECT&) {
         strip = RECT{0, H - s, W, H};
         dy = -s;
         break;
-    default:
-        FinalCopy();
-        return true;
+    default: FinalCopy(); return true;
     }
     WindowPainter p(window, W, H);
     RECT visible;

@@ -154,10 +154,8 @@ BOOL CombinePlanes(int mode, CAlphaPlane* dst, int x, int y, CAlphaPlane* src, c
         for (int64_t sx = sl; sx < sr; ++sx) {
             BYTE& out = d[sx + ox];
             int v = s[sx];
-            if (mode == 1)
-                v = std::min(255, out + v);
-            else if (mode == 2)
-                v = std::max(0, out - v);
+            if (mode == 1) v = std::min(255, out + v);
+            else if (mode == 2) v = std::max(0, out - v);
             out = BYTE(v);
         }
     }

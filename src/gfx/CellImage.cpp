@@ -363,10 +363,8 @@ BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, con
               COLORREF key) {
     Blit b;
     if (!SetUp(self, target, dst, srcRect, clip, INT32_MAX, INT32_MAX, &b)) return TRUE;
-    if (b.oneToOne && key == 0xFFFFFFFFu)
-        CopyRows(b);
-    else
-        Run(b, CopyOp{Key(key)});
+    if (b.oneToOne && key == 0xFFFFFFFFu) CopyRows(b);
+    else Run(b, CopyOp{Key(key)});
     return TRUE;
 }
 

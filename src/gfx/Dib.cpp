@@ -204,14 +204,10 @@ uint32_t CDib::ReadPixel(int x, int y) const {
         return (r << 16) | (g << 8) | b;
     };
     switch (bitCount_) {
-    case 1:
-        return fromPalette((row[x >> 3] >> (7 - (x & 7))) & 1);
-    case 4:
-        return fromPalette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
-    case 8:
-        return fromPalette(row[x]);
-    case 16:
-        return fromMasks(uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8));
+    case 1: return fromPalette((row[x >> 3] >> (7 - (x & 7))) & 1);
+    case 4: return fromPalette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+    case 8: return fromPalette(row[x]);
+    case 16: return fromMasks(uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8));
     case 24: {
         const BYTE* p = row + x * 3;
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
@@ -221,8 +217,7 @@ uint32_t CDib::ReadPixel(int x, int y) const {
         std::memcpy(&v, row + x * 4, 4);
         return fromMasks(v);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -329,10 +324,8 @@ BOOL CDib::EncodeBmp(std::vector<uint8_t>* outBytes) const {
     // The colour table or the masks follow the header so that the file
     // reads back as the same picture at every depth.
     uint32_t extra = 0;
-    if (paletteCount_)
-        extra = uint32_t(paletteCount_) * 4;
-    else if (h->biCompression == BI_BITFIELDS)
-        extra = 12;
+    if (paletteCount_) extra = uint32_t(paletteCount_) * 4;
+    else if (h->biCompression == BI_BITFIELDS) extra = 12;
     uint32_t offset = 54 + extra;
     std::vector<uint8_t>& out = *outBytes;
     out.clear();

@@ -48,8 +48,7 @@ BOOL DrawNumber(CCellImage* target, int x, int y, int value, int digits, int adv
     LayOut(x, value, digits, advance, digitStrip, [&](int cx, const RECT& cell) {
         if (digitPlane)
             result = digitStrip->DrawMasked(target, cx, y, &cell, nullptr, static_cast<COLORREF>(-1), digitPlane);
-        else
-            result = digitStrip->Draw(target, cx, y, &cell, nullptr, static_cast<COLORREF>(-1));
+        else result = digitStrip->Draw(target, cx, y, &cell, nullptr, static_cast<COLORREF>(-1));
     });
     return result;
 }

@@ -159,12 +159,9 @@ void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out) {
             if (mx != mn) {
                 int d = mx - mn;
                 S = d * 255 / mx;
-                if (R == mx)
-                    H = G * 60 / d - B * 60 / d;
-                else if (G == mx)
-                    H = B * 60 / d - R * 60 / d + 120;
-                else
-                    H = R * 60 / d - G * 60 / d + 240;
+                if (R == mx) H = G * 60 / d - B * 60 / d;
+                else if (G == mx) H = B * 60 / d - R * 60 / d + 120;
+                else H = R * 60 / d - G * 60 / d + 240;
                 if (H < 0) H += 360;
             }
             auto h16 = uint16_t(int16_t(H));
@@ -195,27 +192,13 @@ void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
                 int q = (255 - S * f / 360) * V / 255;
                 int t = (255 - S * (360 - f) / 360) * V / 255;
                 switch (sector) {
-                case 0:
-                    R = V, G = t, B = p;
-                    break;
-                case 1:
-                    R = q, G = V, B = p;
-                    break;
-                case 2:
-                    R = p, G = V, B = t;
-                    break;
-                case 3:
-                    R = p, G = q, B = V;
-                    break;
-                case 4:
-                    R = t, G = p, B = V;
-                    break;
-                case 5:
-                    R = V, G = p, B = q;
-                    break;
-                default:
-                    R = G = B = 0;
-                    break;
+                case 0: R = V, G = t, B = p; break;
+                case 1: R = q, G = V, B = p; break;
+                case 2: R = p, G = V, B = t; break;
+                case 3: R = p, G = q, B = V; break;
+                case 4: R = t, G = p, B = V; break;
+                case 5: R = V, G = p, B = q; break;
+                default: R = G = B = 0; break;
                 }
             }
             row[x] =

@@ -167,18 +167,13 @@ BOOL CSprite::RenderImage(CCellImage* target, const RECT* layerClip, const char*
     const COLORREF key = static_cast<COLORREF>(style.colourKey);
     const auto* plane = static_cast<const CAlphaPlane*>(style.aux);
     switch (style.style) {
-    case SPRITE_COPY:
-        return image->DrawRect(target, &dest, &src, &c, key);
-    case SPRITE_ALPHA:
-        return image->DrawAlpha(target, &dest, &src, &c, key, style.param0);
+    case SPRITE_COPY: return image->DrawRect(target, &dest, &src, &c, key);
+    case SPRITE_ALPHA: return image->DrawAlpha(target, &dest, &src, &c, key, style.param0);
     case SPRITE_MIX:
         return image->DrawMix(target, &dest, &src, &c, key, static_cast<COLORREF>(style.param1), style.param0);
-    case SPRITE_ADD:
-        return image->DrawAdd(target, &dest, &src, &c, key);
-    case SPRITE_SUB:
-        return image->DrawSub(target, &dest, &src, &c, key);
-    case SPRITE_XOR:
-        return image->DrawXor(target, &dest, &src, &c, key, static_cast<COLORREF>(style.param1));
+    case SPRITE_ADD: return image->DrawAdd(target, &dest, &src, &c, key);
+    case SPRITE_SUB: return image->DrawSub(target, &dest, &src, &c, key);
+    case SPRITE_XOR: return image->DrawXor(target, &dest, &src, &c, key, static_cast<COLORREF>(style.param1));
     case SPRITE_MASKED:
         if (!plane || !plane->Bytes()) return FALSE;
         return image->DrawMasked(target, &dest, &src, &c, key, plane);
@@ -191,11 +186,8 @@ BOOL CSprite::RenderImage(CCellImage* target, const RECT* layerClip, const char*
     case SPRITE_MASKED_LEVEL:
         if (!plane || !plane->Bytes()) return FALSE;
         return image->DrawMaskedAlpha(target, &dest, &src, &c, plane, style.param0);
-    case SPRITE_ADD_SHIFT:
-        return image->DrawAddShift(target, &dest, &src, &c, key, style.param0);
-    default:
-        DebugTrace(badStyleLine, style.style);
-        return FALSE;
+    case SPRITE_ADD_SHIFT: return image->DrawAddShift(target, &dest, &src, &c, key, style.param0);
+    default: DebugTrace(badStyleLine, style.style); return FALSE;
     }
 }
 
@@ -204,42 +196,22 @@ BOOL CSprite::RenderTile(CCellImage* target, const RECT* layerClip, bool world, 
     if (!EffectiveClip(layerClip, &c) || !tileSet) return TRUE;
     const int x = dest.left, y = dest.top, t = tileIndex;
     switch (style.style) {
-    case SPRITE_COPY:
-        tileSet->Draw(target, x, y, t, &c);
-        break;
-    case SPRITE_ALPHA:
-        tileSet->DrawAlpha(target, x, y, t, &c, style.param0);
-        break;
-    case SPRITE_MIX:
-        tileSet->DrawMix(target, x, y, t, &c, style.param0, static_cast<COLORREF>(style.param1));
-        break;
-    case SPRITE_ADD:
-        tileSet->DrawAdd(target, x, y, t, &c);
-        break;
-    case SPRITE_SUB:
-        tileSet->DrawSub(target, x, y, t, &c);
-        break;
-    case SPRITE_MASKED:
-        tileSet->DrawBlend(target, x, y, t, &c);
-        break;
-    case SPRITE_ADD_SHIFT:
-        tileSet->DrawAddShift(target, x, y, t, &c, style.param0);
-        break;
+    case SPRITE_COPY: tileSet->Draw(target, x, y, t, &c); break;
+    case SPRITE_ALPHA: tileSet->DrawAlpha(target, x, y, t, &c, style.param0); break;
+    case SPRITE_MIX: tileSet->DrawMix(target, x, y, t, &c, style.param0, static_cast<COLORREF>(style.param1)); break;
+    case SPRITE_ADD: tileSet->DrawAdd(target, x, y, t, &c); break;
+    case SPRITE_SUB: tileSet->DrawSub(target, x, y, t, &c); break;
+    case SPRITE_MASKED: tileSet->DrawBlend(target, x, y, t, &c); break;
+    case SPRITE_ADD_SHIFT: tileSet->DrawAddShift(target, x, y, t, &c, style.param0); break;
     case SPRITE_FLAT:  // world tiles only
-        if (world)
-            tileSet->DrawFlat(target, x, y, t, &c, style.param0, static_cast<uint32_t>(style.param1));
-        else
-            DebugTrace(badStyleLine, style.style);
+        if (world) tileSet->DrawFlat(target, x, y, t, &c, style.param0, static_cast<uint32_t>(style.param1));
+        else DebugTrace(badStyleLine, style.style);
         break;
     case SPRITE_WIPE:  // screen tiles only
-        if (!world)
-            tileSet->DrawWipe(target, x, y, t, &c, style.param0);
-        else
-            DebugTrace(badStyleLine, style.style);
+        if (!world) tileSet->DrawWipe(target, x, y, t, &c, style.param0);
+        else DebugTrace(badStyleLine, style.style);
         break;
-    default:
-        DebugTrace(badStyleLine, style.style);
-        break;
+    default: DebugTrace(badStyleLine, style.style); break;
     }
     return TRUE;
 }

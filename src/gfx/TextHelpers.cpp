@@ -70,15 +70,11 @@ void DrawTextAligned(HDC dc, RECT* rect, const char* text, HFONT font, COLORREF 
             all.substr(pos, std::min(end == std::string_view::npos ? all.size() : end, pos + 8191) - pos);
         const SIZE extent = platform::GetTextExtent(font, line);
         int x = rect->left;
-        if (horizontal == 2)
-            x = rect->left + (width - extent.cx) / 2;
-        else if (horizontal == 3)
-            x = rect->left + width - extent.cx;
+        if (horizontal == 2) x = rect->left + (width - extent.cx) / 2;
+        else if (horizontal == 3) x = rect->left + width - extent.cx;
         int y = top;
-        if (vertical == 0x20)
-            y = top + (lineHeight - m.height) / 2;
-        else if (vertical == 0x30)
-            y = top + lineHeight - m.height;
+        if (vertical == 0x20) y = top + (lineHeight - m.height) / 2;
+        else if (vertical == 0x30) y = top + lineHeight - m.height;
         if (!measure) platform::DrawText(font, surface, x, y, line, colour, *rect);
         box = UnionRects(box, RECT{x, y, x + extent.cx, y + extent.cy});
         if (end == std::string_view::npos) break;

@@ -113,10 +113,8 @@ bool SleepUntil(uint32_t target) {
         }
         const uint32_t left = target - now;
         Backend* b = GetBackend();
-        if (b && !b->IsHeadless())
-            b->WaitForEvents(left);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        if (b && !b->IsHeadless()) b->WaitForEvents(left);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(left));
         PumpBackendEvents();
     }
     return slept;

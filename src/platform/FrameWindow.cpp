@@ -20,30 +20,20 @@ LRESULT FrameWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            SendMessage(hwnd_, WM_CLOSE, 0, 0);
-            break;
-        case SC_MINIMIZE:
-            ShowWindow(hwnd_, SW_MINIMIZE);
-            break;
+        case SC_CLOSE: SendMessage(hwnd_, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); break;
         case SC_MAXIMIZE:
-        case SC_RESTORE:
-            RaiseWindow(hwnd_);
-            break;
-        default:
-            break;
+        case SC_RESTORE: RaiseWindow(hwnd_); break;
+        default: break;
         }
         return 0;
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
+    case WM_CLOSE: DestroyWindow(); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd_, &ps);
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -97,17 +97,10 @@ LONG ImmGetCompositionString(HIMC context, LPARAM index, void* buffer, DWORD siz
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         switch (index) {
-        case GCS_RESULTSTR:
-            value = fromMessage ? m->imeResult : S().result;
-            break;
-        case GCS_COMPSTR:
-            value = fromMessage ? m->imeComposition : S().composition;
-            break;
-        case GCS_COMPATTR:
-            value = fromMessage ? m->imeAttributes : S().attributes;
-            break;
-        default:
-            return 0;
+        case GCS_RESULTSTR: value = fromMessage ? m->imeResult : S().result; break;
+        case GCS_COMPSTR: value = fromMessage ? m->imeComposition : S().composition; break;
+        case GCS_COMPATTR: value = fromMessage ? m->imeAttributes : S().attributes; break;
+        default: return 0;
         }
     }
     if (!buffer) return static_cast<LONG>(value.size());

@@ -211,19 +211,12 @@ int MessageBoxView::Key(int vk) {
     const int count = static_cast<int>(buttons_.size());
     switch (vk) {
     case VK_RETURN:
-    case VK_SPACE:
-        return buttons_[static_cast<size_t>(focus_)].answer;
-    case VK_ESCAPE:
-        return CancelAnswer();
+    case VK_SPACE: return buttons_[static_cast<size_t>(focus_)].answer;
+    case VK_ESCAPE: return CancelAnswer();
     case VK_TAB:
-    case VK_RIGHT:
-        focus_ = (focus_ + 1) % count;
-        return 0;
-    case VK_LEFT:
-        focus_ = (focus_ + count - 1) % count;
-        return 0;
-    default:
-        return 0;
+    case VK_RIGHT: focus_ = (focus_ + 1) % count; return 0;
+    case VK_LEFT: focus_ = (focus_ + count - 1) % count; return 0;
+    default: return 0;
     }
 }
 

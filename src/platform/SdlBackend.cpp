@@ -168,10 +168,8 @@ public:
     void SetTextInput(bool on) override {
         textInput_ = on;
         if (!initialised_) return;
-        if (on)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
     }
 
     DisplayMode DesktopMode() override {
@@ -272,45 +270,28 @@ private:
         // the program's own.
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                ReportCloseRequest();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                ReportFocus(true);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                ReportFocus(false);
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                ReportMinimized(true);
-                break;
+            case SDL_WINDOWEVENT_CLOSE: ReportCloseRequest(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: ReportFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: ReportFocus(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: ReportMinimized(true); break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                ReportMinimized(false);
-                break;
+            case SDL_WINDOWEVENT_MAXIMIZED: ReportMinimized(false); break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // Repaint from the backing store (the texture holds it).
                 Redraw();
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
-        case SDL_MOUSEMOTION:
-            ReportMouseMove(e.motion.x, e.motion.y);
-            break;
+        case SDL_MOUSEMOTION: ReportMouseMove(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             MouseButton b;
-            if (e.button.button == SDL_BUTTON_LEFT)
-                b = MouseButton::Left;
-            else if (e.button.button == SDL_BUTTON_RIGHT)
-                b = MouseButton::Right;
-            else if (e.button.button == SDL_BUTTON_MIDDLE)
-                b = MouseButton::Middle;
-            else
-                break;
+            if (e.button.button == SDL_BUTTON_LEFT) b = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) b = MouseButton::Middle;
+            else break;
             ReportMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         }
@@ -339,14 +320,9 @@ private:
             ReportKey(vk, down, e.key.repeat != 0, ch);
             break;
         }
-        case SDL_TEXTEDITING:
-            ReportImeComposition(e.edit.text, e.edit.start, e.edit.length);
-            break;
-        case SDL_TEXTINPUT:
-            ReportImeResult(e.text.text);
-            break;
-        default:
-            break;
+        case SDL_TEXTEDITING: ReportImeComposition(e.edit.text, e.edit.start, e.edit.length); break;
+        case SDL_TEXTINPUT: ReportImeResult(e.text.text); break;
+        default: break;
         }
     }
 

@@ -14,20 +14,13 @@ namespace {
 int BoxKey(SDL_Keycode key) {
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return VK_RETURN;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_TAB:
-        return VK_TAB;
-    case SDLK_LEFT:
-        return VK_LEFT;
-    case SDLK_RIGHT:
-        return VK_RIGHT;
-    default:
-        return 0;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    default: return 0;
     }
 }
 
@@ -75,18 +68,13 @@ struct BoxWindow {
 
 Uint32 EventWindowId(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_WINDOWEVENT:
-        return e.window.windowID;
-    case SDL_MOUSEMOTION:
-        return e.motion.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return e.button.windowID;
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return e.key.windowID;
-    default:
-        return 0;
+    case SDL_KEYUP: return e.key.windowID;
+    default: return 0;
     }
 }
 
@@ -142,8 +130,7 @@ int RunSdlMessageBox(SDL_Window* parent, const std::function<void()>& repaintPar
             if (int vk = BoxKey(e.key.keysym.sym)) answer = view.Key(vk);
             dirty = true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return answer;

@@ -176,14 +176,12 @@ void ShowWindow(HWND hwnd, int command) {
     if (!IsWindow(hwnd)) return;
     Backend* b = GetBackend();
     switch (command) {
-    case SW_HIDE:
-        return;
+    case SW_HIDE: return;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         if (b) b->Minimize();
         return;
-    default:
-        break;
+    default: break;
     }
     bool first = !hwnd->shown;
     hwnd->shown = true;

@@ -262,10 +262,8 @@ void CSaveData::CutTitle(const char* title, char out[31]) {
 
 BOOL CSaveData::Save(int slot) {
     char title[256];
-    if (clearKind != 0)
-        std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
-    else
-        std::snprintf(title, sizeof(title), "%s", g_hooks.title ? g_hooks.title() : "");
+    if (clearKind != 0) std::snprintf(title, sizeof(title), "%s", "クリアーデータ");
+    else std::snprintf(title, sizeof(title), "%s", g_hooks.title ? g_hooks.title() : "");
     if (slot >= 0 && slot < 100) lastUserSlot = slot;
     return WriteFile(GetSlotPath(slot), title);
 }

@@ -279,8 +279,7 @@ int CSaveLoadStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_HOTSPOT_RCLICK:
         if (isLoad && wParam == CMD_HOTSPOT) Return();
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -352,10 +351,8 @@ void CSaveStage::Resume(int closedStageId, const StageArgs* args) {
 // --------------------------------------------------------------- load screen
 
 void CLoadStage::RowClicked(int row) {
-    if (commentMode)
-        RequestComment(row, 30);
-    else
-        LoadSelectedSlot();
+    if (commentMode) RequestComment(row, 30);
+    else LoadSelectedSlot();
 }
 
 BOOL CLoadStage::LoadSelectedSlot() {

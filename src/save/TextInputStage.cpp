@@ -81,10 +81,8 @@ int CTextInputStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ime.dirty = 0;
     }
     controls.Dispatch(msg, wParam, lParam);
-    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE)
-        Cancel();
-    else if ((msg == WM_CHAR && wParam == 13) || (msg == UIM_BUTTON_CLICK && wParam == 0))
-        Accept();
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) Cancel();
+    else if ((msg == WM_CHAR && wParam == 13) || (msg == UIM_BUTTON_CLICK && wParam == 0)) Accept();
     return result;
 }
 

@@ -186,9 +186,7 @@ int CConfigStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             dragged = -1;
         }
         break;
-    case WM_RBUTTONUP:
-        Return();
-        break;
+    case WM_RBUTTONUP: Return(); break;
     case UIM_BUTTON_CLICK:
         if (wParam == cs::CMD_BUTTON && lParam >= 0 && lParam < cs::kButtons) ChooseButton(static_cast<int>(lParam));
         // The click came from the release that was just seen.
@@ -204,8 +202,7 @@ int CConfigStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == cs::CMD_CHECK && lParam >= 0 && lParam < cs::kChecks) ChangeCheck(static_cast<int>(lParam));
         if (wParam == cs::CMD_TEST && lParam >= 0 && lParam < cs::kTests) ChangeTest(static_cast<int>(lParam));
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -254,11 +251,8 @@ void CConfigStage::ChooseButton(int b) {
         Ask(kQuitQuestion, sizeof(kQuitQuestion));
         quitAsked = 1;
         break;
-    case cs::BUTTON_BACK:
-        Return();
-        break;
-    default:
-        break;
+    case cs::BUTTON_BACK: Return(); break;
+    default: break;
     }
 }
 
@@ -326,17 +320,10 @@ void CConfigStage::SetSlider(int s, int value) {
     value = std::clamp(value, 0, cs::kSliderMax);
     g_game.config[cs::kSliderConfig[s]] = value;
     switch (s) {
-    case 1:
-        g_soundChannels.bgmA.SetVolume(value);
-        break;
-    case 2:
-        g_soundChannels.se.SetVolume(value);
-        break;
-    case 3:
-        g_soundChannels.voiceA.SetVolume(value);
-        break;
-    default:
-        break;
+    case 1: g_soundChannels.bgmA.SetVolume(value); break;
+    case 2: g_soundChannels.se.SetVolume(value); break;
+    case 3: g_soundChannels.voiceA.SetVolume(value); break;
+    default: break;
     }
     MoveKnob(s, cs::KnobLeft(s, value));
 }

@@ -29,10 +29,8 @@ void CDialogueStage::Enter(const StageArgs* args) {
     if (sheet.HasPixels() && panel.Create(463, 120)) {
         sheet.Draw(&panel, 0, 0, &ds::kPanel, nullptr, static_cast<COLORREF>(-1));
         panelPlane.Create(463, 120);
-        if (plane.Bytes())
-            CombinePlanes(0, &panelPlane, 0, 0, &plane, &ds::kPanel);
-        else
-            panelPlane.Fill(255);
+        if (plane.Bytes()) CombinePlanes(0, &panelPlane, 0, 0, &plane, &ds::kPanel);
+        else panelPlane.Fill(255);
         panelSprite.SetImage(&panel, 0);
         const SpriteStyle masked{SPRITE_MASKED, 0, 0, -1, &panelPlane};
         panelSprite.SetStyle(&masked);

@@ -53,19 +53,10 @@ int CExtrasMenuStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CExtrasMenuStage::Choose(int value) {
     switch (value) {
-    case PICTURES:
-        g_stageManager.SetStage(kStageCgGallery, STAGE_PUSH, 0);
-        break;
-    case REPLAYS:
-        g_stageManager.SetStage(kStageReplayGallery, STAGE_REPLACE, -1);
-        break;
-    case MUSIC:
-        g_stageManager.SetStage(kStageMusicRoom, STAGE_PUSH, 0);
-        break;
-    case BACK:
-        g_stageManager.SetStage(kStageTitle, STAGE_REPLACE, 1);
-        break;
-    default:
-        break;
+    case PICTURES: g_stageManager.SetStage(kStageCgGallery, STAGE_PUSH, 0); break;
+    case REPLAYS: g_stageManager.SetStage(kStageReplayGallery, STAGE_REPLACE, -1); break;
+    case MUSIC: g_stageManager.SetStage(kStageMusicRoom, STAGE_PUSH, 0); break;
+    case BACK: g_stageManager.SetStage(kStageTitle, STAGE_REPLACE, 1); break;
+    default: break;
     }
 }

@@ -36,10 +36,8 @@ void CGameOverStage::Enter(const StageArgs*) {
 
 void CGameOverStage::Resume(int closedStageId, const StageArgs*) {
     if (closedStageId != kStageDialogue) return;
-    if (g_game.dialogueAnswer == 1)
-        state = RETRY;
-    else
-        ShowPicture();
+    if (g_game.dialogueAnswer == 1) state = RETRY;
+    else ShowPicture();
 }
 
 void CGameOverStage::ShowPicture() {

@@ -69,15 +69,11 @@ void CLogoStage::Update() {
         startTime = platform::ClockMs();
         state = 6;
         break;
-    case 6:
-        state = 7;
-        break;
+    case 6: state = 7; break;
     case 7:
         if (Elapsed(startTime, 2000)) state = 8;
         break;
-    default:
-        g_stageManager.SetStage(kStageTitle, STAGE_REPLACE);
-        break;
+    default: g_stageManager.SetStage(kStageTitle, STAGE_REPLACE); break;
     }
 }
 

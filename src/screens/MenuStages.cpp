@@ -103,15 +103,9 @@ void CGameMenuStage::Choose(int entry) {
     static const char kTitleQuestion[] = "タイトルに戻りますか？";
     static const char kQuitQuestion[] = "ゲームを終了しますか？";
     switch (entry) {
-    case SAVE:
-        g_stageManager.SetStage(kStageSave, STAGE_REPLACE);
-        break;
-    case LOAD:
-        g_stageManager.SetStage(kStageLoad, STAGE_REPLACE);
-        break;
-    case SETTINGS:
-        g_stageManager.SetStage(kStageConfig, STAGE_REPLACE);
-        break;
+    case SAVE: g_stageManager.SetStage(kStageSave, STAGE_REPLACE); break;
+    case LOAD: g_stageManager.SetStage(kStageLoad, STAGE_REPLACE); break;
+    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
     case AUTO:
         ToggleConfig(CFG_AUTO);
         Return();
@@ -120,9 +114,7 @@ void CGameMenuStage::Choose(int entry) {
         ToggleConfig(CFG_SKIP);
         Return();
         break;
-    case TITLE:
-        Ask(kTitleQuestion, sizeof(kTitleQuestion));
-        break;
+    case TITLE: Ask(kTitleQuestion, sizeof(kTitleQuestion)); break;
     case QUIT:
         Ask(kQuitQuestion, sizeof(kQuitQuestion));
         quitAsked = 1;
@@ -137,8 +129,7 @@ void CGameMenuStage::Choose(int entry) {
             entries[LAST_CHOICE].SetEnabled(false);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -160,9 +151,7 @@ void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
 
 void CReplayMenuStage::Choose(int entry) {
     switch (entry) {
-    case SETTINGS:
-        g_stageManager.SetStage(kStageConfig, STAGE_REPLACE);
-        break;
+    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_REPLACE); break;
     case AUTO:
         ToggleConfig(CFG_AUTO);
         Return();
@@ -175,14 +164,11 @@ void CReplayMenuStage::Choose(int entry) {
         BackToTitle();
         g_game.replayMode = 0;
         break;
-    case QUIT:
-        platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
-        break;
+    case QUIT: platform::PostMessage(g_game.window, WM_CLOSE, 0, 1); break;
     case END_REPLAY:
         for (int k = 0; k < layout.count; ++k) entries[k].widget.sprite.Show(FALSE);
         BodyReplayEnd();
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -26,10 +26,8 @@ bool IsMovieName(const char* name) {
     if (std::strstr(name, "..")) return false;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsSjisLeadByte(c) && i + 1 < length)
-            ++i;
-        else if (c == '\\' || c == '/')
-            return false;
+        if (IsSjisLeadByte(c) && i + 1 < length) ++i;
+        else if (c == '\\' || c == '/') return false;
     }
     return true;
 }

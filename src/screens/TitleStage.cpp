@@ -109,24 +109,19 @@ void CTitleStage::Choose(int entry) {
         g_game.saveData.ResetForNewGame(0);
         g_scriptHost.Push(1, "fS0000010", "", "", "");
         break;
-    case LOAD:
-        g_stageManager.SetStage(kStageLoad, STAGE_PUSH, 0x10000);
-        break;
+    case LOAD: g_stageManager.SetStage(kStageLoad, STAGE_PUSH, 0x10000); break;
     case EXTRAS:
         g_stageManager.SetStage(kStageExtrasMenu, STAGE_REPLACE);
         g_advScene.bgm.Stop();
         g_advScene.bgm.Unload();
         break;
-    case SETTINGS:
-        g_stageManager.SetStage(kStageConfig, STAGE_PUSH, 1);
-        break;
+    case SETTINGS: g_stageManager.SetStage(kStageConfig, STAGE_PUSH, 1); break;
     case QUIT: {
         static const char kQuestion[] = "ゲームを終了しますか？";
         g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageText(kQuestion));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

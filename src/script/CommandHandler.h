@@ -64,20 +64,15 @@ namespace detail {
 
 template <typename T>
 constexpr char ArgLetter() {
-    if constexpr (std::is_same_v<T, int>)
-        return 'i';
-    else if constexpr (std::is_same_v<T, const char*>)
-        return 's';
-    else
-        return '?';
+    if constexpr (std::is_same_v<T, int>) return 'i';
+    else if constexpr (std::is_same_v<T, const char*>) return 's';
+    else return '?';
 }
 
 template <typename T>
 T ReadArg(int call) {
-    if constexpr (std::is_same_v<T, int>)
-        return CallArgInt(call);
-    else
-        return CallArgText(call);
+    if constexpr (std::is_same_v<T, int>) return CallArgInt(call);
+    else return CallArgText(call);
 }
 
 template <typename F>

@@ -29,10 +29,8 @@ template <size_t Slot>
 int UnbuiltRow(int call) {
     constexpr const CommandSpec& spec = CommandRowAt(RowIndexAt(Slot));
     for (const char* letter = spec.args; *letter; ++letter) {
-        if (*letter == 'i')
-            CallArgInt(call);
-        else
-            CallArgText(call);
+        if (*letter == 'i') CallArgInt(call);
+        else CallArgText(call);
     }
     if constexpr ((spec.flags & kCmdCheckpoint) != 0) CountCheckpoint();
     if constexpr ((spec.flags & kCmdResult) != 0) scriptlib::SetRetInt(call, 0);

@@ -195,29 +195,21 @@ struct TextLimit {
 
 inline constexpr int kDefaultTextLimit = 255;
 
+// The table is laid out by hand.
+// clang-format off
 inline constexpr TextLimit kTextLimits[] = {
     {"Mess", 1, 255, 100},
     {"TextTitle", 2, 127, 0},  // the face name: a 128-byte field of the save
     {"TextTitle", 4, 255, 100},
-    {"Cmd1", 0, 255, 100},
-    {"Cmd2", 0, 255, 100},
-    {"Cmd3", 0, 255, 100},
-    {"Cmd4", 0, 255, 100},
-    {"Cmd5", 0, 255, 100},
-    {"Cmd6", 0, 255, 100},
-    {"Cmd7", 0, 255, 100},
-    {"Cmd8", 0, 255, 100},
-    {"Cmd9", 0, 255, 100},
+    {"Cmd1", 0, 255, 100}, {"Cmd2", 0, 255, 100}, {"Cmd3", 0, 255, 100},
+    {"Cmd4", 0, 255, 100}, {"Cmd5", 0, 255, 100}, {"Cmd6", 0, 255, 100},
+    {"Cmd7", 0, 255, 100}, {"Cmd8", 0, 255, 100}, {"Cmd9", 0, 255, 100},
     // The voice name of a special cut-in goes into a 1560-byte block.
-    {"CE_Luna02", 1, 1559, 0},
-    {"CE_Luna03", 0, 1559, 0},
-    {"CE_Luna04", 0, 1559, 0},
-    {"CE_PowG02", 1, 1559, 0},
-    {"CE_PowG03", 0, 1559, 0},
-    {"CE_PowG04", 1, 1559, 0},
-    {"CE_Seal11", 0, 1559, 0},
-    {"CE_Seal21", 0, 1559, 0},
+    {"CE_Luna02", 1, 1559, 0}, {"CE_Luna03", 0, 1559, 0}, {"CE_Luna04", 0, 1559, 0},
+    {"CE_PowG02", 1, 1559, 0}, {"CE_PowG03", 0, 1559, 0}, {"CE_PowG04", 1, 1559, 0},
+    {"CE_Seal11", 0, 1559, 0}, {"CE_Seal21", 0, 1559, 0},
 };
+// clang-format on
 
 // Script functions the game itself starts by name: a new game, and a game
 // resumed after the extra chapter was cleared.

@@ -61,10 +61,8 @@ BOOL CScriptHost::Init() {
     script::ForEachCommand(
         [](const char* name, scriptlib::Handler handler) { g_scriptHost.RegisterSyscall(name, handler); });
     script = scriptlib::LoadScript(kScenarioFileName);
-    if (script == -1)
-        DebugTrace("CScriptHost::Init: veltrane2.sb not loaded; the story cannot run\n");
-    else
-        DebugTrace("CScriptHost::Init: veltrane2.sb loaded\n");
+    if (script == -1) DebugTrace("CScriptHost::Init: veltrane2.sb not loaded; the story cannot run\n");
+    else DebugTrace("CScriptHost::Init: veltrane2.sb loaded\n");
     scriptlib::UpdateSyscallLink(script);
     return TRUE;
 }

@@ -68,10 +68,8 @@ bool LoadScriptLibrary(const char* name, const char* initText) {
         DebugTrace("script library %s loaded\n", path.c_str());
     }
     bool ok = false;
-    if (g_exports.InitEx)
-        ok = g_exports.InitEx(initText ? initText : "");
-    else if (g_exports.Init)
-        ok = g_exports.Init();
+    if (g_exports.InitEx) ok = g_exports.InitEx(initText ? initText : "");
+    else if (g_exports.Init) ok = g_exports.Init();
     if (!ok) DebugTrace("script library failed to initialise\n");
     return ok;
 }

@@ -64,8 +64,7 @@ int CMoviePlayer::Open(HWND hwnd, const char* path) {
     Close();
     window = hwnd;
     movie_ = platform::Movie::Open(platform::NativePath(path ? path : ""), hwnd, &renderer);
-    if (movie_)
-        renderer.SetMediaType(movie_->Width(), movie_->Height());
+    if (movie_) renderer.SetMediaType(movie_->Width(), movie_->Height());
     else {
         renderer.SetMediaType(0, 0);
         DebugTrace("CMoviePlayer // cannot render %s\n", path ? path : "");

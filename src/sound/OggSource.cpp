@@ -27,17 +27,10 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     auto* block = static_cast<OggMemoryBlock*>(source);
     ogg_int64_t position;
     switch (whence) {
-    case SEEK_SET:
-        position = offset;
-        break;
-    case SEEK_CUR:
-        position = static_cast<ogg_int64_t>(block->position) + offset;
-        break;
-    case SEEK_END:
-        position = static_cast<ogg_int64_t>(block->size) + offset;
-        break;
-    default:
-        return -1;
+    case SEEK_SET: position = offset; break;
+    case SEEK_CUR: position = static_cast<ogg_int64_t>(block->position) + offset; break;
+    case SEEK_END: position = static_cast<ogg_int64_t>(block->size) + offset; break;
+    default: return -1;
     }
     position = std::clamp<ogg_int64_t>(position, 0, block->size);
     block->position = static_cast<uint32_t>(position);

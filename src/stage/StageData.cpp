@@ -29,10 +29,8 @@ void* AllocStageData(StageDataType type, const void* source, size_t size) {
     header->size = size;
     header->type = type;
     void* block = header + 1;
-    if (source)
-        std::memcpy(block, source, size);
-    else
-        std::memset(block, 0, size);
+    if (source) std::memcpy(block, source, size);
+    else std::memset(block, 0, size);
     ++g_liveBlocks;
     return block;
 }

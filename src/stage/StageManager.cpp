@@ -124,14 +124,9 @@ bool CStageManager::ApplyNewStage(const StageRequest& request) {
             top->Leave();
             Detach(top).reset();
             break;
-        case STAGE_PUSH:
-            SuspendChain(top, request.id);
-            break;
-        case STAGE_RESET:
-            RemoveAllStages();
-            break;
-        default:
-            break;
+        case STAGE_PUSH: SuspendChain(top, request.id); break;
+        case STAGE_RESET: RemoveAllStages(); break;
+        default: break;
         }
     }
     stack_.InsertBefore(&made.release()->node, nullptr);

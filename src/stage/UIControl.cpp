@@ -47,10 +47,8 @@ BOOL CUIButton::HitTest(int x, int y) {
 }
 
 int CUIButton::OnMouseMove(int x, int y) {
-    if (HitTest(x, y))
-        Hover();
-    else
-        Unhover();
+    if (HitTest(x, y)) Hover();
+    else Unhover();
     return 0;
 }
 
@@ -143,41 +141,18 @@ void CUIControlList::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!c->enabled) continue;
         int taken = 0;
         switch (msg) {
-        case WM_MOUSEMOVE:
-            taken = c->OnMouseMove(x, y);
-            break;
-        case WM_LBUTTONDOWN:
-            taken = c->OnLButtonDown(x, y);
-            break;
-        case WM_LBUTTONUP:
-            taken = c->OnLButtonUp(x, y);
-            break;
-        case WM_LBUTTONDBLCLK:
-            taken = c->OnLButtonDblClk(x, y);
-            break;
-        case WM_RBUTTONDOWN:
-            taken = c->OnRButtonDown(x, y);
-            break;
-        case WM_RBUTTONUP:
-            taken = c->OnRButtonUp(x, y);
-            break;
-        case WM_RBUTTONDBLCLK:
-            taken = c->OnRButtonDblClk(x, y);
-            break;
-        case WM_MBUTTONDOWN:
-            taken = c->OnMButtonDown(x, y);
-            break;
-        case WM_MBUTTONUP:
-            taken = c->OnMButtonUp(x, y);
-            break;
-        case WM_MBUTTONDBLCLK:
-            taken = c->OnMButtonDblClk(x, y);
-            break;
-        case WM_MOUSEWHEEL:
-            taken = c->OnMouseWheel(x, y, delta);
-            break;
-        default:
-            break;
+        case WM_MOUSEMOVE: taken = c->OnMouseMove(x, y); break;
+        case WM_LBUTTONDOWN: taken = c->OnLButtonDown(x, y); break;
+        case WM_LBUTTONUP: taken = c->OnLButtonUp(x, y); break;
+        case WM_LBUTTONDBLCLK: taken = c->OnLButtonDblClk(x, y); break;
+        case WM_RBUTTONDOWN: taken = c->OnRButtonDown(x, y); break;
+        case WM_RBUTTONUP: taken = c->OnRButtonUp(x, y); break;
+        case WM_RBUTTONDBLCLK: taken = c->OnRButtonDblClk(x, y); break;
+        case WM_MBUTTONDOWN: taken = c->OnMButtonDown(x, y); break;
+        case WM_MBUTTONUP: taken = c->OnMButtonUp(x, y); break;
+        case WM_MBUTTONDBLCLK: taken = c->OnMButtonDblClk(x, y); break;
+        case WM_MOUSEWHEEL: taken = c->OnMouseWheel(x, y, delta); break;
+        default: break;
         }
         if (taken) return;
     }

@@ -266,8 +266,7 @@ void CComposeStage::BuildScrollbar() {
         if (thumbHeight > cs::kThumbPiece) piece(2 * cs::kThumbPiece, thumbHeight - cs::kThumbPiece, cs::kThumbPiece);
         thumb.SetCellSize(cs::kThumbWidth, thumbHeight);
         thumbSprite.SetImage(&thumb, 0);
-        if (masked)
-            Style(thumbSprite, SPRITE_MASKED, 0, &thumbPlane);
+        if (masked) Style(thumbSprite, SPRITE_MASKED, 0, &thumbPlane);
         else {
             SpriteStyle st;
             st.colourKey = static_cast<int32_t>(kWidgetKey);
@@ -357,27 +356,17 @@ int CComposeStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case UIM_BUTTON_CLICK:
         switch (wParam) {
-        case cs::CMD_ITEM:
-            PickItem(static_cast<int>(lParam));
-            break;
-        case cs::CMD_MATERIAL:
-            PickMaterial(static_cast<int>(lParam));
-            break;
-        case cs::CMD_SCROLL:
-            Scroll(static_cast<int>(lParam));
-            break;
+        case cs::CMD_ITEM: PickItem(static_cast<int>(lParam)); break;
+        case cs::CMD_MATERIAL: PickMaterial(static_cast<int>(lParam)); break;
+        case cs::CMD_SCROLL: Scroll(static_cast<int>(lParam)); break;
         case cs::CMD_BUTTON:
-            if (lParam == cs::BUTTON_BACK)
-                g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
-            else if (lParam == cs::BUTTON_COMPOSE)
-                Compose();
+            if (lParam == cs::BUTTON_BACK) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
+            else if (lParam == cs::BUTTON_COMPOSE) Compose();
             break;
-        default:
-            break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -468,8 +457,7 @@ void CComposeStage::Update() {
             bigText.Show(bigText.tileSet ? TRUE : FALSE);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -345,8 +345,7 @@ int CMagicLearnStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_RADIO_SELECTED:
         if (phase == PHASE_IDLE && wParam == ml::CMD_TAB) ChooseTab(static_cast<int>(lParam));
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -136,8 +136,7 @@ void CMagicTree::BuildGrid(int character, Grid grid) const {
             const int i = r * mt::kColumns + c;
             const int32_t code = cellCode[character][i];
             int32_t v = 0;
-            if (code == mt::kCellJunction)
-                v = kJunction;
+            if (code == mt::kCellJunction) v = kJunction;
             else if (nodeIndex[character][i] >= 0)
                 v = kJunction | (nodeState[character][nodeIndex[character][i]] != NODE_LOCKED ? mt::MAGIC_LEARNED
                                                                                               : mt::MAGIC_UNLEARNED);
@@ -181,19 +180,15 @@ int ConnectorFrame(int code, int reached) {
     const bool up = reached & mt::OPEN_UP, right = reached & mt::OPEN_RIGHT, down = reached & mt::OPEN_DOWN,
                left = reached & mt::OPEN_LEFT;
     switch (code) {
-    case mt::CONN_HORIZONTAL:
-        return left && right ? 1 : 0;
-    case mt::CONN_VERTICAL:
-        return up && down ? 9 : 8;
-    case mt::CONN_CORNER:
-        return up && right ? 7 : 6;
+    case mt::CONN_HORIZONTAL: return left && right ? 1 : 0;
+    case mt::CONN_VERTICAL: return up && down ? 9 : 8;
+    case mt::CONN_CORNER: return up && right ? 7 : 6;
     case mt::CONN_TEE:
         if (reached == (mt::OPEN_LEFT | mt::OPEN_RIGHT)) return 3;
         if (reached == (mt::OPEN_DOWN | mt::OPEN_LEFT)) return 4;
         if (right && down && left && !up) return 5;
         return 2;
-    default:
-        return -1;
+    default: return -1;
     }
 }
 

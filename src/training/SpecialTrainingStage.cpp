@@ -161,21 +161,14 @@ void CSpecialTrainingStage::RedrawStatus() {
 int CSpecialTrainingStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     controls.Dispatch(msg, wParam, lParam);
     switch (msg) {
-    case WM_MOUSEMOVE:
-        ShowHelpAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        break;
-    case WM_RBUTTONUP:
-        g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH, 0);
-        break;
+    case WM_MOUSEMOVE: ShowHelpAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
+    case WM_RBUTTONUP: g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH, 0); break;
     case UIM_BUTTON_CLICK:
         if (wParam == st::CMD_POINTS) Allot(static_cast<int>(lParam));
         if (wParam == st::CMD_OK) Confirm();
         break;
-    case UIM_RADIO_SELECTED:
-        Choose(static_cast<int>(wParam), static_cast<int>(lParam));
-        break;
-    default:
-        break;
+    case UIM_RADIO_SELECTED: Choose(static_cast<int>(wParam), static_cast<int>(lParam)); break;
+    default: break;
     }
     return 0;
 }

@@ -209,18 +209,14 @@ TEST_F(ChoiceStagesTest, HiddenWindowAndBacklogCoverTheOfferAndGiveItBack) {
     CChoiceStage* stage = TopAs<CChoiceStage>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.openKey)
-            Key(c.openKey);
-        else
-            Click(c.openX, c.openY);
+        if (c.openKey) Key(c.openKey);
+        else Click(c.openX, c.openY);
         ASSERT_EQ(Top(), c.covering);
         EXPECT_FALSE(g_advScene.window.frame.sprite.visible);
         EXPECT_FALSE(stage->sprites[0].visible);
         EXPECT_FALSE(stage->labels[0].GlyphSprite(0).visible);
-        if (c.closeKey)
-            Key(c.closeKey);
-        else
-            Click(100, 100, c.close);
+        if (c.closeKey) Key(c.closeKey);
+        else Click(100, 100, c.close);
         ASSERT_EQ(Top(), kStageChoice);
         EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
         EXPECT_TRUE(stage->sprites[0].visible);

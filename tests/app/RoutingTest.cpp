@@ -150,10 +150,8 @@ TEST_F(RoutingTest, YesToTheCloseQuestionEndsTheMessageLoop) {
     bool quit = false;
     for (int i = 0; i < 10 && !quit; ++i) {
         while (platform::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT)
-                quit = true;
-            else
-                platform::DispatchMessage(&m);
+            if (m.message == WM_QUIT) quit = true;
+            else platform::DispatchMessage(&m);
         }
     }
     EXPECT_TRUE(quit);

@@ -32,9 +32,7 @@ inline std::vector<uint8_t> SampleData(size_t size, uint32_t seed = 1) {
             for (unsigned k = 0; k < ((x >> 8) & 63) && out.size() < size; ++k)
                 out.push_back(static_cast<uint8_t>(x >> 24));
             break;
-        default:
-            out.push_back(static_cast<uint8_t>(x >> 20));
-            break;
+        default: out.push_back(static_cast<uint8_t>(x >> 20)); break;
         }
     }
     return out;

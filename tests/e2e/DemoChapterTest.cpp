@@ -56,9 +56,7 @@ protected:
             const int top = g_stageManager.GetTopStageId();
             if (top == stop && !g_stageManager.HasPendingRequest()) return true;
             switch (top) {
-            case kStageMessageWait:
-                Click();
-                break;  // on to a later stop
+            case kStageMessageWait: Click(); break;  // on to a later stop
             case kStageChoice: {
                 const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
                 if (!offer || offer->count <= pick) return false;
@@ -119,11 +117,8 @@ protected:
                 }
                 break;
             }
-            case kStageDialogue:
-                Click(438, 492);
-                break;
-            default:
-                break;
+            case kStageDialogue: Click(438, 492); break;
+            default: break;
             }
         }
         return false;

@@ -28,14 +28,10 @@ struct World {
     uint32_t Word() {
         // Extremes often, so that saturation and the 0 / 255 cases come up.
         switch (Between(0, 5)) {
-        case 0:
-            return 0;
-        case 1:
-            return 0xFFFFFFFFu;
-        case 2:
-            return 0x00FFFFFFu;
-        default:
-            return uint32_t(rng());
+        case 0: return 0;
+        case 1: return 0xFFFFFFFFu;
+        case 2: return 0x00FFFFFFu;
+        default: return uint32_t(rng());
         }
     }
     BYTE PlaneByte() {

@@ -17,10 +17,8 @@ TEST(PlaceholderPanel, TheNameStaysInsideThePanel) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 300; ++x) {
                 const uint32_t c = p.At(x, y);
-                if (x >= 138)
-                    ASSERT_EQ(c, 0u) << "at " << x << "," << y;
-                else if (x > 0 && x < 137 && y > 0 && y < 39 && c != 0x00304878u)
-                    lastText = std::max(lastText, x);
+                if (x >= 138) ASSERT_EQ(c, 0u) << "at " << x << "," << y;
+                else if (x > 0 && x < 137 && y > 0 && y < 39 && c != 0x00304878u) lastText = std::max(lastText, x);
             }
         EXPECT_GT(lastText, 100) << "the name reaches across the panel";
     }

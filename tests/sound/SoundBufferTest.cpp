@@ -108,10 +108,8 @@ TEST(SoundBuffer, RangeInBytesAndMilliseconds) {
         {&b, true, 10, 20, 440, 882},                                          // 441 and 882 bytes, rounded to frames
     };
     for (const Row& row : rows) {
-        if (row.ms)
-            row.buffer->SetRangeMs(row.start, row.end);
-        else
-            row.buffer->SetRange(row.start, row.end);
+        if (row.ms) row.buffer->SetRangeMs(row.start, row.end);
+        else row.buffer->SetRange(row.start, row.end);
         EXPECT_EQ(row.buffer->GetRangeStart(), row.wantStart) << row.start << " " << row.end;
         EXPECT_EQ(row.buffer->GetRangeEnd(), row.wantEnd) << row.start << " " << row.end;
     }

@@ -43,10 +43,8 @@ void RecordingStage::Write(const std::string& line) { Log().lines.push_back(std:
 void RecordingStage::Enter(const StageArgs* args) {
     char data[64] = "-";
     const char* text = nullptr;
-    if (!ReadStageText(args, &text))
-        std::snprintf(data, sizeof(data), "refused");
-    else if (text)
-        std::snprintf(data, sizeof(data), "%s", text);
+    if (!ReadStageText(args, &text)) std::snprintf(data, sizeof(data), "refused");
+    else if (text) std::snprintf(data, sizeof(data), "%s", text);
     Write("enter " + std::to_string(args->arg) + " " + data);
 }
 
@@ -56,10 +54,8 @@ void RecordingStage::Suspend(int covering) { Write("suspend " + std::to_string(c
 void RecordingStage::Resume(int closed, const StageArgs* args) {
     char data[64] = "-";
     const char* text = nullptr;
-    if (!ReadStageText(args, &text))
-        std::snprintf(data, sizeof(data), "refused");
-    else if (text)
-        std::snprintf(data, sizeof(data), "%s", text);
+    if (!ReadStageText(args, &text)) std::snprintf(data, sizeof(data), "refused");
+    else if (text) std::snprintf(data, sizeof(data), "%s", text);
     Write("resume " + std::to_string(closed) + " " + std::to_string(args->arg) + " " + data);
 }
 

@@ -213,10 +213,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
 DEMODATA_GENERATOR(BattleVoices) {
     auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
-        if (bytes.empty())
-            sink.Fail("cannot encode " + path);
-        else
-            sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
     };
     for (int id = 0; HasBattleVoice(id); ++id) {
         UnitStats s{};

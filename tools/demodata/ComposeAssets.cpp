@@ -101,10 +101,8 @@ DEMODATA_GENERATOR(ComposeSounds) {
                                std::pair{cs::kSeResult, std::vector<double>{659.25, 880.0, 1046.5}}}) {
         const std::string path = std::string("data\\audio\\se\\") + name + ".ogg";
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, 0.4, 1, 22050), 1, 22050);
-        if (bytes.empty())
-            sink.Fail("cannot encode " + path);
-        else
-            sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
     }
     return sink.errors.empty();
 }

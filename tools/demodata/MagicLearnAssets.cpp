@@ -169,10 +169,8 @@ DEMODATA_GENERATOR(MagicLearnPictures) {
 DEMODATA_GENERATOR(MagicLearnSounds) {
     auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
         auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
-        if (bytes.empty())
-            sink.Fail("cannot encode " + path);
-        else
-            sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
     };
     add(std::string("data\\audio\\se\\") + ml::kSeRefused + ".ogg", {180.0}, 0.2);
     add(std::string("data\\audio\\se\\") + ml::kSeEffect + ".ogg", {523.25, 659.25, 783.99}, 0.45);
