@@ -179,6 +179,12 @@ void CBattle::ResumeFromSave() {
             CBattleUnitSprite& u = Unit(side, placed++);
             u.Init(s.id, s.animSet, 4, &s.stats);
             u.SetCellXY(&s.cell);
+            // The record keeps no state: a unit saved with no HP left was
+            // knocked out, and comes back so rather than standing at 0 HP.
+            if (u.stats.Hp() <= 0) {
+                u.state = UNIT_KNOCKED_OUT;
+                u.sprite.Show(FALSE);
+            }
         }
         (side == 0 ? partyCount : enemyCount) = placed;
     }

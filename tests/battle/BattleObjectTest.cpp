@@ -219,6 +219,16 @@ TEST_F(Battle, SaveBlockRoundTripsAndRefusesBadBlocks) {
     EXPECT_EQ(g_battle.Unit(0, 0).cell.column, 1);
     EXPECT_EQ(g_battle.WriteState(), block);  // byte for byte
 
+    // A unit saved knocked out (no HP left) comes back knocked out.
+    g_battle.Unit(1, 0).stats.Hp() = 0;
+    const std::vector<uint8_t> down = g_battle.WriteState();
+    battle_test::ResetBattle();
+    ASSERT_TRUE(g_battle.ReadState(down.data(), down.size()));
+    g_battle.ResumeFromSave();
+    EXPECT_EQ(g_battle.Unit(1, 0).state, UNIT_KNOCKED_OUT);
+    EXPECT_FALSE(g_battle.Unit(1, 0).sprite.visible);
+    EXPECT_EQ(g_battle.Unit(0, 0).state, UNIT_STANDING);
+
     // Short, or holding a field that would index outside its table: refused
     // before anything changes.
     std::vector<std::pair<size_t, int32_t>> corruptions = {
