@@ -74,8 +74,10 @@ inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned
             return;
         }
         // A short distance repeats a pattern of `distance` bytes. It is
-        // built in a register and stored at the phase each chunk starts at,
-        // so no load reads bytes just stored (which would stall).
+        // built in a register from one load (the bytes past the pattern are
+        // masked off) and stored every multiple of `distance` that fits in
+        // eight bytes, so every store holds the same word and no load reads
+        // bytes just stored (which would stall).
         static constexpr uint64_t kRepeat[8] = {0,
                                                 0x0101010101010101u,
                                                 0x0001000100010001u,
@@ -84,17 +86,15 @@ inline void CopyMatch(unsigned char* out, size_t op, unsigned distance, unsigned
                                                 0x0000010000000001u,
                                                 0x0001000000000001u,
                                                 0x0100000000000001u};
-        uint64_t pattern = 0;
-        for (unsigned i = 0; i < distance; ++i) pattern |= static_cast<uint64_t>((dst - distance)[i]) << (8 * i);
-        pattern *= kRepeat[distance];                                           // the pattern over all eight bytes
-        static constexpr unsigned char kAdvance[8] = {0, 0, 0, 2, 0, 3, 2, 1};  // 8 mod distance
-        unsigned phase = 0;
-        for (unsigned k = 0; k < length; k += 8) {
-            const uint64_t chunk = phase ? (pattern >> (8 * phase)) | (pattern << (8 * (distance - phase))) : pattern;
-            std::memcpy(dst + k, &chunk, 8);
-            phase += kAdvance[distance];
-            if (phase >= distance) phase -= distance;
-        }
+        static constexpr unsigned char kStep[8] = {0, 8, 8, 6, 8, 5, 6, 7};
+        // Up to four bytes come from one four-byte load: the previous
+        // match's last store usually holds all of them, so the load is
+        // forwarded from it (an eight-byte load would span two stores).
+        uint64_t word = 0;
+        if (distance <= 4) std::memcpy(&word, dst - distance, 4);
+        else std::memcpy(&word, dst - distance, 8);
+        const uint64_t pattern = (word & ((uint64_t{1} << (8 * distance)) - 1)) * kRepeat[distance];
+        for (unsigned k = 0; k < length; k += kStep[distance]) std::memcpy(dst + k, &pattern, 8);
         return;
     }
     for (unsigned k = 0; k < length; ++k) {

@@ -218,6 +218,25 @@ TEST(Unpackers, AgreeWithTheByteAtATimeCodes) {
     }
 }
 
+// Runs of every period from one to seven bytes (the patterns a match from a
+// few bytes back repeats), of assorted lengths, between stray bytes.
+std::vector<uint8_t> PeriodicRuns() {
+    std::vector<uint8_t> out;
+    uint32_t x = 5;
+    auto next = [&](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    for (int round = 0; round < 40; ++round)
+        for (unsigned period = 1; period <= 7; ++period) {
+            out.push_back(static_cast<uint8_t>(next(256)));
+            const size_t start = out.size();
+            for (unsigned k = 0; k < period; ++k) out.push_back(static_cast<uint8_t>(next(256)));
+            for (unsigned k = 0, n = 3 + next(60); k < n; ++k) out.push_back(out[start + k % period]);
+        }
+    return out;
+}
+
 // Each packer's output unpacks to its input exactly, and repeats compress.
 TEST(Packers, RoundTripAndCompress) {
     struct Packer {
@@ -233,6 +252,7 @@ TEST(Packers, RoundTripAndCompress) {
         std::vector<uint8_t>(256, 0),
         archive_test::SampleData(20000),
         archive_test::SampleData(9000, 77),
+        PeriodicRuns(),
     };
     for (const Packer& p : packers) {
         for (const std::vector<uint8_t>& in : inputs) {
