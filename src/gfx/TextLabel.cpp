@@ -80,6 +80,15 @@ RECT InkBounds(const CAlphaPlane& plane) {
     return RECT{left, top, right, bottom};
 }
 
+// The ink of a plane inside its top-left w x h.
+RECT InkWithin(const CAlphaPlane& plane, int w, int h) {
+    const RECT ink = InkBounds(plane);
+    RECT r{std::min<LONG>(ink.left, w), std::min<LONG>(ink.top, h), std::min<LONG>(ink.right, w),
+           std::min<LONG>(ink.bottom, h)};
+    if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 0, 0};
+    return r;
+}
+
 }  // namespace
 
 BOOL CTextLabel::Setup(const RECT* r, int anchor) {
@@ -176,8 +185,7 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
     auto endLine = [&] {
         for (int i = lineStart; i < count; ++i) {
             const int dy = maxAscent - slots_[i].ascent;
-            slots_[i].glyphSprite.MoveBy(0, dy);
-            slots_[i].outlineSprite.MoveBy(0, dy);
+            slots_[i].MoveDown(dy);
         }
         y += maxAscent + maxDescent + 4;
         x = rect.left;
@@ -230,10 +238,14 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         s.colourImage.Fill(colour, nullptr);
         const SIZE extent = platform::GetTextExtent(font_, std::string_view(ch, static_cast<size_t>(len)));
         const int w = std::min(extent.cx / 2, kGlyphSize / 2), h = std::min(extent.cy / 2, kGlyphSize / 2);
-        const RECT src{0, 0, w, h};
-        const RECT dst{x + 1, y + 1, x + 1 + w, y + 1 + h};
-        s.glyphSprite.SetSrcRect(&src);
-        s.glyphSprite.SetDestRect(&dst);
+        // The glyph's cell is w x h at (x + 1, y + 1); only its ink is
+        // drawn, so the sprite (and the area it dirties) is cut to it.
+        s.cell = RECT{x + 1, y + 1, x + 1 + w, y + 1 + h};
+        const RECT glyphInk = InkWithin(s.glyphPlane, w, h);
+        const RECT glyph{s.cell.left + glyphInk.left, s.cell.top + glyphInk.top, s.cell.left + glyphInk.right,
+                         s.cell.top + glyphInk.bottom};
+        s.glyphSprite.SetSrcRect(&glyphInk);
+        s.glyphSprite.SetDestRect(&glyph);
         // The outline covers an 83x83 square at (x, y); only its ink is
         // drawn, so the sprite (and the area it dirties) is cut to it.
         const RECT ink = InkBounds(s.outlinePlane);
@@ -250,8 +262,7 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
     // The open line's baseline.
     for (int i = lineStart; i < count; ++i) {
         const int dy = maxAscent - slots_[i].ascent;
-        slots_[i].glyphSprite.MoveBy(0, dy);
-        slots_[i].outlineSprite.MoveBy(0, dy);
+        slots_[i].MoveDown(dy);
     }
     glyphCount_ = count;
 }

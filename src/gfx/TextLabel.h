@@ -44,6 +44,9 @@ public:
 
     // Slot access for the typewriter and for tests.
     CSpriteImageSV& GlyphSprite(int i) { return slots_[i].glyphSprite; }
+    // The glyph's cell in the layout (its advance by the line's height); its
+    // sprite covers only the inked part of it.
+    const RECT& GlyphCell(int i) const { return slots_[i].cell; }
     CSpriteImageSV& OutlineSprite(int i) { return slots_[i].outlineSprite; }
     CAlphaPlane& GlyphPlane(int i) { return slots_[i].glyphPlane; }
     CAlphaPlane& OutlinePlane(int i) { return slots_[i].outlinePlane; }
@@ -60,9 +63,17 @@ private:
         CSpriteImageSV glyphSprite;
         CSpriteImageSV outlineSprite;
         CCellImage colourImage;
+        RECT cell{0, 0, 0, 0};
         COLORREF colour = 0xFFFFFF;
         int ascent = 0;
         int descent = 0;
+        // Onto the line's baseline.
+        void MoveDown(int dy) {
+            glyphSprite.MoveBy(0, dy);
+            outlineSprite.MoveBy(0, dy);
+            cell.top += dy;
+            cell.bottom += dy;
+        }
     };
 
     void ApplyTag(const char* begin, const char* end, COLORREF* colour);

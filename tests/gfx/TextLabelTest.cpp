@@ -33,17 +33,17 @@ TEST_F(TextLabelTest, LineFeedStartsASecondLineLower) {
     Make(400);
     label.SetText("AB\nCD", FALSE);
     ASSERT_EQ(label.GlyphCount(), 4);
-    EXPECT_EQ(label.GlyphSprite(0).dest.left, 1);
-    EXPECT_EQ(label.GlyphSprite(1).dest.left, 11);
-    EXPECT_EQ(label.GlyphSprite(2).dest.left, 1);
+    EXPECT_EQ(label.GlyphCell(0).left, 1);
+    EXPECT_EQ(label.GlyphCell(1).left, 11);
+    EXPECT_EQ(label.GlyphCell(2).left, 1);
     // ascent 16 + descent 4 + 4 pixels further down.
-    EXPECT_EQ(label.GlyphSprite(2).dest.top - label.GlyphSprite(0).dest.top, 24);
-    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 10);
-    EXPECT_EQ(label.GlyphSprite(0).dest.bottom - label.GlyphSprite(0).dest.top, 20);
+    EXPECT_EQ(label.GlyphCell(2).top - label.GlyphCell(0).top, 24);
+    EXPECT_EQ(label.GlyphCell(0).right - label.GlyphCell(0).left, 10);
+    EXPECT_EQ(label.GlyphCell(0).bottom - label.GlyphCell(0).top, 20);
     // The outline square is 83x83 at the glyph's corner, cut to its ink:
     // the glyph grown by at most its one-pixel rim.
     const RECT& outline = label.OutlineSprite(0).dest;
-    const RECT& glyph = label.GlyphSprite(0).dest;
+    const RECT& glyph = label.GlyphCell(0);
     EXPECT_GE(outline.left, 0);
     EXPECT_GE(outline.left, glyph.left - 1);
     EXPECT_LE(outline.right, glyph.right + 1);
@@ -56,22 +56,31 @@ TEST_F(TextLabelTest, AGlyphWithoutInkHasNoOutlineArea) {
     Make(400);
     label.SetText(" A", FALSE);
     ASSERT_EQ(label.GlyphCount(), 2);
-    const RECT& blank = label.OutlineSprite(0).dest;
-    EXPECT_EQ(blank.right - blank.left, 0);
-    EXPECT_EQ(blank.bottom - blank.top, 0);
+    for (const RECT& blank : {label.OutlineSprite(0).dest, label.GlyphSprite(0).dest}) {
+        EXPECT_EQ(blank.right - blank.left, 0);
+        EXPECT_EQ(blank.bottom - blank.top, 0);
+    }
+    // The inked glyph's sprite lies inside its cell.
+    const RECT& cell = label.GlyphCell(1);
+    const RECT& glyph = label.GlyphSprite(1).dest;
+    EXPECT_GT(glyph.right, glyph.left);
+    EXPECT_GE(glyph.left, cell.left);
+    EXPECT_GE(glyph.top, cell.top);
+    EXPECT_LE(glyph.right, cell.right);
+    EXPECT_LE(glyph.bottom, cell.bottom);
 }
 
 TEST_F(TextLabelTest, WrapsAfterTheGlyphThatCrossesTheEdgeKeepingAClosingMark) {
     Make(35);
     label.SetText("ABCDEF", FALSE);
-    EXPECT_EQ(label.GlyphSprite(3).dest.top, 1);   // D crossed the edge, stays
-    EXPECT_EQ(label.GlyphSprite(4).dest.top, 25);  // E starts the next line
-    EXPECT_EQ(label.GlyphSprite(4).dest.left, 1);
+    EXPECT_EQ(label.GlyphCell(3).top, 1);   // D crossed the edge, stays
+    EXPECT_EQ(label.GlyphCell(4).top, 25);  // E starts the next line
+    EXPECT_EQ(label.GlyphCell(4).left, 1);
 
     label.SetText("ABCD。E", FALSE);
-    EXPECT_EQ(label.GlyphSprite(4).dest.top, 1);  // the full stop stays on the line
-    EXPECT_EQ(label.GlyphSprite(4).dest.left, 41);
-    EXPECT_EQ(label.GlyphSprite(5).dest.top, 25);
+    EXPECT_EQ(label.GlyphCell(4).top, 1);  // the full stop stays on the line
+    EXPECT_EQ(label.GlyphCell(4).left, 41);
+    EXPECT_EQ(label.GlyphCell(5).top, 25);
 }
 
 TEST_F(TextLabelTest, SizeTagMovesToTheCommonBaselineAndStays) {
@@ -80,12 +89,12 @@ TEST_F(TextLabelTest, SizeTagMovesToTheCommonBaselineAndStays) {
     ASSERT_EQ(label.GlyphCount(), 2);
     EXPECT_EQ(label.Ascent(0), 16);
     EXPECT_EQ(label.Ascent(1), 8);
-    EXPECT_EQ(label.GlyphSprite(0).dest.top, 1);
-    EXPECT_EQ(label.GlyphSprite(1).dest.top, 9);
-    EXPECT_EQ(label.GlyphSprite(1).dest.bottom - label.GlyphSprite(1).dest.top, 10);
+    EXPECT_EQ(label.GlyphCell(0).top, 1);
+    EXPECT_EQ(label.GlyphCell(1).top, 9);
+    EXPECT_EQ(label.GlyphCell(1).bottom - label.GlyphCell(1).top, 10);
     EXPECT_EQ(label.Size(), 10);
     label.SetText("C", TRUE);
-    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 5);
+    EXPECT_EQ(label.GlyphCell(0).right - label.GlyphCell(0).left, 5);
 }
 
 TEST_F(TextLabelTest, ColourTagsByNameAndTagsLeftAloneWithoutParsing) {
@@ -133,8 +142,8 @@ TEST_F(TextLabelTest, GlyphsStayHiddenUntilShownAndMoreThanAHundredAreCut) {
 TEST_F(TextLabelTest, BigGlyphsAreCutTo40x40) {
     Make(400, 60);
     label.SetText("あ", FALSE);
-    EXPECT_EQ(label.GlyphSprite(0).dest.right - label.GlyphSprite(0).dest.left, 40);
-    EXPECT_EQ(label.GlyphSprite(0).dest.bottom - label.GlyphSprite(0).dest.top, 40);
+    EXPECT_EQ(label.GlyphCell(0).right - label.GlyphCell(0).left, 40);
+    EXPECT_EQ(label.GlyphCell(0).bottom - label.GlyphCell(0).top, 40);
 }
 
 TEST(ShiftJis, CountAndCharAt) {
