@@ -153,8 +153,8 @@ void CSkillList::LoadInfo(const char* path, const RECT& piece, int cellWidth, in
         for (size_t cell = 0; cell < costs.size(); ++cell) {
             RECT r;
             if (costs[cell] < 0 || !info.image.GetCellRect(static_cast<int>(cell), &r)) continue;
-            DrawNumber(&info.image, r.left + costAt.x, r.top + costAt.y, costs[cell], bs::kCostDigits,
-                       bs::kCostAdvance, &digits.sheet, digits.HasMask() ? &digits.mask : nullptr);
+            DrawNumber(&info.image, r.left + costAt.x, r.top + costAt.y, costs[cell], bs::kCostDigits, bs::kCostAdvance,
+                       &digits.sheet, digits.HasMask() ? &digits.mask : nullptr);
         }
     }
     info.sprite.Show(FALSE);

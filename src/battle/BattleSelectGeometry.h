@@ -29,7 +29,8 @@ inline constexpr RECT MagicRowSource(int magic) {
 // on cell 2k, magic k + 24 on cell 2k + 1.
 constexpr const char kMagicInfoSheet[] = "data\\btl\\btl3_com1.bmp";
 constexpr int kMagicInfoCellWidth = 350, kMagicInfoCellHeight = 58;
-constexpr RECT kMagicInfoPiece{0, 0, 2 * kMagicInfoCellWidth, kMagicsPerHalf * kMagicInfoCellHeight};
+constexpr int kMagicInfoHeight = kMagicsPerHalf * kMagicInfoCellHeight;
+constexpr RECT kMagicInfoPiece{0, 0, 2 * kMagicInfoCellWidth, kMagicInfoHeight};
 constexpr POINT kMagicInfoAt{0, 466};
 constexpr POINT kMagicCostAt{282, 15};
 inline constexpr int MagicInfoCell(int magic) { return 2 * (magic % kMagicsPerHalf) + magic / kMagicsPerHalf; }
@@ -44,7 +45,8 @@ inline constexpr RECT PairRowSource(int pair) { return RECT{0, pair * kRowHeight
 // sheet "data\btl\btl3_com2.bmp".
 constexpr const char kPairInfoSheet[] = "data\\btl\\btl3_com2.bmp";
 constexpr int kPairInfoCellWidth = 350, kPairInfoCellHeight = 100;
-constexpr RECT kPairInfoPiece{0, 0, kPairInfoCellWidth, kPairs * kPairInfoCellHeight};
+constexpr int kPairInfoHeight = kPairs * kPairInfoCellHeight;
+constexpr RECT kPairInfoPiece{0, 0, kPairInfoCellWidth, kPairInfoHeight};
 constexpr POINT kPairInfoAt{0, 424};
 constexpr POINT kPairCostAt{282, 57};
 

@@ -18,8 +18,8 @@ struct SkillFamily {
     EffectFamily effects;
 };
 constexpr SkillFamily kSkillFamilies[] = {
-    {0, 49, kMagicEffects},       {50, 59, kPairEffects},       {60, 69, kSpecialEffects},
-    {70, 79, kItemSkillEffects},  {100, 129, kMonsterEffects},
+    {0, 49, kMagicEffects},      {50, 59, kPairEffects},      {60, 69, kSpecialEffects},
+    {70, 79, kItemSkillEffects}, {100, 129, kMonsterEffects},
 };
 
 const SkillFamily* FamilyOf(int id) {

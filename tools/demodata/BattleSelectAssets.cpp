@@ -30,7 +30,8 @@ std::vector<std::string> MagicNames(const DemoContext& context, size_t count) {
         while (std::getline(lines, line) && names.size() < count)
             if (!line.empty() && line != "\r") names.emplace_back(CGameData::ParseMagic(line).Name());
     }
-    for (size_t n = names.size(); n < count; ++n) names.push_back("魔法" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+    for (size_t n = names.size(); n < count; ++n)
+        names.push_back("魔法" + std::string(n < 10 ? "0" : "") + std::to_string(n));
     return names;
 }
 
@@ -48,7 +49,8 @@ DEMODATA_GENERATOR(BattleSelectPictures) {
 
     Picture rows(bs::kMagicSheetWidth, bs::kMagicSheetHeight, 0);
     Mask rowMask(bs::kMagicSheetWidth, bs::kMagicSheetHeight, 0);
-    for (int e = 0; e < bs::kMagicKinds; ++e) Looks(rows, rowMask, bs::MagicRowSource(e), names[static_cast<size_t>(e)]);
+    for (int e = 0; e < bs::kMagicKinds; ++e)
+        Looks(rows, rowMask, bs::MagicRowSource(e), names[static_cast<size_t>(e)]);
     AddSheet(sink, bs::kMagicSheet, rows, rowMask);
 
     // Each info cell names its magic; the cost goes right of "MP".
@@ -66,7 +68,8 @@ DEMODATA_GENERATOR(BattleSelectPictures) {
 
     Picture pairs(bs::kPairSheetWidth, bs::kPairSheetHeight, 0);
     Mask pairMask(bs::kPairSheetWidth, bs::kPairSheetHeight, 0);
-    for (int j = 0; j < bs::kPairs; ++j) Looks(pairs, pairMask, bs::PairRowSource(j), names[static_cast<size_t>(50 + j)]);
+    for (int j = 0; j < bs::kPairs; ++j)
+        Looks(pairs, pairMask, bs::PairRowSource(j), names[static_cast<size_t>(50 + j)]);
     AddSheet(sink, bs::kPairSheet, pairs, pairMask);
     return true;
 }
