@@ -129,6 +129,16 @@ void CActionSelectStage::FinishAction() {
 
 void CActionSelectStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
 
+void CListSelectStage::OnMouseMove(POINT p) {
+    if (mode == MODE_TARGET) {
+        HoverTargets(p);
+        return;
+    }
+    const int row = list.RowAt(p);
+    list.ShowInfo(row < 0 ? -1 : InfoCell(list.listed[row]));
+    FollowHoveredCell(unit, p);
+}
+
 void CSkillList::AddRow(const RECT& source, int value) {
     if (count >= bs::kMaxListRows) return;
     const POINT at{bs::kListOrigin.x, bs::kListOrigin.y + bs::kRowHeight * count};

@@ -116,5 +116,21 @@ public:
     CScreenWidget info;
 };
 
+// A stage that picks a row of its list first, then a target.
+class CListSelectStage : public CActionSelectStage {
+public:
+    enum Mode { MODE_LIST = 0, MODE_TARGET = 1 };
+
+    CSkillList list;
+    int32_t mode = MODE_LIST;
+
+protected:
+    // The info panel's cell of a listed value.
+    virtual int InfoCell(int listed) const { return listed; }
+    // In the list the hovered row's info shows, when targeting the area
+    // under the point; the panels follow the point in both.
+    void OnMouseMove(POINT p);
+};
+
 // The point of a mouse message.
 inline POINT MessagePoint(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }

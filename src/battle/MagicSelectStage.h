@@ -7,9 +7,8 @@
 
 #include "battle/ActionSelectStage.h"
 
-class CMagicSelectStage : public CActionSelectStage {
+class CMagicSelectStage : public CListSelectStage {
 public:
-    enum Mode { MODE_LIST = 0, MODE_TARGET = 1 };
     // The magic that covers the party without a target.
     static constexpr int kUntargetedMagic = 21;
 
@@ -24,10 +23,9 @@ public:
     void SelectMagic();
     void LaunchMagic();
 
-    CSkillList list;
-    int32_t mode = MODE_LIST;
     int32_t chosen = -1;
 
 protected:
     void EffectEnded() override { RequestResult(chosen, 0); }
+    int InfoCell(int magic) const override { return battle_select::MagicInfoCell(magic); }
 };

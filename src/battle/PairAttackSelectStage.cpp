@@ -67,15 +67,7 @@ int CPairAttackSelectStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     list.Dispatch(msg, wParam, lParam);
     const POINT p = MessagePoint(lParam);
     switch (msg) {
-    case WM_MOUSEMOVE:
-        if (mode == MODE_TARGET) {
-            HoverTargets(p);
-        } else {
-            const int row = list.RowAt(p);
-            list.ShowInfo(row < 0 ? -1 : list.listed[row]);
-            FollowHoveredCell(unit, p);
-        }
-        break;
+    case WM_MOUSEMOVE: OnMouseMove(p); break;
     case UIM_BUTTON_CLICK:
         if (wParam == 0 && lParam >= 0 && lParam < list.count && mode == MODE_LIST) SelectPartner(lParam);
         break;

@@ -7,10 +7,8 @@
 
 #include "battle/ActionSelectStage.h"
 
-class CPairAttackSelectStage : public CActionSelectStage {
+class CPairAttackSelectStage : public CListSelectStage {
 public:
-    enum Mode { MODE_LIST = 0, MODE_TARGET = 1 };
-
     CPairAttackSelectStage() { stageId = kStagePairAttackSelect; }
     void Enter(const StageArgs* args) override;
     void Resume(int closedStageId, const StageArgs* args) override;
@@ -19,8 +17,6 @@ public:
     void SelectPartner(int row);
     void LaunchPairAttack();
 
-    CSkillList list;
-    int32_t mode = MODE_LIST;
     int32_t pair = -1;
 
 protected:
