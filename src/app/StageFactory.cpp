@@ -11,6 +11,10 @@
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
+#include "battle/ItemUseStage.h"
+#include "battle/MagicSelectStage.h"
+#include "battle/PairAttackSelectStage.h"
+#include "battle/SpecialSelectStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -73,6 +77,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageMagicSelect, Make<CMagicSelectStage>),
+    One(kStageSpecialSelect, Make<CSpecialSelectStage>),
+    One(kStagePairAttackSelect, Make<CPairAttackSelectStage>),
+    One(kStageItemUse, Make<CItemUseStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
 };
 

@@ -49,6 +49,13 @@ struct UnitMove {
     UnitMoveRecord moves[2];
 };
 
+// A character cut-in (stages 124..126): who, and the element of 125.
+struct CutInRequest {
+    int32_t character;
+    int32_t variant;
+};
+
+static_assert(sizeof(CutInRequest) == 8);
 static_assert(sizeof(BattleAction) == 64 && sizeof(PairAttackAction) == 76 && sizeof(BattleResultRequest) == 60 &&
               sizeof(UnitMove) == 40);
 
@@ -57,6 +64,7 @@ constexpr StageDataType StageDataTypeOf(const BattleAction*) { return kStageData
 constexpr StageDataType StageDataTypeOf(const PairAttackAction*) { return kStageDataPairAttack; }
 constexpr StageDataType StageDataTypeOf(const BattleResultRequest*) { return kStageDataBattleResult; }
 constexpr StageDataType StageDataTypeOf(const UnitMove*) { return kStageDataUnitMove; }
+constexpr StageDataType StageDataTypeOf(const CutInRequest*) { return kStageDataCutIn; }
 
 // The magic row's values the battle reads (after its id and 64-byte name).
 enum MagicValue {

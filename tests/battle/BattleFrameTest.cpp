@@ -4,6 +4,7 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
+#include "battle/MagicSelectStage.h"
 #include "screens/DemoScreenTest.h"
 
 namespace {
@@ -208,6 +209,31 @@ TEST_F(BattleFrame, FixedDamageShowsItsNumberInDamageDigits) {
     for (int n = 0; n < 8; ++n) stage.Update();
     EXPECT_GT(damagePixels(), 20);
     stage.Leave();
+}
+
+TEST_F(BattleFrame, TheMagicListShowsItsRowsAndTheHoveredMagicsInfo) {
+    int32_t* slots = g_battle.Unit(0, 0).stats.magicSlots;
+    for (int k = 0; k < 6; ++k) slots[k] = -1;
+    slots[0] = 0;
+    slots[1] = 25;
+    CMagicSelectStage stage;
+    StageArgs args;
+    stage.Enter(&args);
+    ASSERT_EQ(stage.list.count, 2);
+    ASSERT_TRUE(stage.list.rows[1].HasPicture());
+    EXPECT_TRUE(stage.list.rows[1].widget.sprite.visible);
+    EXPECT_EQ(stage.list.rows[1].widget.sprite.dest.top, 120 + 38);
+    EXPECT_NE(Pixel(100, 120 + 38 + 30), 0u);
+    ASSERT_TRUE(stage.list.info.image.HasPixels());
+    EXPECT_FALSE(stage.list.info.sprite.visible);
+    // Magic 25 is the second magic of the right column: cell 3.
+    stage.OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 120 + 38 + 10));
+    EXPECT_TRUE(stage.list.info.sprite.visible);
+    EXPECT_EQ(stage.list.info.sprite.src.left, 350);
+    EXPECT_EQ(stage.list.info.sprite.src.top, 58);
+    EXPECT_EQ(stage.list.info.sprite.dest.top, 466);
+    stage.OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(700, 10));
+    EXPECT_FALSE(stage.list.info.sprite.visible);
 }
 
 }  // namespace
