@@ -11,6 +11,9 @@
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
+#include "battlefx/BarrierHitStage.h"
+#include "battlefx/NormalAttackStage.h"
+#include "battlefx/UnitMoveStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -73,7 +76,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageNormalAttack, Make<CNormalAttackStage>),
+    One(kStageUnitMove, Make<CUnitMoveStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
+    One(kStageBarrierHit, Make<CBarrierHitStage>),
 };
 
 }  // namespace
