@@ -50,12 +50,12 @@ constexpr int FileNumber(int column) {
 }
 
 constexpr CastVoiceName Name(int row, int column) {
-    CastVoiceName n{};
-    if (row >= kLetteredRows || !(kRowColumns[row] >> column & 1u)) return n;
+    if (row >= kLetteredRows || !(kRowColumns[row] >> column & 1u)) return CastVoiceName{};
     const int number = FileNumber(column);
-    const char text[9] = {'V', 'B', kRowLetters[row], '0', '0', '_', static_cast<char>('0' + number / 10),
-                          static_cast<char>('0' + number % 10), '\0'};
-    for (int i = 0; i < 9; ++i) n.text[i] = text[i];
+    CastVoiceName n{"VB?00_nn"};
+    n.text[2] = kRowLetters[row];
+    n.text[6] = static_cast<char>('0' + number / 10);
+    n.text[7] = static_cast<char>('0' + number % 10);
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include "battle/Battle.h"
 
 const AttackSoundRow* AttackSoundsFor(int animSet, int pattern) {
+    if (animSet < 0) return nullptr;  // the rows' unused places
     for (const AttackSoundRow& row : kAttackSoundRows) {
         if (std::find(std::begin(row.sets), std::end(row.sets), animSet) == std::end(row.sets)) continue;
         if (row.rule == AttackSoundRow::PATTERN_3 && pattern != 3) continue;

@@ -9,9 +9,7 @@ namespace {
 
 constexpr const char* kMoveSe[2] = {"SEB_0000", "SEB_0001"};  // by the last mover's side
 
-bool ValidMove(const UnitMoveRecord& m) {
-    return m.side >= 0 && m.side <= 1 && m.index >= 0 && m.index < kSideSlots;
-}
+bool ValidMove(const UnitMoveRecord& m) { return m.side >= 0 && m.side <= 1 && m.index >= 0 && m.index < kSideSlots; }
 
 }  // namespace
 
@@ -48,10 +46,9 @@ void CUnitMoveStage::Update() {
     for (int i = 0; i < moveCount; ++i) {
         const Move& m = moves[i];
         CSprite& s = g_battle.Unit(m.side, m.index).sprite;
-        if (n < kSlideFrames)
-            s.SetPosXY(static_cast<int>(m.oldX + n * m.stepX), static_cast<int>(m.oldY + n * m.stepY));
-        else
-            s.SetPosXY(m.newX, m.newY);
+        const bool landed = n >= kSlideFrames;
+        s.SetPosXY(landed ? m.newX : static_cast<int>(m.oldX + n * m.stepX),
+                   landed ? m.newY : static_cast<int>(m.oldY + n * m.stepY));
     }
     if (n == kSlideFrames) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
     ++frame;
