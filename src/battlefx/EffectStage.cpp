@@ -242,10 +242,12 @@ void CEffectStage::Resume(int closedStageId, const StageArgs* args) {
     }
 }
 
-int CEffectStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) RequestReturn();
+int ReturnOnButtonRelease(int stageId, UINT msg) {
+    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
     return 0;
 }
+
+int CEffectStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ReturnOnButtonRelease(stageId, msg); }
 
 void CEffectStage::PlayCastVoice() {
     CVoicePlayer& voice = g_battle.castVoice;

@@ -29,6 +29,10 @@ enum EffectState : int32_t {
 // Frames the zoom onto the caster and the pan toward the targets take.
 constexpr int kEffectCameraFrames = 10;
 
+// A left or right mouse-button release asks the stage to return at once;
+// the message goes on (0). The effects, pair attacks and cut-ins skip so.
+int ReturnOnButtonRelease(int stageId, UINT msg);
+
 struct EffectPanStep {
     float x = 0.0f, y = 0.0f;
 };
