@@ -15,6 +15,9 @@
 #include "battle/MagicSelectStage.h"
 #include "battle/PairAttackSelectStage.h"
 #include "battle/SpecialSelectStage.h"
+#include "battlefx/BarrierHitStage.h"
+#include "battlefx/NormalAttackStage.h"
+#include "battlefx/UnitMoveStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -81,7 +84,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageSpecialSelect, Make<CSpecialSelectStage>),
     One(kStagePairAttackSelect, Make<CPairAttackSelectStage>),
     One(kStageItemUse, Make<CItemUseStage>),
+    One(kStageNormalAttack, Make<CNormalAttackStage>),
+    One(kStageUnitMove, Make<CUnitMoveStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
+    One(kStageBarrierHit, Make<CBarrierHitStage>),
 };
 
 }  // namespace

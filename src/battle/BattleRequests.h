@@ -49,15 +49,15 @@ struct UnitMove {
     UnitMoveRecord moves[2];
 };
 
-// A character cut-in (stages 124..126): who, and the element of 125.
+// Who a character cut-in shows: the acting character and, for the element
+// cut-in, the element 0..3 (0 for the others).
 struct CutInRequest {
     int32_t character;
     int32_t variant;
 };
 
-static_assert(sizeof(CutInRequest) == 8);
 static_assert(sizeof(BattleAction) == 64 && sizeof(PairAttackAction) == 76 && sizeof(BattleResultRequest) == 60 &&
-              sizeof(UnitMove) == 40);
+              sizeof(UnitMove) == 40 && sizeof(CutInRequest) == 8);
 
 // The kind each record is tagged with when it goes with a stage request.
 constexpr StageDataType StageDataTypeOf(const BattleAction*) { return kStageDataBattleAction; }
@@ -71,6 +71,7 @@ enum MagicValue {
     MV_EFFECT = 17,
     MV_OFFENSIVE = 18,
     MV_RANGE = 19,
+    MV_CAMERA = 20,  // the effect's camera: -1 none, 0 and 1 onto the targets, 2 the whole field
     MV_MP_COST = 24,
     MV_TYPE = 26,
     MV_POWER = 27,

@@ -18,7 +18,7 @@ enum StageDataType : uint16_t {
     kStageDataPairAttack = 6,    // PairAttackAction of a pair-attack stage
     kStageDataBattleResult = 7,  // BattleResultRequest of the action result stage
     kStageDataUnitMove = 8,      // UnitMove of the unit-move stage
-    kStageDataCutIn = 9,         // CutInRequest of a character cut-in
+    kStageDataCutIn = 9,         // CutInRequest of the character cut-ins
 };
 
 // The special cut-ins' request block.
