@@ -11,6 +11,8 @@
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
+#include "battle/BattleStage.h"
+#include "battle/EnemyTurnStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -73,6 +75,8 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageBattle, Make<CBattleStage>),
+    One(kStageEnemyTurn, Make<CEnemyTurnStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
 };
 
