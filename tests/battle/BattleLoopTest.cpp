@@ -16,13 +16,10 @@ namespace {
 
 constexpr int kSkill = 5;  // a magic row: its effect stage is 46 + effect
 
-class BattleLoop : public battle_test::BattleFixture {
+class BattleLoop : public battle_test::BattleStageFixture {
 public:
     void SetUp() override {
-        BattleFixture::SetUp();
-        SetUpSkirmish();
-        g_battle.open = 1;
-        g_stageManager.Reset();
+        BattleStageFixture::SetUp();
         // The enemy always strikes the party with one physical row.
         MagicRow& row = g_game.tables.magic[kSkill];
         row.v[MV_OFFENSIVE] = 1;
@@ -33,8 +30,7 @@ public:
     }
     void TearDown() override {
         enemy.reset();
-        g_stageManager.Reset();
-        BattleFixture::TearDown();
+        BattleStageFixture::TearDown();
     }
 
     static const StageRequest& Pending() { return g_stageManager.PendingRequest(); }
@@ -268,9 +264,16 @@ struct EffectCase {
 
 TEST_F(BattleLoop, AnEffectOutsideItsFamilyIsRefusedAndTheResultFollows) {
     const EffectCase cases[] = {
-        {5, 0, 46},  {5, 36, 82}, {5, 37, kStageBattleResult}, {5, -1, kStageBattleResult},
-        {47, 3, 49}, {100, 0, 97}, {149, 22, 119}, {120, 23, kStageBattleResult},
-        {60, 40, kStageNormalAttack}, {150, 99, kStageNormalAttack},
+        {5, 0, 46},
+        {5, 36, 82},
+        {5, 37, kStageBattleResult},
+        {5, -1, kStageBattleResult},
+        {47, 3, 49},
+        {100, 0, 97},
+        {149, 22, 119},
+        {120, 23, kStageBattleResult},
+        {60, 40, kStageNormalAttack},
+        {150, 99, kStageNormalAttack},
     };
     SizeTables(160);
     for (const EffectCase& c : cases) {

@@ -33,12 +33,7 @@ struct Snapshot {
 class DemoBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.LinkBuiltProgram(VELTRANE_BUILD_DIR);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        // The program's key of the first archive: its enciphered tables load.
-        std::memcpy(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00, sizeof(g_game.firstArchiveKey));
-        g_game.Init(hwnd, 800, 600);
+        hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
         // The second archive (the enemy tables, the battle's sounds) opens
         // with the logo in play; the story here starts without it.
         g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
@@ -85,9 +80,8 @@ protected:
     static void ExpectRecordsAsIn(const Snapshot& s, int knockedOut = -1) {
         const CSaveData& d = g_game.saveData;
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(std::memcmp(d.characters[c].baseStats, s.characters[c].baseStats,
-                                  sizeof s.characters[c].baseStats),
-                      0)
+            EXPECT_EQ(
+                std::memcmp(d.characters[c].baseStats, s.characters[c].baseStats, sizeof s.characters[c].baseStats), 0)
                 << "character " << c;
             EXPECT_EQ(d.GetRegister(kRegisterKnockedOut + c), knockedOut < 0 ? s.knockedOut[c] : knockedOut) << c;
             EXPECT_EQ(d.formation[c].column, s.formation[c].column) << c;
@@ -122,8 +116,8 @@ TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
     EXPECT_EQ(g_stageManager.StageAt(1)->stageId, kStageBattle);  // below the game over
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(g_battle.Unit(0, i).Standing()) << i;
     // The battle's first turn: its first actor is being pushed.
-    ASSERT_TRUE(PlayUntil([this] { return pilot.clicks[kStageDialogue] > 0 && Top() == kStageBattle; }, kFrameBound,
-                          false))
+    ASSERT_TRUE(
+        PlayUntil([this] { return pilot.clicks[kStageDialogue] > 0 && Top() == kStageBattle; }, kFrameBound, false))
         << "top " << Top();
     EXPECT_EQ(g_game.loadReplay, 0);
     EXPECT_EQ(g_stageManager.StageCount(), 2);  // the scenario and the battle

@@ -27,8 +27,7 @@ bool BattleAutopilot::CellPoint(int side, int column, int row, POINT* out) {
     const RECT& view = g_game.viewport.view;
     const POINT screen{world.x - view.left, world.y - view.top};
     CellPos hit{};
-    if (!g_battle.PointToCell(screen, &hit) || hit.side != side || hit.column != column || hit.row != row)
-        return false;
+    if (!g_battle.PointToCell(screen, &hit) || hit.side != side || hit.column != column || hit.row != row) return false;
     *out = screen;
     return true;
 }
@@ -72,8 +71,7 @@ bool BattleAutopilot::AnswerCommand() {
 bool BattleAutopilot::AnswerMoveTarget() {
     for (int cell = 0; cell < 9; ++cell) {
         POINT p{};
-        if (g_battle.FindUnitAt(CellPos{0, cell % 3, cell / 3}, true) < 0 &&
-            CellPoint(0, cell % 3, cell / 3, &p)) {
+        if (g_battle.FindUnitAt(CellPos{0, cell % 3, cell / 3}, true) < 0 && CellPoint(0, cell % 3, cell / 3, &p)) {
             Click(p);
             return true;
         }
