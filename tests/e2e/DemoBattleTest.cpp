@@ -106,6 +106,11 @@ protected:
 TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
     StartBattle("fS0000040");
     const Snapshot before = Take();
+    // Every cell of both grids can be clicked where the autopilot aims.
+    for (int cell = 0; cell < 18; ++cell) {
+        POINT p{};
+        EXPECT_TRUE(testing_support::BattleAutopilot::CellPoint(cell / 9, cell % 3, cell % 9 / 3, &p)) << cell;
+    }
     MarkRecords();
     pilot.retry = true;
     // Lost: the game over shows above the battle, its question is answered

@@ -43,10 +43,12 @@ public:
     // Cells clicked last, for the tests' messages.
     POINT lastClick{0, 0};
 
+    // The screen centre of a cell; false when that point does not hit the
+    // cell (the cell cannot be clicked).
+    static bool CellPoint(int side, int column, int row, POINT* out);
+
 private:
     void Click(POINT p, bool right = false);
-    // The screen centre of a cell, or false for no cell.
-    static bool CellPoint(int side, int column, int row, POINT* out);
     // The first standing unit of the side, or -1.
     static int FirstStanding(int side);
     static bool UnitPoint(int side, int index, POINT* out);
