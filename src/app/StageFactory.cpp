@@ -11,6 +11,8 @@
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
+#include "battle/BattleStage.h"
+#include "battle/EnemyTurnStage.h"
 #include "battle/ItemUseStage.h"
 #include "battle/MagicSelectStage.h"
 #include "battle/PairAttackSelectStage.h"
@@ -80,6 +82,8 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageBattle, Make<CBattleStage>),
+    One(kStageEnemyTurn, Make<CEnemyTurnStage>),
     One(kStageMagicSelect, Make<CMagicSelectStage>),
     One(kStageSpecialSelect, Make<CSpecialSelectStage>),
     One(kStagePairAttackSelect, Make<CPairAttackSelectStage>),

@@ -12,6 +12,7 @@
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Random.h"
+#include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
 namespace battle_test {
@@ -63,6 +64,22 @@ protected:
     }
 
     testing_support::HeadlessEnv env;
+};
+
+// A skirmish of an open battle for the stages of a turn, on an empty stage
+// stack (the stage under test is driven by hand).
+class BattleStageFixture : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        SetUpSkirmish();
+        g_battle.open = 1;
+        g_stageManager.Reset();
+    }
+    void TearDown() override {
+        g_stageManager.Reset();
+        BattleFixture::TearDown();
+    }
 };
 
 }  // namespace battle_test

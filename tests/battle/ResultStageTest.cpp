@@ -13,18 +13,11 @@
 
 namespace {
 
-class ResultStage : public battle_test::BattleFixture {
+class ResultStage : public battle_test::BattleStageFixture {
 public:
-    void SetUp() override {
-        BattleFixture::SetUp();
-        SetUpSkirmish();
-        g_battle.open = 1;
-        g_stageManager.Reset();
-    }
     void TearDown() override {
         stage.reset();
-        g_stageManager.Reset();
-        BattleFixture::TearDown();
+        BattleStageFixture::TearDown();
     }
 
     UnitStats& Party(int i) { return g_battle.Unit(0, i).stats; }

@@ -32,12 +32,7 @@ namespace {
 class DemoChapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.LinkBuiltProgram(VELTRANE_BUILD_DIR);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        // The program's key of the first archive: its enciphered tables load.
-        std::memcpy(g_game.firstArchiveKey, VELTRANE_TEST_KEY_DATA00, sizeof(g_game.firstArchiveKey));
-        g_game.Init(hwnd, 800, 600);
+        hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
     }
     void TearDown() override { g_game.Shutdown(); }
     void Frame() {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -111,6 +112,15 @@ void HeadlessEnv::LinkBuiltProgram(const std::string& buildFolder) {
         std::error_code ec;
         fs::create_symlink(fs::path(buildFolder) / name, fs::path(folder.path()) / name, ec);
     }
+}
+
+HWND HeadlessEnv::StartBuiltProgram(const std::string& buildFolder, const char* firstArchiveKey) {
+    LinkBuiltProgram(buildFolder);
+    HWND hwnd = OpenWindow();
+    g_game.applicationActive = 1;
+    std::memcpy(g_game.firstArchiveKey, firstArchiveKey, sizeof(g_game.firstArchiveKey));
+    g_game.Init(hwnd, 800, 600);
+    return hwnd;
 }
 
 bool HeadlessEnv::Traced(const std::string& fragment) const {

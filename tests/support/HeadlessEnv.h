@@ -44,6 +44,10 @@ public:
     // Makes the program folder the built program's: links to the build's
     // archives, script library, scenario and user-defined font.
     void LinkBuiltProgram(const std::string& buildFolder);
+    // The built program's folder, an open and active window and the game
+    // object started on them with the program's key of the first archive
+    // (so that its enciphered tables load).
+    HWND StartBuiltProgram(const std::string& buildFolder, const char* firstArchiveKey);
 };
 
 // Constructs the main game object and the display manager afresh and takes

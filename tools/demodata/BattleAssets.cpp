@@ -134,11 +134,13 @@ constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268,
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
 
 // An enemy line of the table (61 fields).
+// Mg and Sp are both `power`.
 std::string EnemyLine(int row, int id, int set, const std::string& name, int hp, int ar, int personality,
-                      const std::string& actions) {
+                      const std::string& actions, int power = 20) {
+    const std::string p = std::to_string(power);
     std::string s = "敵" + std::to_string(row) + "," + std::to_string(id) + "," + std::to_string(set) + "," + name +
-                    "," + std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30,20,20," + std::to_string(ar) +
-                    ",10," + std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
+                    "," + std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30," + p + "," + p + "," +
+                    std::to_string(ar) + ",10," + std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
     for (int i = 37; i <= 42; ++i) s += ",2";
     for (int i = 43; i <= 48; ++i) s += ",1";
     for (int i = 49; i <= 60; ++i) s += ",0";
@@ -203,8 +205,22 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(2, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
+    // The demo's battles: two slow, frail slimes at the back that seldom
+    // strike (the party wins), and three quick golems in front that strike
+    // every turn and cannot be felled (the party loses).
+    const std::string seldom = "100,0,-1,0,-1,0,-1,0", always = "100,0,100,0,100,0,100,0";
+    auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
+    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 5, 5, 0, seldom + "," + seldom, 1) +
+                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 5, 4, 0, seldom + "," + seldom, 1) +
+                             "\r\n";
+    std::string strong = header + "\r\n";
+    for (int row = 0; row < 6; ++row) strong += empty(row);
+    for (int row = 6; row < 9; ++row)
+        strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 200, 0, always + "," + always, 900) + "\r\n";
     sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
     sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
+    sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, Text(weak));
+    sink.Add("data\\btl\\csv\\enemy004.csv", kData01, PACK_LZSS, Text(strong));
     return true;
 }
 

@@ -1,0 +1,187 @@
+// The demo's battles played headless on the demo data by the autopilot:
+// a won battle writes its results back; a lost one with retry comes back
+// to the state saved before it and fights again; a lost one answered "no"
+// ends at the title with nothing written back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "adv/AdvScene.h"
+#include "archive/ArchiveManager.h"
+#include "battle/Battle.h"
+#include "battle/BattleStage.h"
+#include "game/GameSystem.h"
+#include "game/SaveData.h"
+#include "script/ScriptHost.h"
+#include "stage/StageManager.h"
+#include "support/BattleAutopilot.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+constexpr int kFrameBound = 3000;  // frames a battle and its way out may take
+constexpr int kRegisterWon = CBattleStage::kRegisterWon;
+constexpr int kRegisterKnockedOut = 1160;
+
+struct Snapshot {
+    CharacterRecord characters[3];
+    int32_t won, knockedOut[3];
+    FormationSlot formation[3];
+};
+
+class DemoBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
+        // The second archive (the enemy tables, the battle's sounds) opens
+        // with the logo in play; the story here starts without it.
+        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
+        ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
+    }
+    void TearDown() override { g_game.Shutdown(); }
+
+    void Frame() {
+        pilot.Step();
+        env.DispatchWaiting();
+        g_game.Frame();
+        ++frames;
+    }
+    // Frames until done() holds (with nothing pending when settled); false
+    // at the bound.
+    bool PlayUntil(const std::function<bool()>& done, int bound = kFrameBound, bool settled = true) {
+        for (int i = 0; i < bound; ++i) {
+            Frame();
+            if ((!settled || !g_stageManager.HasPendingRequest()) && done()) return true;
+        }
+        return false;
+    }
+    static int Top() { return g_stageManager.GetTopStageId(); }
+    // The story from that function up to its battle's first turn.
+    void StartBattle(const char* function) {
+        g_scriptHost.Push(1, function, "", "", "");
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+        ASSERT_TRUE(PlayUntil([] { return g_battle.argument >= 0 && g_battle.turnCount >= 1; }, 600));
+        ASSERT_TRUE(CSaveData::SlotExists(kBattleSlot)) << "no save before the battle";
+        ASSERT_EQ(g_battle.partyCount, 3);
+    }
+    static Snapshot Take() {
+        Snapshot s{};
+        const CSaveData& d = g_game.saveData;
+        for (int c = 0; c < 3; ++c) {
+            s.characters[c] = d.characters[c];
+            s.knockedOut[c] = d.GetRegister(kRegisterKnockedOut + c);
+            s.formation[c] = d.formation[c];
+        }
+        s.won = d.GetRegister(kRegisterWon);
+        return s;
+    }
+    // knockedOut: the knock-out registers' value, -1 as in the snapshot.
+    static void ExpectRecordsAsIn(const Snapshot& s, int knockedOut = -1) {
+        const CSaveData& d = g_game.saveData;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(
+                std::memcmp(d.characters[c].baseStats, s.characters[c].baseStats, sizeof s.characters[c].baseStats), 0)
+                << "character " << c;
+            EXPECT_EQ(d.GetRegister(kRegisterKnockedOut + c), knockedOut < 0 ? s.knockedOut[c] : knockedOut) << c;
+            EXPECT_EQ(d.formation[c].column, s.formation[c].column) << c;
+            EXPECT_EQ(d.formation[c].row, s.formation[c].row) << c;
+        }
+        EXPECT_EQ(d.GetRegister(kRegisterWon), s.won);
+    }
+    // What the battle left in the records is undone by a retry's load:
+    // marks that the saved game does not hold.
+    static void MarkRecords() {
+        g_game.saveData.SetRegister(kRegisterWon, 77);
+        g_game.saveData.SetRegister(kRegisterKnockedOut, 77);
+        g_game.saveData.characters[0].baseStats[STAT_HP] = 1;
+    }
+
+    testing_support::HeadlessEnv env;
+    testing_support::BattleAutopilot pilot;
+    HWND hwnd = nullptr;
+    int frames = 0;
+};
+
+TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
+    StartBattle("fS0000040");
+    const Snapshot before = Take();
+    // Every cell of both grids can be clicked where the autopilot aims.
+    for (int cell = 0; cell < 18; ++cell) {
+        POINT p{};
+        EXPECT_TRUE(testing_support::BattleAutopilot::CellPoint(cell / 9, cell % 3, cell % 9 / 3, &p)) << cell;
+    }
+    MarkRecords();
+    pilot.retry = true;
+    // Lost: the game over shows above the battle, its question is answered
+    // yes, and the story comes back to the battle's first turn.
+    ASSERT_TRUE(PlayUntil([] { return Top() == kStageGameOver || Top() == kStageDialogue; }))
+        << "not lost within the bound; top " << Top();
+    EXPECT_EQ(g_battle.result, 2);
+    EXPECT_EQ(g_stageManager.StageAt(1)->stageId, kStageBattle);  // below the game over
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(g_battle.Unit(0, i).Standing()) << i;
+    // The battle's first turn: its first actor is being pushed.
+    ASSERT_TRUE(
+        PlayUntil([this] { return pilot.clicks[kStageDialogue] > 0 && Top() == kStageBattle; }, kFrameBound, false))
+        << "top " << Top();
+    EXPECT_EQ(g_game.loadReplay, 0);
+    EXPECT_EQ(g_stageManager.StageCount(), 2);  // the scenario and the battle
+    EXPECT_EQ(g_battle.result, 0);
+    EXPECT_EQ(g_battle.turnCount, 1);
+    ExpectRecordsAsIn(before);
+    ASSERT_EQ(g_battle.partyCount, 3);
+    ASSERT_EQ(g_battle.enemyCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        const CBattleUnitSprite& u = g_battle.Unit(0, i);
+        EXPECT_TRUE(u.Standing()) << i;
+        EXPECT_EQ(u.stats.Hp(), before.characters[u.id].baseStats[STAT_HP]) << i;
+    }
+}
+
+TEST_F(DemoBattleTest, ALostBattleNotRetriedEndsAtTheTitle) {
+    StartBattle("fS0000040");
+    const Snapshot before = Take();
+    pilot.retry = false;
+    ASSERT_TRUE(PlayUntil([] { return Top() == kStageTitle; })) << "top " << Top();
+    EXPECT_EQ(pilot.clicks[kStageDialogue], 1);
+    EXPECT_GE(pilot.clicks[kStageGameOver], 1);  // the picture, clicked away
+    // The reset dropped the battle without its results: the records are
+    // as before the battle, and closing the battle marked the fallen.
+    ExpectRecordsAsIn(before, 1);
+    EXPECT_EQ(g_battle.open, 0);
+    EXPECT_EQ(g_battle.argument, -1);
+    EXPECT_EQ(g_battle.partyCount + g_battle.enemyCount, 0);
+    EXPECT_EQ(g_stageManager.StageCount(), 1);
+}
+
+TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {
+    // The party acts through the command and selection stages; without
+    // them its turns pass and the frail enemies cannot be felled.
+    if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStageMagicSelect))
+        GTEST_SKIP() << "the command and magic stages are not built";
+    StartBattle("fS0000030");
+    g_game.saveData.SetRegister(kRegisterWon, 0);
+    ASSERT_TRUE(PlayUntil([] { return Top() == kStageMessageWait && g_advScene.messageId == 30; }))
+        << "not won within the bound; top " << Top();
+    EXPECT_GE(pilot.clicks[kStageCommand], 1);
+    EXPECT_GE(pilot.clicks[kStageMagicSelect], 1);
+    const CSaveData& d = g_game.saveData;
+    EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
+    EXPECT_EQ(g_battle.open, 0);
+    EXPECT_EQ(g_battle.argument, -1);
+    for (int c = 0; c < 3; ++c) {
+        const int32_t* s = d.characters[c].baseStats;
+        EXPECT_GE(s[STAT_HP], 1) << c;  // knocked-out members come back whole
+        EXPECT_LE(s[STAT_HP], s[STAT_HP_MAX]) << c;
+        EXPECT_LE(s[STAT_MP], s[STAT_MP_MAX]) << c;
+        EXPECT_EQ(d.formation[c].side, 0) << c;
+    }
+    // The slimes drop items 3, 5 or 7 (or nothing).
+    EXPECT_LE(g_battle.dropCount, 2);
+    for (int i = 0; i < g_battle.dropCount; ++i) {
+        const int item = g_battle.drops[i];
+        EXPECT_TRUE(item == 3 || item == 5 || item == 7) << item;
+    }
+}
+
+}  // namespace

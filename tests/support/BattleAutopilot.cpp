@@ -1,0 +1,155 @@
+#include "support/BattleAutopilot.h"
+
+#include "battle/Battle.h"
+#include "battle/BattleRequests.h"
+#include "game/GameSystem.h"
+#include "platform/Input.h"
+#include "stage/StageManager.h"
+
+namespace testing_support {
+
+using namespace autopilot;
+
+void BattleAutopilot::Click(POINT p, bool right) {
+    const platform::MouseButton button = right ? platform::MouseButton::Right : platform::MouseButton::Left;
+    platform::ReportMouseMove(p.x, p.y);
+    platform::ReportMouseButton(button, true, p.x, p.y);
+    platform::ReportMouseButton(button, false, p.x, p.y);
+    lastClick = p;
+    settle_ = kSettleFrames;
+    ++steps_;
+    const int top = g_stageManager.GetTopStageId();
+    if (top >= 0 && top < 160) ++clicks[top];
+}
+
+bool BattleAutopilot::CellPoint(int side, int column, int row, POINT* out) {
+    const POINT world = g_battle.GetCellPos(side, column, row, true);
+    const RECT& view = g_game.viewport.view;
+    const POINT screen{world.x - view.left, world.y - view.top};
+    CellPos hit{};
+    if (!g_battle.PointToCell(screen, &hit) || hit.side != side || hit.column != column || hit.row != row) return false;
+    *out = screen;
+    return true;
+}
+
+int BattleAutopilot::FirstStanding(int side) {
+    for (int i = 0; i < kSideSlots; ++i)
+        if (g_battle.Unit(side, i).Standing()) return i;
+    return -1;
+}
+
+bool BattleAutopilot::UnitPoint(int side, int index, POINT* out) {
+    if (index < 0) return false;
+    const CellPos& c = g_battle.Unit(side, index).cell;
+    return CellPoint(side, c.column, c.row, out);
+}
+
+bool BattleAutopilot::CanCastFirstMagic(int unit, int* magic) {
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    for (int slot = 0; slot < 6; ++slot) {
+        const int e = u.stats.magicSlots[slot];
+        if (e == -1) continue;
+        const MagicRow* row = g_game.tables.Magic(e);
+        *magic = e;
+        return row && u.stats.Mp() >= row->v[MV_MP_COST];
+    }
+    return false;
+}
+
+// Magic on the first enemy while the unit has not acted and can pay for
+// its first magic; the end button otherwise (and once magic was tried).
+bool BattleAutopilot::AnswerCommand() {
+    const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
+    int magic = -1;
+    const bool cast = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0 &&
+                      CanCastFirstMagic(unit, &magic);
+    Click(CommandRow(cast ? 1 : 5));
+    return true;
+}
+
+// The first free party cell; none: back without moving.
+bool BattleAutopilot::AnswerMoveTarget() {
+    for (int cell = 0; cell < 9; ++cell) {
+        POINT p{};
+        if (g_battle.FindUnitAt(CellPos{0, cell % 3, cell / 3}, true) < 0 && CellPoint(0, cell % 3, cell / 3, &p)) {
+            Click(p);
+            return true;
+        }
+    }
+    Click(kAnywhere, true);
+    return true;
+}
+
+// List row 0, then the first standing enemy's cell (the party's first unit
+// for a magic aimed at the party); after that a right click goes back, and
+// a second one leaves the list.
+bool BattleAutopilot::AnswerMagic() {
+    if (steps_ == 0) {
+        Click(ListRow(0));
+        return true;
+    }
+    if (steps_ == 1) {
+        const int unit = g_battle.actor.index;
+        int magic = -1;
+        CanCastFirstMagic(unit, &magic);
+        const MagicRow* row = g_game.tables.Magic(magic);
+        const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
+        POINT p{};
+        if (UnitPoint(side, FirstStanding(side), &p)) {
+            Click(p);
+            return true;
+        }
+    }
+    Click(kAnywhere, true);
+    return true;
+}
+
+// List row 0, then the first standing enemy's cell (any cell of the
+// cursor's side launches it).
+bool BattleAutopilot::AnswerPairAttack() {
+    POINT p{};
+    if (steps_ == 0) Click(ListRow(0));
+    else if (steps_ == 1 && UnitPoint(1, FirstStanding(1), &p)) Click(p);
+    else Click(kAnywhere, true);
+    return true;
+}
+
+// The held item's area on the first standing unit of its side.
+bool BattleAutopilot::AnswerItem() {
+    const CBattleUnitSprite& u = g_battle.Unit(0, g_battle.actor.index);
+    const ItemRow* item = g_game.tables.Item(u.stats.heldItem);
+    const MagicRow* row = item ? g_game.tables.Magic(item->v[1]) : nullptr;
+    const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
+    POINT p{};
+    if (steps_ == 0 && UnitPoint(side, FirstStanding(side), &p)) Click(p);
+    else Click(kAnywhere, true);
+    return true;
+}
+
+bool BattleAutopilot::Step() {
+    if (settle_ > 0) {
+        --settle_;
+        return false;
+    }
+    if (g_stageManager.HasPendingRequest()) return false;
+    CStage* top = g_stageManager.GetTopStage();
+    if (!top) return false;
+    if (top != visited_ || g_battle.turnCount != visitTurn_) {
+        visited_ = top;
+        visitTurn_ = g_battle.turnCount;
+        steps_ = 0;
+    }
+    switch (top->stageId) {
+    case kStageCommand: return AnswerCommand();
+    case kStageMoveTarget: return AnswerMoveTarget();
+    case kStageMagicSelect: return AnswerMagic();
+    case kStagePairAttackSelect: return AnswerPairAttack();
+    case kStageItemUse: return AnswerItem();
+    case kStageSpecialSelect: return false;  // it launches by itself
+    case kStageDialogue: Click(retry ? kYes : kNo); return true;
+    case kStageGameOver: Click(kAnywhere); return true;  // the picture: on to the title
+    default: return false;
+    }
+}
+
+}  // namespace testing_support

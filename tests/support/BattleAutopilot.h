@@ -1,0 +1,69 @@
+// A player for tests: keyed on the stage on top, it answers each battle
+// stage (and the game over's question and picture) with the mouse moves
+// and clicks a player would make, reported through the platform's input so
+// that they reach the stages as window messages, through their control
+// lists. It plays one simple, deterministic way: the acting unit casts its
+// first magic on the first standing enemy when it can, else ends its turn.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Types.h"
+
+class CStage;
+
+namespace testing_support {
+
+// The points it clicks, in screen coordinates (the 800 x 600 layer).
+namespace autopilot {
+// Command rows k = 0..5 (move, magic, special, pair, item, end): 130 x 38
+// at (0, 120 + 38 k).
+constexpr POINT CommandRow(int k) { return POINT{65, 120 + 38 * k + 19}; }
+// Rows of the magic and pair-attack lists: 230 x 38 at (0, 120 + 38 row).
+constexpr POINT ListRow(int row) { return POINT{115, 120 + 38 * row + 19}; }
+// The dialogue's yes (50 x 24 at (413, 330)) and no (66 x 24 at (492, 330)).
+constexpr POINT kYes{438, 342};
+constexpr POINT kNo{525, 342};
+constexpr POINT kAnywhere{400, 300};
+// Frames a click is given to reach its stage before the next one.
+constexpr int kSettleFrames = 3;
+}  // namespace autopilot
+
+class BattleAutopilot {
+public:
+    // The answer to the game over's "fight again?": yes retries.
+    bool retry = true;
+
+    // Call once a frame, before the frame runs: answers the stage on top
+    // when no request is pending. True when it clicked.
+    bool Step();
+
+    // Clicks made per stage id (the tests read what was played).
+    int clicks[160]{};
+    // Cells clicked last, for the tests' messages.
+    POINT lastClick{0, 0};
+
+    // The screen centre of a cell; false when that point does not hit the
+    // cell (the cell cannot be clicked).
+    static bool CellPoint(int side, int column, int row, POINT* out);
+
+private:
+    void Click(POINT p, bool right = false);
+    // The first standing unit of the side, or -1.
+    static int FirstStanding(int side);
+    static bool UnitPoint(int side, int index, POINT* out);
+    // Whether the acting unit can cast its first listed magic.
+    static bool CanCastFirstMagic(int unit, int* magic);
+    bool AnswerCommand();
+    bool AnswerMoveTarget();
+    bool AnswerMagic();
+    bool AnswerPairAttack();
+    bool AnswerItem();
+
+    CStage* visited_ = nullptr;  // the stage answered last
+    int32_t visitTurn_ = -1;
+    int steps_ = 0;  // answers given to that stage in that turn
+    int settle_ = 0;
+};
+
+}  // namespace testing_support
