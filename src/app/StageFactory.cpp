@@ -11,6 +11,8 @@
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
+#include "battle/CommandStage.h"
+#include "battle/MoveTargetStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -73,6 +75,8 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageCommand, Make<CCommandStage>),
+    One(kStageMoveTarget, Make<CMoveTargetStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
 };
 
