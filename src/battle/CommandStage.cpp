@@ -18,12 +18,8 @@ constexpr uint32_t kActionBits = 1u << CMD_MAGIC | 1u << CMD_SPECIAL | 1u << CMD
 // The help cell of each command's button; -1: the unit panel (special) or
 // the item icon (item) shows instead.
 constexpr int kHelpOfCommand[kCommandRows] = {HELP_MOVE, HELP_MAGIC, -1, HELP_PAIR, -1, HELP_END};
-constexpr int kSelectStageOf[kCommandRows] = {0, kStageMagicSelect, kStageSpecialSelect, kStagePairAttackSelect,
-                                              kStageItemUse, 0};
-
-bool HasEffect(int item, const char* keyword) {
-    return item != -1 && ItemHasEffect(item, ItemEffectIndex(keyword));
-}
+constexpr int kSelectStageOf[kCommandRows] = {
+    0, kStageMagicSelect, kStageSpecialSelect, kStagePairAttackSelect, kStageItemUse, 0};
 
 int MpCost(int skillRow) {
     const MagicRow* row = g_game.tables.Magic(skillRow);
@@ -34,7 +30,9 @@ void DecreaseIfAny(int32_t& turns) {
     if (turns > 0) --turns;
 }
 
-RECT RowRect(int k) { return RECT{kCommandX, CommandScreenY(k), kCommandX + kCommandCellW, CommandScreenY(k) + kCommandRowH}; }
+RECT RowRect(int k) {
+    return RECT{kCommandX, CommandScreenY(k), kCommandX + kCommandCellW, CommandScreenY(k) + kCommandRowH};
+}
 
 void ShowPanels() {
     g_battle.DrawHud();
@@ -42,6 +40,10 @@ void ShowPanels() {
 }
 
 }  // namespace
+
+bool ItemHasKeyword(int item, const char* keyword) {
+    return item != -1 && ItemHasEffect(item, ItemEffectIndex(keyword));
+}
 
 int ItemSkillRow(int item) {
     const ItemRow* row = g_game.tables.Item(item);
@@ -82,8 +84,8 @@ uint32_t CCommandStage::DisabledByUnit(int unit) {
     if (u.id < 0 || u.id >= kSpecialCharacters) bits |= 1u << CMD_SPECIAL;
     if (u.id != 4 && u.id != 11 && u.id != 12) bits |= 1u << CMD_PAIR_ATTACK;
     const int item = u.stats.heldItem;
-    if (item == -1 || (ItemSkillRow(item) == -1 && !HasEffect(item, "Win"))) bits |= 1u << CMD_ITEM;
-    if (HasEffect(item, "UseMP100")) bits |= 1u << CMD_MOVE;
+    if (item == -1 || (ItemSkillRow(item) == -1 && !ItemHasKeyword(item, "Win"))) bits |= 1u << CMD_ITEM;
+    if (ItemHasKeyword(item, "UseMP100")) bits |= 1u << CMD_MOVE;
     return bits;
 }
 
@@ -269,7 +271,7 @@ void CCommandStage::ShowHelp(POINT point) {
     else if (command >= 0) cell = kHelpOfCommand[command];
     else if (sideButton.HitTest(point.x, point.y)) cell = HELP_SIDE;
     if (cell < 0 || !help.image.HasPixels()) return;
-    help.sprite.SetCell(cell);
+    help.sprite.SetCellIndex(cell);
     help.sprite.Show(TRUE);
 }
 

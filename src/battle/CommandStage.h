@@ -42,6 +42,8 @@ inline constexpr SpecialMinimum kSpecialMinima[kSpecialCharacters] = {
     {255, 236}, {243, 228}, {250, 234}, {260, 242}, {247, 227},
 };
 
+// Whether item row `item` (-1 none) has the effect of that keyword.
+bool ItemHasKeyword(int item, const char* keyword);
 // The skill row an item uses (the item table's second value): -1 none.
 int ItemSkillRow(int item);
 

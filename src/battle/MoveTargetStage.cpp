@@ -1,8 +1,8 @@
 #include "battle/MoveTargetStage.h"
 
-#include "archive/GameData.h"
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
+#include "battle/CommandStage.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
 
@@ -64,8 +64,7 @@ void CMoveTargetStage::MoveTo(const CellPos& to) {
     const int other = g_battle.FindUnitAt(to, true);
     if (other >= 0) {
         // A unit bound to its place by its item is not swapped.
-        const int item = g_battle.Unit(0, other).stats.heldItem;
-        if (item != -1 && ItemHasEffect(item, ItemEffectIndex("UseMP100"))) return;
+        if (ItemHasKeyword(g_battle.Unit(0, other).stats.heldItem, "UseMP100")) return;
         move.moves[1] = UnitMoveRecord{0, other, u.cell};
         count = 2;
     }
