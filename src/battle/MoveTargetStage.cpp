@@ -3,14 +3,11 @@
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
 #include "battle/CommandStage.h"
+#include "battle/TargetCursor.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
 
 namespace {
-
-// The move cursor lies on the floor under the units, as the target cursor
-// does.
-constexpr int kMoveCursorAnchor = 2;
 
 bool PartyCellAt(LPARAM lParam, CellPos* cell) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -25,15 +22,7 @@ void CMoveTargetStage::ShowMoveCursor(const CellPos* cell) {
         cursor.Show(FALSE);
         return;
     }
-    BattlePicture& pic = g_battle.gfx.pieces[PIECE_CELL_CURSOR];
-    if (!cursor.InList()) {
-        cursor.SetImage(&pic.image, 0);
-        SpriteStyle style;
-        style.style = SPRITE_MASKED;
-        style.aux = &pic.plane;
-        cursor.SetStyle(&style);
-        cursor.PlaceAboveQV(kMoveCursorAnchor);
-    }
+    if (!cursor.InList()) SetUpCursorSprite(cursor, false);
     const POINT at = g_battle.GetCellPos(cell->side, cell->column, cell->row, false);
     cursor.SetPosXY(at.x, at.y);
     cursor.Show(TRUE);

@@ -12,6 +12,7 @@
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Random.h"
+#include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
 namespace battle_test {
@@ -60,6 +61,12 @@ protected:
         PlaceBattleUnit(1, 0, 2, 20, 13);
         for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
         for (int i = 0; i < 3; ++i) g_battle.Unit(0, i).stats.HpMax() = g_battle.Unit(0, i).stats.Hp() = 500;
+    }
+    // The skirmish for a stage under test: the battle open, no request left.
+    void SetUpStageSkirmish() {
+        SetUpSkirmish();
+        g_battle.open = 1;
+        g_stageManager.Reset();
     }
 
     testing_support::HeadlessEnv env;

@@ -24,9 +24,7 @@ class CommandStage : public battle_test::BattleFixture {
 public:
     void SetUp() override {
         BattleFixture::SetUp();
-        SetUpSkirmish();
-        g_battle.open = 1;
-        g_stageManager.Reset();
+        SetUpStageSkirmish();
         SetItem(ITEM_SKILL, 3, nullptr);
         SetItem(ITEM_NOTHING, -1, nullptr);
         SetItem(ITEM_WIN, -1, "Win");

@@ -17,9 +17,7 @@ class ResultStage : public battle_test::BattleFixture {
 public:
     void SetUp() override {
         BattleFixture::SetUp();
-        SetUpSkirmish();
-        g_battle.open = 1;
-        g_stageManager.Reset();
+        SetUpStageSkirmish();
     }
     void TearDown() override {
         stage.reset();
