@@ -50,22 +50,8 @@ int ItemSkillRow(int item) {
     return row ? row->v[kItemSkillValue] : -1;
 }
 
-int PairAttackPartnerOf(int unit, int pair) {
-    if (pair < 0 || pair >= kPairAttacks || unit < 0 || unit >= kSideSlots) return -1;
-    const CBattleUnitSprite& actor = g_battle.Unit(0, unit);
-    const PairAttackPartner& p = kPairAttackPartners[pair];
-    for (int i = 0; i < g_battle.Count(0); ++i) {
-        const CBattleUnitSprite& u = g_battle.Unit(0, i);
-        if (i == unit || !u.Standing() || u.id != p.id) continue;
-        if (u.stats.Mg() < p.mg || u.stats.Sp() < p.sp) continue;
-        const int apart = std::abs(u.cell.column - actor.cell.column) + std::abs(u.cell.row - actor.cell.row);
-        if (apart == 1) return i;
-    }
-    return -1;
-}
-
 bool CCommandStage::CanPairAttack(int unit) {
-    for (int j = 0; j < kPairAttacks; ++j)
+    for (int j = 0; j < kPairAttackCount; ++j)
         if (PairAttackPossible(unit, j)) return true;
     return false;
 }

@@ -10,26 +10,11 @@
 
 #include "battle/BattleTurnHud.h"
 #include "battle/CommandGeometry.h"
+#include "battle/PairAttackRules.h"
 #include "battle/UnitStats.h"
 #include "gfx/TileSet.h"
 #include "stage/ScreenWidget.h"
 #include "stage/UIControl.h"
-
-// The pair attacks: pair j (skill row 50 + j) with the party unit whose
-// character id is the partner's, when the partner's Mg and Sp reach the
-// minima and it stands next to the acting unit (a column or a row apart).
-struct PairAttackPartner {
-    int id, mg, sp;
-};
-constexpr int kPairAttacks = 5;
-constexpr int kPairAttackFirstRow = 50;
-inline constexpr PairAttackPartner kPairAttackPartners[kPairAttacks] = {
-    {0, 331, 351}, {1, 334, 350}, {2, 344, 347}, {3, 369, 329}, {5, 502, 318},
-};
-// The party index of pair `pair`'s partner for party unit `unit`, or -1
-// when that pair attack is not possible now.
-int PairAttackPartnerOf(int unit, int pair);
-inline bool PairAttackPossible(int unit, int pair) { return PairAttackPartnerOf(unit, pair) >= 0; }
 
 // The character specials: character id k (0..4) uses skill row 60 + k when
 // its Mg and Sp reach these minima and its MP the row's cost.

@@ -18,7 +18,7 @@ enum StageDataType : uint16_t {
     kStageDataPairAttack = 6,    // PairAttackAction of a pair-attack stage
     kStageDataBattleResult = 7,  // BattleResultRequest of the action result stage
     kStageDataUnitMove = 8,      // UnitMove of the unit-move stage
-    kStageDataCellPos = 9,       // CellPos a moved battle unit came from
+    kStageDataCellPos = 10,      // CellPos a moved battle unit came from
 };
 
 // The special cut-ins' request block.

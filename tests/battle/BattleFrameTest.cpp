@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "DemoBattleFixture.h"
+#include "battle/Battle.h"
 #include "battle/BattleRequests.h"
+#include "screens/DemoScreenTest.h"
 
 namespace {
 

@@ -166,9 +166,9 @@ TEST_F(CommandStage, PairAttackNeedsAStrongPartnerNextToTheUnit) {
         p.stats.stats[STAT_MG] = c.mg;
         p.stats.stats[STAT_SP] = c.sp;
         p.SetCell(0, c.column, c.row);
-        for (int j = 0; j < kPairAttacks; ++j) EXPECT_EQ(PairAttackPossible(0, j), j == c.pair) << "pair " << j;
+        for (int j = 0; j < kPairAttackCount; ++j) EXPECT_EQ(PairAttackPossible(0, j), j == c.pair) << "pair " << j;
         if (c.pair >= 0) {
-            EXPECT_EQ(PairAttackPartnerOf(0, c.pair), 1);
+            EXPECT_EQ(PairPartnerSlot(c.pair), 1);
         }
         ASSERT_FALSE(Enter(0));
         EXPECT_EQ(stage->Enabled(CMD_PAIR_ATTACK), c.pair >= 0);

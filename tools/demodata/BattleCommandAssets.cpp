@@ -7,7 +7,7 @@
 #include "AtlasDrawing.h"
 #include "DemoData.h"
 #include "battle/CommandGeometry.h"
-#include "battle/CommandStage.h"
+#include "battle/PairAttackRules.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -45,7 +45,7 @@ void DrawInfoSheet(DemoSink& sink) {
     Mask m(kCommandSheetW, kCommandSheetH, 0);
     for (int j = 0; j < kPairPanels; ++j)
         CostPanel(p, m, kPairPanelY + kInfoPanelH * j, 0x00503060,
-                  "連携技 " + std::to_string(j) + " (相棒 " + std::to_string(kPairAttackPartners[j].id) + ")");
+                  "連携技 " + std::to_string(j) + " (相棒 " + std::to_string(kPairAttackRules[j].partnerId) + ")");
     for (int id = 0; id < kUnitPanels; ++id)
         CostPanel(p, m, kUnitPanelY + kInfoPanelH * id, 0x00604030, "特技 (キャラ " + std::to_string(id) + ")");
     for (int c = 0; c < kHelpCells; ++c)
