@@ -57,7 +57,6 @@ constexpr StageDataType StageDataTypeOf(const BattleAction*) { return kStageData
 constexpr StageDataType StageDataTypeOf(const PairAttackAction*) { return kStageDataPairAttack; }
 constexpr StageDataType StageDataTypeOf(const BattleResultRequest*) { return kStageDataBattleResult; }
 constexpr StageDataType StageDataTypeOf(const UnitMove*) { return kStageDataUnitMove; }
-constexpr StageDataType StageDataTypeOf(const CellPos*) { return kStageDataCellPos; }
 
 // The magic row's values the battle reads (after its id and 64-byte name).
 enum MagicValue {
