@@ -20,7 +20,7 @@ constexpr int kCommandStripW = kCommandRowW, kCommandStripH = CommandRowY(kComma
 constexpr int kCommandX = 0;
 constexpr int CommandScreenY(int k) { return 120 + kCommandRowH * k; }
 
-enum Command { CMD_MOVE = 0, CMD_MAGIC, CMD_SPECIAL, CMD_PAIR_ATTACK, CMD_ITEM, CMD_END };
+enum TurnCommand { CMD_MOVE = 0, CMD_MAGIC, CMD_SPECIAL, CMD_PAIR_ATTACK, CMD_ITEM, CMD_END };
 
 // "data\btl\btl3_com2.bmp" with its plane: the pair-attack panels (pair j
 // at y 100 j), the unit panels with the special's MP cost (character id
