@@ -12,9 +12,11 @@
 #include "base/DebugTrace.h"
 #include "battle/BattleResultStage.h"
 #include "battle/BattleStage.h"
+#include "battle/CommandStage.h"
 #include "battle/EnemyTurnStage.h"
 #include "battle/ItemUseStage.h"
 #include "battle/MagicSelectStage.h"
+#include "battle/MoveTargetStage.h"
 #include "battle/PairAttackSelectStage.h"
 #include "battle/SpecialSelectStage.h"
 #include "battlefx/BarrierHitStage.h"
@@ -84,6 +86,8 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageMovie, Make<CMovieStage>),
     One(kStageBattle, Make<CBattleStage>),
     One(kStageEnemyTurn, Make<CEnemyTurnStage>),
+    One(kStageCommand, Make<CCommandStage>),
+    One(kStageMoveTarget, Make<CMoveTargetStage>),
     One(kStageMagicSelect, Make<CMagicSelectStage>),
     One(kStageSpecialSelect, Make<CSpecialSelectStage>),
     One(kStagePairAttackSelect, Make<CPairAttackSelectStage>),

@@ -32,16 +32,19 @@ void CTargetCursor::DestroyMarkers() {
     for (CSpriteImageQV& m : markers) m.Remove();
 }
 
-void CTargetCursor::SetUpMarker(int i, bool large) {
+void SetUpCursorSprite(CSpriteImageQV& sprite, bool large) {
     BattlePicture& pic = g_battle.gfx.pieces[large ? PIECE_LARGE_CURSOR : PIECE_CELL_CURSOR];
-    CSpriteImageQV& m = markers[i];
-    m.SetImage(&pic.image, 0);
+    sprite.SetImage(&pic.image, 0);
     SpriteStyle style;
     style.style = SPRITE_MASKED;
     style.aux = &pic.plane;
-    m.SetStyle(&style);
-    m.PlaceAboveQV(kCursorAnchor);
-    m.Show(FALSE);
+    sprite.SetStyle(&style);
+    sprite.PlaceAboveQV(kCursorAnchor);
+}
+
+void CTargetCursor::SetUpMarker(int i, bool large) {
+    SetUpCursorSprite(markers[i], large);
+    markers[i].Show(FALSE);
 }
 
 void CTargetCursor::ShowTargets(int form) {

@@ -17,6 +17,11 @@ struct RangePattern {
 constexpr int kRangePatterns = 15;
 extern const RangePattern kRangePatternTable[kRangePatterns];
 
+// A diamond cursor sprite on the floor under the units: the cell cursor's
+// picture (the large enemy's when large), through its plane, hidden or
+// shown as it was.
+void SetUpCursorSprite(CSpriteImageQV& sprite, bool large);
+
 class CTargetCursor {
 public:
     CTargetCursor() = default;

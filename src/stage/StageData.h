@@ -19,6 +19,7 @@ enum StageDataType : uint16_t {
     kStageDataBattleResult = 7,  // BattleResultRequest of the action result stage
     kStageDataUnitMove = 8,      // UnitMove of the unit-move stage
     kStageDataCutIn = 9,         // CutInRequest of the character cut-ins
+    kStageDataCellPos = 10,      // CellPos a moved battle unit came from
 };
 
 // The special cut-ins' request block.

@@ -62,6 +62,12 @@ protected:
         for (int c = 0; c < 3; ++c) PlaceBattleUnit(0, c, 0, c, c);
         for (int i = 0; i < 3; ++i) g_battle.Unit(0, i).stats.HpMax() = g_battle.Unit(0, i).stats.Hp() = 500;
     }
+    // The skirmish for a stage under test: the battle open, no request left.
+    void SetUpStageSkirmish() {
+        SetUpSkirmish();
+        g_battle.open = 1;
+        g_stageManager.Reset();
+    }
 
     testing_support::HeadlessEnv env;
 };
@@ -72,9 +78,7 @@ class BattleStageFixture : public BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
-        SetUpSkirmish();
-        g_battle.open = 1;
-        g_stageManager.Reset();
+        SetUpStageSkirmish();
     }
     void TearDown() override {
         g_stageManager.Reset();
