@@ -44,7 +44,11 @@ double BlendedShareOfScreen() {
     return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40; });
 }
 
-bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+namespace {
+
+// The topmost mapped top-level window that `wanted` accepts.
+template <class Wanted>
+bool FindTopLevel(Wanted wanted, XWindowBox* out) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -54,7 +58,7 @@ bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
         for (unsigned i = count; i-- > 0 && !found;) {
             XWindowAttributes a;
             if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
-            if (a.width == notWidth && a.height == notHeight) continue;
+            if (!wanted(a.width, a.height)) continue;
             *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
             found = true;
         }
@@ -62,6 +66,16 @@ bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
     }
     XCloseDisplay(display);
     return found;
+}
+
+}  // namespace
+
+bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+    return FindTopLevel([&](int w, int h) { return w != notWidth || h != notHeight; }, out);
+}
+
+bool FindTopLevelWindow(int width, int height, XWindowBox* out) {
+    return FindTopLevel([&](int w, int h) { return w == width && h == height; }, out);
 }
 
 std::vector<uint32_t> GrabWindow(const XWindowBox& window) {

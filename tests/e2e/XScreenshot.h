@@ -19,6 +19,8 @@ struct XWindowBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out);
+// A mapped top-level window of that size.
+bool FindTopLevelWindow(int width, int height, XWindowBox* out);
 // The window's pixels as 0x00RRGGBB, row by row.
 std::vector<uint32_t> GrabWindow(const XWindowBox& window);
 // The pointer moved to (x, y) of the window, then a left button press and
