@@ -1,6 +1,7 @@
 #include "XScreenshot.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 bool XDisplayAvailable() {
@@ -46,9 +47,25 @@ double BlendedShareOfScreen() {
 
 namespace {
 
+// The process that owns the window, 0 when it does not say.
+long WindowPid(Display* display, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property != None && XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                                               &count, &after, &data) == Success) {
+        if (data && count == 1 && format == 32) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+    }
+    return pid;
+}
+
 // The topmost mapped top-level window that `wanted` accepts.
 template <class Wanted>
-bool FindTopLevel(Wanted wanted, XWindowBox* out) {
+bool FindTopLevel(Wanted wanted, XWindowBox* out, long pid = 0) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -59,6 +76,7 @@ bool FindTopLevel(Wanted wanted, XWindowBox* out) {
             XWindowAttributes a;
             if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
             if (!wanted(a.width, a.height)) continue;
+            if (pid && WindowPid(display, children[i]) != pid) continue;
             *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
             found = true;
         }
@@ -74,8 +92,8 @@ bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
     return FindTopLevel([&](int w, int h) { return w != notWidth || h != notHeight; }, out);
 }
 
-bool FindTopLevelWindow(int width, int height, XWindowBox* out) {
-    return FindTopLevel([&](int w, int h) { return w == width && h == height; }, out);
+bool FindTopLevelWindow(int width, int height, XWindowBox* out, long pid) {
+    return FindTopLevel([&](int w, int h) { return w == width && h == height; }, out, pid);
 }
 
 std::vector<uint32_t> GrabWindow(const XWindowBox& window) {

@@ -19,8 +19,9 @@ struct XWindowBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out);
-// A mapped top-level window of that size.
-bool FindTopLevelWindow(int width, int height, XWindowBox* out);
+// A mapped top-level window of that size (of that process when pid is not
+// 0: the _NET_WM_PID the toolkit sets).
+bool FindTopLevelWindow(int width, int height, XWindowBox* out, long pid = 0);
 // The window's pixels as 0x00RRGGBB, row by row.
 std::vector<uint32_t> GrabWindow(const XWindowBox& window);
 // The pointer moved to (x, y) of the window, then a left button press and

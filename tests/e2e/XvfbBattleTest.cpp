@@ -1,6 +1,7 @@
 // On a real X display: the built program, given a scenario that opens the
-// demo battle at once, shows the battle field with its units and its HUD in
-// its window (a screenshot checked at chosen pixels).
+// demo battle at once, shows the battle field with its units, its HUD and a
+// party turn's commands in its window (a screenshot checked at chosen
+// pixels).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,11 +41,14 @@ bool FirstMemberAt(const std::vector<uint32_t>& w, Pixel p) {
     return lift >= 0 && lift <= 0x0C && Green(c) == 0x20 + lift && Blue(c) == 0x20 + lift;
 }
 
-// What the battle shows once it runs: the member on its cell, the unit
-// panels of the party side (their fill) and the turn icons (theirs).
+// What the battle shows on a party unit's turn: the member on its cell, the
+// unit panels of the party side (their fill), the turn icons (theirs) and
+// the command buttons, move enabled and the special (which the demo party
+// is too weak for) disabled.
 bool BattleShown(const std::vector<uint32_t>& w) {
     if (w.size() != 800u * 600u) return false;
-    return FirstMemberAt(w, {215, 316}) && At(w, {488, 406}) == 0x604030 && At(w, {28, 546}) == 0x306050;
+    return FirstMemberAt(w, {215, 316}) && At(w, {488, 406}) == 0x604030 && At(w, {28, 546}) == 0x306050 &&
+           At(w, {60, 130}) == 0x304060 && At(w, {88, 216}) == 0x404040;
 }
 
 void WritePpm(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
@@ -77,6 +81,7 @@ public:
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    long Pid() const { return pid_; }
     bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
@@ -97,7 +102,7 @@ TEST(XvfbBattle, TheDemoBattleShowsItsUnitsAndHudInTheWindow) {
 
     RunningProgram program(folder.path());
     XWindowBox window;
-    for (int i = 0; i < 200 && !FindTopLevelWindow(800, 600, &window); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 200 && !FindTopLevelWindow(800, 600, &window, program.Pid()); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_NE(window.id, 0u) << "the program's window did not appear";
 
     // NEW GAME until the battle shows (the first clicks may fall on the

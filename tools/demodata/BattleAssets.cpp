@@ -23,12 +23,17 @@ constexpr uint32_t kField = 0x00385030;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// A diamond of the cell's size, filled, into picture and mask.
-void Diamond(Picture& p, Mask* m, int x0, int y0, int w, int h, uint32_t colour, uint8_t alpha) {
+// A diamond of the cell's size, filled, into picture and mask; the part
+// outside `clip` (the whole picture when none) is left alone.
+void Diamond(Picture& p, Mask* m, int x0, int y0, int w, int h, uint32_t colour, uint8_t alpha,
+             const RECT* clip = nullptr) {
+    const RECT all{0, 0, p.width, p.height};
+    const RECT& c = clip ? *clip : all;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double dx = std::abs(x - w / 2.0) / (w / 2.0), dy = std::abs(y - h / 2.0) / (h / 2.0);
             if (dx + dy > 1.0) continue;
+            if (x0 + x < c.left || x0 + x >= c.right || y0 + y < c.top || y0 + y >= c.bottom) continue;
             const bool edge = dx + dy > 0.9;
             p.At(x0 + x, y0 + y) = edge ? 0x00FFFFFF : colour;
             if (m) m->At(x0 + x, y0 + y) = edge ? 255 : alpha;
@@ -165,17 +170,25 @@ DEMODATA_GENERATOR(BattleSheets) {
 }
 
 DEMODATA_GENERATOR(BattleField) {
-    // The map: a plain field with the two grids' diamonds marked.
+    // The map: a plain field (the floors' ground is the same colour, so
+    // their copies leave no edges on it).
     Picture map(1200, 800, kField);
-    for (int y = 0; y < 800; y += 40) map.FillRect(0, y, 1200, 1, 0x00405838);
     sink.Add("data\\btl\\map\\BS001_00.bmp", kData01, PACK_LZSS, EncodeBmp24(map));
     // Two floors of 562 x 288, one above the other.
     // The floors are copied onto the map without a key: their ground is
     // the field's colour, and their grids lie where the battle's grids do
     // (the party floor goes to (135, 497), its grid bounds start at
     // (140, 504)).
+    // The enemy floor, copied second at (503, 313), covers a corner of the
+    // party grid: each floor also carries the party cells under that corner.
     Picture floors(562, 576, kField);
     for (int f = 0; f < 2; ++f) {
+        const RECT floorCell{0, f * 288, 562, f * 288 + 288};
+        DiamondGrid party;
+        party.Build(RECT{140 - 503, f * 288 + 504 - 313, 140 - 503 + 552, f * 288 + 504 - 313 + 276}, kCellWidth,
+                    kCellHeight);
+        for (const RECT& c : party.cells)
+            Diamond(floors, nullptr, c.left, c.top, kCellWidth, kCellHeight, 0x00605040, 255, &floorCell);
         DiamondGrid g;
         g.Build(RECT{5, f * 288 + 7, 5 + 552, f * 288 + 7 + 276}, kCellWidth, kCellHeight);
         for (const RECT& c : g.cells)
