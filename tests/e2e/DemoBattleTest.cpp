@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "adv/AdvScene.h"
-#include "archive/ArchiveManager.h"
 #include "battle/Battle.h"
 #include "battle/BattleStage.h"
 #include "game/GameSystem.h"
@@ -34,9 +33,6 @@ class DemoBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
-        // The second archive (the enemy tables, the battle's sounds) opens
-        // with the logo in play; the story here starts without it.
-        g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
         ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
     }
     void TearDown() override { g_game.Shutdown(); }

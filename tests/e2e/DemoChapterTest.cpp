@@ -22,6 +22,7 @@
 #include "screens/MenuStages.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
+#include "support/BattleAutopilot.h"
 #include "support/HeadlessEnv.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
@@ -113,7 +114,7 @@ protected:
                 break;
             }
             case kStageDialogue: Click(438, 492); break;
-            default: break;
+            default: pilot.Step(); break;  // a battle's stages
             }
         }
         return false;
@@ -145,6 +146,7 @@ protected:
         for (int i = 0; i < 5; ++i) Frame();
         return g_stageManager.HasPendingRequest() ? -1 : g_stageManager.GetTopStageId();
     }
+    testing_support::BattleAutopilot pilot;
     int pick = 0;
     int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
@@ -190,7 +192,7 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     }
     EXPECT_GE(lines, 8);
     EXPECT_GE(g_game.saveData.log.size(), 8u);
-    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(choices, 3);
     EXPECT_EQ(sweethearts, 1);
     // The first entries were picked: the seaside, then the detour; the
     // second heroine is the sweetheart.
@@ -434,8 +436,16 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
+    // Then the demo battle that the party wins, played by the autopilot
+    // from its first turn, and on past the challenge not taken.
+    ASSERT_TRUE(RunTo(kStageCommand));
+    EXPECT_EQ(g_battle.turnCount, 1);
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
-    // The battle field was shown on the way and closed again.
+    EXPECT_GT(pilot.clicks[kStageCommand], 0);
+    EXPECT_EQ(g_game.saveData.GetRegister(1110), 1);  // won
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
+    EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
+    // The battles were shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);
     for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == kStageEnding; ++i) {
@@ -458,6 +468,48 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(g_scriptHost.call, -1);
     EXPECT_TRUE(g_scriptHost.pending.empty());
     EXPECT_EQ(g_game.fixedStep, 1);
+}
+
+// A save on the battle field, loaded while the next battle runs, brings
+// the field back as it was: the same units on the same cells with the same
+// HP, the fallen enemy still fallen, and the message it was saved at.
+TEST_F(DemoChapterTest, ASaveOnTheBattleFieldComesBackWithItsUnits) {
+    StartStory("fS0000020");
+    ASSERT_TRUE(RunTo(kStageBattleResult));
+    ASSERT_TRUE(RunToClickWait());
+    ASSERT_EQ(g_advScene.messageId, 29);
+    struct Unit {
+        int id, state, hp, side, column, row;
+        bool operator==(const Unit&) const = default;
+    };
+    auto units = [] {
+        std::vector<Unit> out;
+        for (const CBattleUnitSprite& u : g_battle.units)
+            if (u.state != UNIT_FREE)
+                out.push_back({u.id, u.state, u.stats.Hp(), u.cell.side, u.cell.column, u.cell.row});
+        return out;
+    };
+    const std::vector<Unit> saved = units();
+    ASSERT_GE(saved.size(), 4u);
+    ASSERT_TRUE(g_game.saveData.Save(5));
+
+    // On into the next battle's first party turn, then the load.
+    Click();
+    ASSERT_TRUE(RunTo(kStageCommand));
+    ASSERT_NE(units(), saved);
+    ASSERT_TRUE(g_game.saveData.Load(5));
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    Frame();  // the replay runs within this frame
+    EXPECT_EQ(g_game.loadReplay, 0);
+    EXPECT_EQ(SettledTop(), kStageMessageWait);
+    EXPECT_EQ(g_advScene.messageId, 29);
+    EXPECT_EQ(g_battle.open, 1);
+    EXPECT_EQ(g_stageManager.StageCount(), 2);  // the scenario and its click wait: no battle stage
+    EXPECT_EQ(units(), saved);
+    // And the story goes on from there as before.
+    Click();
+    ASSERT_TRUE(RunTo(kStageCommand));
+    EXPECT_EQ(g_battle.turnCount, 1);
 }
 
 }  // namespace

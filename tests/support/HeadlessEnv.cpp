@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "app/SaveBlockOwners.h"
 #include "app/StageFactory.h"
+#include "archive/ArchiveManager.h"
 #include "base/CpuProbe.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
@@ -120,6 +121,9 @@ HWND HeadlessEnv::StartBuiltProgram(const std::string& buildFolder, const char* 
     g_game.applicationActive = 1;
     std::memcpy(g_game.firstArchiveKey, firstArchiveKey, sizeof(g_game.firstArchiveKey));
     g_game.Init(hwnd, 800, 600);
+    // The second archive (enemy tables, battle sounds) opens with the logo
+    // in play; the tests start their stories without it.
+    g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     return hwnd;
 }
 

@@ -46,7 +46,8 @@ public:
     void LinkBuiltProgram(const std::string& buildFolder);
     // The built program's folder, an open and active window and the game
     // object started on them with the program's key of the first archive
-    // (so that its enciphered tables load).
+    // (so that its enciphered tables load), and the second archive open as
+    // the logo would have opened it.
     HWND StartBuiltProgram(const std::string& buildFolder, const char* firstArchiveKey);
 };
 
