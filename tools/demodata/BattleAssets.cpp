@@ -219,8 +219,9 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
     // The demo's battles: two slow, frail slimes at the back that seldom
-    // strike (the party wins), and three quick golems in front that strike
-    // every turn and cannot be felled (the party loses).
+    // strike (the party wins), and three golems in front, as quick as the
+    // party, that strike hard every turn and cannot be felled (the party
+    // has its turns, and loses).
     const std::string seldom = "100,0,-1,0,-1,0,-1,0", always = "100,0,100,0,100,0,100,0";
     auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
     const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 5, 5, 0, seldom + "," + seldom, 1) +
@@ -229,7 +230,7 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     std::string strong = header + "\r\n";
     for (int row = 0; row < 6; ++row) strong += empty(row);
     for (int row = 6; row < 9; ++row)
-        strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 200, 0, always + "," + always, 900) + "\r\n";
+        strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 50, 0, always + "," + always, 300) + "\r\n";
     sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
     sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
     sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, Text(weak));
