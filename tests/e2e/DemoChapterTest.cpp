@@ -11,6 +11,7 @@
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
 #include "battle/Battle.h"
+#include "battle/BattleFxPool.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -439,10 +440,19 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
+    // Then the special cut-ins over the field: a jump, a transformation,
+    // the united attack and a seal, each to its end; the seal leaves the
+    // six heroines in the pool until the script empties it.
+    for (int id : {kStageSpecialCutInFirst + 0, kStageSpecialCutInFirst + 2, kStageSpecialCutInFirst + 6,
+                   kStageSpecialCutInFirst + 15}) {
+        ASSERT_TRUE(RunTo(id)) << id;
+        EXPECT_EQ(g_battle.open, 1);  // over the open field
+    }
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);
+    for (const FxUnitSlot& u : g_battleFxPool.units) EXPECT_EQ(u.used, 0);
     for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == kStageEnding; ++i) {
         platform::AdvanceManualClock(1000);
         Frame();
