@@ -10,6 +10,7 @@
 #include "adv/CharaSelectStage.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
+#include "archive/ArchiveManager.h"
 #include "battle/Battle.h"
 #include "battle/BattleFxPool.h"
 #include "game/GameSystem.h"
@@ -430,6 +431,9 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 }
 
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
+    // The second archive, as the logo stage opens it: the battle field's
+    // and the cut-ins' sheets, pictures and voices.
+    g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     StartStory("fS0000020");
     // On the battle field the script's fixed damage is shown and applied:
     // the enemy set by hand on cell 5 falls.
@@ -447,6 +451,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
                    kStageSpecialCutInFirst + 15}) {
         ASSERT_TRUE(RunTo(id)) << id;
         EXPECT_EQ(g_battle.open, 1);  // over the open field
+        EXPECT_GT(g_battleFxPool.units[id == kStageSpecialCutInFirst + 15 ? 5 : 0].tiles.TileCount(), 0) << id;
     }
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
     // The battle field was shown on the way and closed again.
