@@ -82,6 +82,12 @@ protected:
     static void LoadLight(CCellImage& image, CNamedAlphaPlane& mask, CSpriteImageSV& sprite);
     static void LoadBurst(CCellImage& image, CSpriteImageSV& sprite);
     static void LoadRings(CCellImage (&images)[2], CSpriteImageSV (&sprites)[2]);
+    // Frame n (0..15) of an effect layer brightening in: added with the
+    // source shifted right by 7 down to 0, shown.
+    static void BrightenIn(CSprite& layer, int n) {
+        cutin::SetStyle(layer, SPRITE_ADD_SHIFT, 7 - n / 2);
+        layer.Show(TRUE);
+    }
     // Voice k named by the request (bounded to what a player keeps).
     void NameRequestVoice(int k);
 

@@ -11,12 +11,15 @@ struct TransformationRow {
     int poseTiles;
     cutin::Slide slide;
     POINT emblemAt;
-    int drift;  // pixels a frame: up -3, down 3
+    int drift;   // pixels a frame: up -3, down 3
     bool pause;  // one still frame between the pose and the close-up
 };
 
 namespace {
 
+// id, unit slot, animation set, cell, emblem, close-up, pose tiles, slide,
+// emblem point, drift, pause.
+// clang-format off
 constexpr TransformationRow kTransformations[] = {
     {129, 0, 0, 2, 2, "data\\btl\\fx\\EC000_00.til", "data\\adv\\cutin\\CHG10_10.til", 6, kHeroineSlides[0], {237, 311}, -3, true},
     {130, 1, 1, 2, 0, "data\\btl\\fx\\EC001_00.til", "data\\adv\\cutin\\CHG10_11.til", 12, kHeroineSlides[1], {414, 260}, -3, true},
@@ -25,6 +28,7 @@ constexpr TransformationRow kTransformations[] = {
     {136, 0, 3, 1, 2, "data\\btl\\fx\\EC004_00.til", "data\\adv\\cutin\\CHG10_20.til", 11, {{0, 0}, -1, 0}, {326, 164}, 3, false},
     {137, 1, 5, 1, 0, "data\\btl\\fx\\EC005_00.til", "data\\adv\\cutin\\CHG10_21.til", 10, {{266, 0}, 1, 0}, {150, 128}, 3, false},
 };
+// clang-format on
 
 // The phases in order; a stage without the pause numbers its states one
 // lower from the close-up on.

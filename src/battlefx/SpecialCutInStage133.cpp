@@ -22,7 +22,7 @@ struct FinisherEmblem {
 };
 
 template <size_t N>
-constexpr FinisherUnit Unit4(int set, int column, int row, int tile, const int (&loop)[N]) {
+constexpr FinisherUnit Finisher(int set, int column, int row, int tile, const int (&loop)[N]) {
     return {set, column, row, tile, loop, N};
 }
 
@@ -58,8 +58,8 @@ namespace {
 
 constexpr UnitedAttackRow kUnitedAttacks[2] = {
     {4,
-     {Unit4(0, 2, 2, 5, kLoops133[0]), Unit4(1, 2, 0, 11, kLoops133[1]), Unit4(2, 0, 0, 6, kLoops133[2]),
-      Unit4(4, 0, 2, 9, kLoops133[3])},
+     {Finisher(0, 2, 2, 5, kLoops133[0]), Finisher(1, 2, 0, 11, kLoops133[1]), Finisher(2, 0, 0, 6, kLoops133[2]),
+      Finisher(4, 0, 2, 9, kLoops133[3])},
      {{"data\\btl\\fx\\EC000_00.til", {237, 263}, {237, 251}},
       {"data\\btl\\fx\\EC001_00.til", {414, 212}, {224, 280}},
       {"data\\btl\\fx\\EC003_00.til", {45, 172}, {202, 289}},
@@ -74,7 +74,7 @@ constexpr UnitedAttackRow kUnitedAttacks[2] = {
      FLASH,
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}},
     {2,
-     {Unit4(3, 1, 2, 10, kLoops138[0]), Unit4(5, 1, 0, 9, kLoops138[1])},
+     {Finisher(3, 1, 2, 10, kLoops138[0]), Finisher(5, 1, 0, 9, kLoops138[1])},
      {{"data\\btl\\fx\\EC004_00.til", {326, 214}, {240, 174}}, {"data\\btl\\fx\\EC005_00.til", {150, 178}, {211, 259}}},
      "data\\btl\\fx\\EC007_00.til",
      2,
@@ -190,8 +190,8 @@ void CSpecialCutInStage133::Step() {
             white.Show(TRUE);
             cutin::CrossFade(16);
         } else {
-            for (CSprite* s : {static_cast<CSprite*>(&light), static_cast<CSprite*>(&portrait),
-                               static_cast<CSprite*>(&white)})
+            for (CSprite* s :
+                 {static_cast<CSprite*>(&light), static_cast<CSprite*>(&portrait), static_cast<CSprite*>(&white)})
                 s->Show(FALSE);
             cutin::CrossFade(8);
             next(FLASH);

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr int kUnderlay1Loop[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, -2, 11, 11, 12, 12, -1};
+constexpr int kUnderlay1Loop[] = {0, 0, 1, 1, 2, 2, 3,  3,  4,  4,  5,  5,  6,  6,
+                                  7, 7, 8, 8, 9, 9, 10, 10, -2, 11, 11, 12, 12, -1};
 constexpr const char* kCloseUpSheets[4] = {"data\\adv\\cutin\\CHG10_10.til", "data\\adv\\cutin\\CHG10_11.til",
                                            "data\\adv\\cutin\\CHG10_12.til", "data\\adv\\cutin\\CHG10_13.til"};
 
@@ -82,8 +83,7 @@ void CSpecialCutInStage134::Step() {
             break;
         }
         if (n == 0) Sound(1).Play();
-        cutin::SetStyle(Underlay(0), SPRITE_ADD_SHIFT, 7 - n / 2);
-        Underlay(0).Show(TRUE);
+        BrightenIn(Underlay(0), n);
         break;
     case 3:
         if (n == 22) {
@@ -121,6 +121,5 @@ void CSpecialCutInStage134::Step() {
     default: Return(); break;
     }
     // From state 3 on, while its sheet is loaded, underlay 1 animates.
-    if (state >= 3 && g_battleFxPool.underlays[1].used)
-        cutin::Loop(kUnderlay1Loop, &sequenceIndex).Apply(Underlay(1));
+    if (state >= 3 && g_battleFxPool.underlays[1].used) cutin::Loop(kUnderlay1Loop, &sequenceIndex).Apply(Underlay(1));
 }

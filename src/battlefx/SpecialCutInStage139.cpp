@@ -141,8 +141,7 @@ void CSpecialCutInStage139::Step() {
             break;
         }
         if (n == 0) Sound(1).Play();
-        cutin::SetStyle(Underlay(0), SPRITE_ADD_SHIFT, 7 - n / 2);
-        Underlay(0).Show(TRUE);
+        BrightenIn(Underlay(0), n);
         break;
     case 4:
         if (n == 16) {

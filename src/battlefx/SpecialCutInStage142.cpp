@@ -16,7 +16,7 @@ constexpr SealCloseUp kHeroines[6] = {
 };
 // 144's five further characters (close-ups 6..10).
 constexpr SealCloseUp kFurther[5] = {
-    {"data\\adv\\cutin\\CHG10_31.til", {{0, 295}, -1, 1}}, {"data\\adv\\cutin\\CHG10_32.til", {{395, 0}, 1, -1}},
+    {"data\\adv\\cutin\\CHG10_31.til", {{0, 295}, -1, 1}},  {"data\\adv\\cutin\\CHG10_32.til", {{395, 0}, 1, -1}},
     {"data\\adv\\cutin\\CHG10_34.til", {{396, 296}, 1, 1}}, {"data\\adv\\cutin\\CHG10_33.til", {{0, 0}, -1, -1}},
     {"data\\adv\\cutin\\CHG10_30.til", {{98, 0}, 0, -1}},
 };
@@ -28,11 +28,11 @@ constexpr HeroineCell kSealUnits[6] = {{0, 2, 2}, {1, 2, 0}, {2, 0, 0}, {4, 0, 2
 }  // namespace
 
 struct SealRow {
-    int closeUps;            // 6 or 11
-    SealCloseUp order[11];   // close-up index order of the loading
-    int firstOne;            // the first close-up of the one-by-one pass
-    int passes;              // how many come in one by one
-    bool fadeEach;           // each one hidden with a rule fade after her voice
+    int closeUps;           // 6 or 11
+    SealCloseUp order[11];  // close-up k: its sheet and slide
+    int firstOne;           // the first close-up of the one-by-one pass
+    int passes;             // how many come in one by one
+    bool fadeEach;          // each one hidden with a rule fade after her voice
     const char* voices[8];
     int groupVoice, sealVoice;
     POINT overlay1At;
@@ -182,8 +182,7 @@ void CSpecialCutInStage142::Step() {
             break;
         }
         if (n == 0 && state == 6) Sound(2).Play();
-        cutin::SetStyle(u, SPRITE_ADD_SHIFT, 7 - n / 2);
-        u.Show(TRUE);
+        BrightenIn(u, n);
         break;
     }
     case 5:
@@ -239,6 +238,5 @@ void CSpecialCutInStage142::Step() {
     default: Return(); break;
     }
     // From state 8 on, while its sheet is loaded, underlay 2 flickers.
-    if (state >= 8 && g_battleFxPool.underlays[2].used)
-        cutin::Loop(kUnderlay2Loop, &sequenceIndex).Apply(Underlay(2));
+    if (state >= 8 && g_battleFxPool.underlays[2].used) cutin::Loop(kUnderlay2Loop, &sequenceIndex).Apply(Underlay(2));
 }

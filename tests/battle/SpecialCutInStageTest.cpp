@@ -4,6 +4,7 @@
 // sheets and missing files cannot stop a stage or lead it astray.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "battle/BattleFxPool.h"
 #include "battlefx/CutInHelpers.h"
 #include "battlefx/SpecialCutInStage.h"
+#include "battlefx/SpecialCutInStage139.h"
+#include "battlefx/SpecialCutInStage142.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
@@ -65,6 +68,12 @@ protected:
             }
         }
         return -1;
+    }
+    // Frames while the condition holds, within the bound.
+    template <class Condition>
+    void UpdateWhile(Condition holds) {
+        for (int n = 0; n < kFrameBound && holds(); ++n) stage->Update();
+        ASSERT_FALSE(holds());
     }
     int Run(int id) {
         Enter(id);
@@ -193,6 +202,39 @@ TEST_F(SpecialCutIn, TheSealsLeaveTheSixHeroinesAndTheWhiteScreen) {
         EXPECT_EQ(UsedUnderlays(), 0);
         EXPECT_TRUE(g_battleFxPool.images[0].used && g_battleFxPool.images[0].sprite.visible);
     }
+}
+
+TEST_F(SpecialCutIn, TheOrbitStartsHalfATurnApart) {
+    Enter(Id(12));  // 139
+    auto* s = dynamic_cast<CSpecialCutInStage139*>(stage.get());
+    ASSERT_NE(s, nullptr);
+    UpdateWhile([&] { return s->State == 0; });  // the light
+    s->Update();                                 // orbit frame 0
+    EXPECT_EQ(s->portraits[0].dest.left, 497);
+    EXPECT_EQ(s->portraits[0].dest.top, -95);
+    EXPECT_EQ(s->portraits[1].dest.left, -495);
+    EXPECT_EQ(s->portraits[1].dest.top, -75);
+    for (int n = 1; n < 90; ++n) s->Update();
+    EXPECT_LE(std::abs(s->portraits[0].dest.left - 97), 7);
+    EXPECT_LE(std::abs(s->portraits[1].dest.top + 75), 7);
+}
+
+TEST_F(SpecialCutIn, TheSealKeepsTheFurtherFiveAndTravelsItsLayers) {
+    Enter(Id(17));  // 144
+    auto* s = dynamic_cast<CSpecialCutInStage142*>(stage.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(g_battleFxPool.overlays[1].sprite.dest.top, 207);
+    UpdateWhile([&] { return s->State == 0; });
+    s->Update();  // the six heroines come in over the five
+    for (int k = 0; k < 11; ++k) EXPECT_TRUE(s->closeUps[k].visible) << k;
+    UpdateWhile([&] { return s->State != 8; });
+    const RECT seal0 = g_battleFxPool.overlays[1].sprite.dest, shake0 = g_battleFxPool.underlays[1].sprite.dest;
+    UpdateWhile([&] { return s->State == 8; });
+    EXPECT_EQ(g_battleFxPool.overlays[1].sprite.dest.left - seal0.left, 120);
+    EXPECT_EQ(g_battleFxPool.overlays[1].sprite.dest.top - seal0.top, -60);
+    EXPECT_EQ(g_battleFxPool.underlays[1].sprite.dest.left - shake0.left, -20);
+    EXPECT_EQ(g_battleFxPool.underlays[1].sprite.dest.top - shake0.top, 10);
+    for (int k = 0; k < 11; ++k) EXPECT_FALSE(s->closeUps[k].visible) << k;
 }
 
 TEST_F(SpecialCutIn, ThePoolSavedAfterACutInRoundTripsAndComesBack) {

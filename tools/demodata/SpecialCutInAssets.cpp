@@ -103,8 +103,8 @@ DEMODATA_GENERATOR(SpecialCutInAssets) {
         add("data\\audio\\se\\SEB_0" + std::to_string(se) + ".ogg", {200.0 + 10 * (se - 160), 150.0}, 0.3);
     // The transformation's and the attack's lines (named by the demo
     // scenario), the six heroines of the seal, their cry and the seal.
-    static constexpr const char* kVoices[] = {"VBA04_10", "VBF04_10", "VBD04_30", "VBB04_30", "VBC04_30", "VBA04_30",
-                                              "VBE04_30", "VBF04_30", "VBF04_31", "VBG04_04"};
+    static constexpr const char* kVoices[] = {"VBA04_10", "VBF04_10", "VBD04_30", "VBB04_30", "VBC04_30",
+                                              "VBA04_30", "VBE04_30", "VBF04_30", "VBF04_31", "VBG04_04"};
     int pitch = 0;
     for (const char* v : kVoices) add(std::string("data\\audio\\voice\\") + v + ".ogg", {500.0 + 20 * pitch++}, 0.4);
     return sink.errors.empty();
