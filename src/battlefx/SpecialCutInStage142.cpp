@@ -101,13 +101,15 @@ void CSpecialCutInStage142::Step() {
     const bool seal144 = !r.fadeEach;
     switch (state) {
     case 0: {  // one by one: close-up A with voice `current`
-        const int a = r.firstOne + current;
-        CSpriteTileSV& c = closeUps[a];
-        const cutin::Slide& slide = r.order[a].slide;
+        // The pass count is checked before A is taken: after the last one
+        // it is past the close-ups.
         if (n == 16) {
             Go(current == r.passes ? 1 : 0);
             break;
         }
+        const int a = r.firstOne + current;
+        CSpriteTileSV& c = closeUps[a];
+        const cutin::Slide& slide = r.order[a].slide;
         if (n == 15) {
             if (seal144) c.SetPos(&slide.end);
             if (cutin::Playing(Voice(current))) {
