@@ -14,6 +14,7 @@
 #include "battle/BattleFxPool.h"
 #include "battlefx/CutInHelpers.h"
 #include "battlefx/SpecialCutInStage.h"
+#include "battlefx/SpecialCutInStage133.h"
 #include "battlefx/SpecialCutInStage139.h"
 #include "battlefx/SpecialCutInStage142.h"
 #include "platform/Files.h"
@@ -202,6 +203,24 @@ TEST_F(SpecialCutIn, TheSealsLeaveTheSixHeroinesAndTheWhiteScreen) {
         EXPECT_EQ(UsedUnderlays(), 0);
         EXPECT_TRUE(g_battleFxPool.images[0].used && g_battleFxPool.images[0].sprite.visible);
     }
+}
+
+TEST_F(SpecialCutIn, WithoutAVoiceThePortraitShowsOneFrameBeforeTheFlash) {
+    Enter(Id(6));  // 133, no block: an empty voice name
+    auto* s = dynamic_cast<CSpecialCutInStage133*>(stage.get());
+    ASSERT_NE(s, nullptr);
+    UpdateWhile([&] { return s->State == 0; });  // the light
+    int echoFrames = 0;
+    for (; s->State == 1 && echoFrames < kFrameBound; ++echoFrames) s->Update();
+    EXPECT_EQ(echoFrames, 50);  // n 0..49
+    EXPECT_TRUE(s->portrait.visible);
+    for (const CSpriteImageSV& e : s->echoes) EXPECT_FALSE(e.visible);
+    s->Update();  // the voice wait passes at once
+    EXPECT_EQ(s->State, 3);
+    s->Update();  // the flash's first frame: the white over the portrait
+    EXPECT_TRUE(s->white.visible);
+    s->Update();
+    EXPECT_FALSE(s->portrait.visible);
 }
 
 TEST_F(SpecialCutIn, TheOrbitStartsHalfATurnApart) {
