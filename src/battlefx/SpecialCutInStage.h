@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "battle/BattleFxPool.h"
+#include "battlefx/CutInHelpers.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
 #include "stage/Stage.h"
 #include "stage/StageData.h"
-
-#include "battlefx/CutInHelpers.h"
 
 // The four heroines of the first transformations, by unit slot: animation
 // set and party cell.
