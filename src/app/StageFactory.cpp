@@ -21,6 +21,13 @@
 #include "battle/SpecialSelectStage.h"
 #include "battlefx/BarrierHitStage.h"
 #include "battlefx/NormalAttackStage.h"
+#include "battlefx/SpecialCutInStage127.h"
+#include "battlefx/SpecialCutInStage129.h"
+#include "battlefx/SpecialCutInStage133.h"
+#include "battlefx/SpecialCutInStage134.h"
+#include "battlefx/SpecialCutInStage135.h"
+#include "battlefx/SpecialCutInStage139.h"
+#include "battlefx/SpecialCutInStage142.h"
 #include "battlefx/UnitMoveStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
@@ -54,6 +61,15 @@ constexpr StageClassRow One(StageId id, std::unique_ptr<CStage> (*create)(int)) 
 template <class T>
 std::unique_ptr<CStage> Make(int) {
     return std::make_unique<T>();
+}
+// A class that serves several ids, built for the one requested.
+template <class T>
+std::unique_ptr<CStage> MakeFor(int id) {
+    return std::make_unique<T>(id);
+}
+// Special cut-in n, id 127 + n.
+constexpr StageClassRow SpecialCutIn(int first, int last, std::unique_ptr<CStage> (*create)(int)) {
+    return {kStageSpecialCutInFirst + first, kStageSpecialCutInFirst + last, create};
 }
 
 constexpr StageClassRow kStageClasses[] = {
@@ -96,6 +112,21 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageUnitMove, Make<CUnitMoveStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
+    SpecialCutIn(0, 0, Make<CSpecialCutInStage127>),
+    SpecialCutIn(1, 1, Make<CSpecialCutInStage128>),
+    SpecialCutIn(2, 5, MakeFor<CSpecialCutInStage129>),
+    SpecialCutIn(6, 6, Make<CSpecialCutInStage133>),
+    SpecialCutIn(7, 7, Make<CSpecialCutInStage134>),
+    SpecialCutIn(8, 8, Make<CSpecialCutInStage135>),
+    SpecialCutIn(9, 10, MakeFor<CSpecialCutInStage136>),
+    // 141 and 143 build the pair's united attack too; nothing requests them.
+    SpecialCutIn(11, 11, MakeFor<CSpecialCutInStage138>),
+    SpecialCutIn(12, 12, Make<CSpecialCutInStage139>),
+    SpecialCutIn(13, 13, Make<CSpecialCutInStage140>),
+    SpecialCutIn(14, 14, MakeFor<CSpecialCutInStage138>),
+    SpecialCutIn(15, 15, Make<CSpecialCutInStage142>),
+    SpecialCutIn(16, 16, MakeFor<CSpecialCutInStage138>),
+    SpecialCutIn(17, 17, Make<CSpecialCutInStage144>),
 };
 
 }  // namespace

@@ -31,9 +31,11 @@ constexpr PoolSheetOffset kOtherSheetOffset{0, 273, 120};
 constexpr int kUnderlayAnchor = 8;
 constexpr int kImageAnchor = 8;
 
+// The whole field is written to the save block: nothing of an earlier,
+// longer name stays behind the terminator.
 bool StoreName(char (&out)[kFxNameBytes], const char* name) {
     if (!name || std::strlen(name) >= kFxNameBytes) return false;
-    std::snprintf(out, kFxNameBytes, "%s", name);
+    std::strncpy(out, name, kFxNameBytes);
     return true;
 }
 
@@ -302,15 +304,19 @@ bool FxPoolState::Read(const uint8_t* data, size_t size) {
     return true;
 }
 
+// A slot not in use writes an empty record, whatever its last use left in
+// it, so that a block read back and written again is the same block.
 FxPoolState CBattleFxPool::MakeState() const {
     FxPoolState s;
     for (int i = 0; i < kFxUnitSlots; ++i) {
         const FxUnitSlot& u = units[i];
-        s.units[i] = {u.used, u.kind, u.pattern, u.cell, u.sprite.style, u.sprite.visible ? 1 : 0};
+        if (u.used) s.units[i] = {u.used, u.kind, u.pattern, u.cell, u.sprite.style, u.sprite.visible ? 1 : 0};
     }
     // The overlays keep the depth -1: they stay at the top of the world layer.
-    for (int i = 0; i < kFxOverlaySlots; ++i) TakeNamed(s.overlays[i], overlays[i]);
-    for (int i = 0; i < kFxImageSlots; ++i) TakeNamed(s.images[i], images[i]);
+    for (int i = 0; i < kFxOverlaySlots; ++i)
+        if (overlays[i].used) TakeNamed(s.overlays[i], overlays[i]);
+    for (int i = 0; i < kFxImageSlots; ++i)
+        if (images[i].used) TakeNamed(s.images[i], images[i]);
     return s;
 }
 

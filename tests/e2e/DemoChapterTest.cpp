@@ -10,7 +10,9 @@
 #include "adv/CharaSelectStage.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
+#include "archive/ArchiveManager.h"
 #include "battle/Battle.h"
+#include "battle/BattleFxPool.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -426,6 +428,9 @@ TEST_F(DemoChapterTest, TheChapterTitleIsOnTheScreenForItsWait) {
 }
 
 TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
+    // The second archive, as the logo stage opens it: the battle field's
+    // and the cut-ins' sheets, pictures and voices.
+    g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     StartStory("fS0000020");
     // On the battle field the script's fixed damage is shown and applied:
     // the enemy set by hand on cell 5 falls.
@@ -436,6 +441,15 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
+    // Then the special cut-ins over the field: a jump, a transformation,
+    // the united attack and a seal, each to its end; the seal leaves the
+    // six heroines in the pool until the script empties it.
+    for (int id : {kStageSpecialCutInFirst + 0, kStageSpecialCutInFirst + 2, kStageSpecialCutInFirst + 6,
+                   kStageSpecialCutInFirst + 15}) {
+        ASSERT_TRUE(RunTo(id)) << id;
+        EXPECT_EQ(g_battle.open, 1);  // over the open field
+        EXPECT_GT(g_battleFxPool.units[id == kStageSpecialCutInFirst + 15 ? 5 : 0].tiles.TileCount(), 0) << id;
+    }
     // Then the demo battle that the party wins, played by the autopilot
     // from its first turn, and on past the challenge not taken.
     ASSERT_TRUE(RunTo(kStageCommand));
@@ -448,6 +462,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     // The battles were shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);
+    for (const FxUnitSlot& u : g_battleFxPool.units) EXPECT_EQ(u.used, 0);
     for (int i = 0; i < 400 && g_stageManager.GetTopStageId() == kStageEnding; ++i) {
         platform::AdvanceManualClock(1000);
         Frame();

@@ -129,13 +129,14 @@ std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
     return EncodeTil(sheet, tileW, tileH);
 }
 
-// The demo's unit sheets by animation set: the five party members, two
+// The demo's unit sheets by animation set: the six party members, two
 // enemies and the large enemy, one sheet width each.
 struct UnitSheetSize {
     int set, tileW, tileH;
 };
 constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268, 215},  {3, 268, 215},
-                                         {4, 268, 215}, {13, 350, 348}, {14, 350, 348}, {40, 580, 316}};
+                                         {4, 268, 215}, {5, 268, 215},  {13, 350, 348}, {14, 350, 348},
+                                         {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
 
 // An enemy line of the table (61 fields).

@@ -1,0 +1,111 @@
+// What the demo's special cut-ins show and play: a jump, a transformation,
+// the united attack and a seal (stages 127, 129, 133 and 142). Tile sheets
+// of named frames with the tile counts their animations step through, the
+// rule mask, the light, portrait, burst and ring pictures with their masks,
+// the white screen, the sound effects and the voices the stages name.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DemoData.h"
+#include "OggWriter.h"
+#include "Placeholders.h"
+
+namespace {
+
+using namespace demodata;
+
+struct CutInSheet {
+    const char* path;
+    int tileW, tileH, tiles;
+    uint32_t fill;
+};
+// Emblems and effect layers of the field (world pixels), close-ups of the
+// screen. The effect layers hold the frames the seal and the attack step
+// through (six, and eight for the seal's flicker).
+constexpr CutInSheet kSheets[] = {
+    {"data\\btl\\fx\\EC000_00.til", 120, 120, 1, 0x00C04040},
+    {"data\\btl\\fx\\EC001_00.til", 120, 120, 1, 0x004040C0},
+    {"data\\btl\\fx\\EC002_00.til", 120, 120, 1, 0x0040A040},
+    {"data\\btl\\fx\\EC003_00.til", 120, 120, 1, 0x00C0A040},
+    {"data\\btl\\fx\\EC006_00.til", 160, 160, 1, 0x00E0E0E0},
+    {"data\\btl\\fx\\EC007_02.til", 200, 140, 6, 0x00A040C0},
+    {"data\\btl\\fx\\efa29_000.til", 200, 140, 6, 0x00406080},
+    {"data\\btl\\fx\\EFA30_000.til", 360, 240, 8, 0x00804020},
+    {"data\\btl\\fx\\EFA27_000.til", 240, 160, 1, 0x00208060},
+    {"data\\adv\\cutin\\CHG10_10.til", 800, 306, 1, 0x00603040},
+    {"data\\adv\\cutin\\CHG10_00.til", 405, 303, 1, 0x00604030},
+    {"data\\adv\\cutin\\CHG10_01.til", 405, 303, 1, 0x00306040},
+    {"data\\adv\\cutin\\CHG10_02.til", 405, 303, 1, 0x00403060},
+    {"data\\adv\\cutin\\CHG10_03.til", 405, 303, 1, 0x00606030},
+    {"data\\adv\\cutin\\CHG10_04.til", 405, 303, 1, 0x00306060},
+    {"data\\adv\\cutin\\CHG10_05.til", 405, 303, 1, 0x00603060},
+};
+
+// The last part of a path, for the labels.
+std::string Leaf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+std::vector<uint8_t> Sheet(const CutInSheet& s) {
+    Picture sheet(s.tileW * s.tiles, s.tileH, 0);
+    Mask m(sheet.width, sheet.height, 0);
+    for (int n = 0; n < s.tiles; ++n)
+        DrawPanel(sheet, &m, n * s.tileW, 0, s.tileW, s.tileH, s.fill, Leaf(s.path) + " " + std::to_string(n));
+    ApplyAlpha(sheet, m);
+    return EncodeTil(sheet, s.tileW, s.tileH);
+}
+
+// A round glow: full in the middle, fading to nothing at the edge.
+Mask Glow(int w, int h) {
+    Mask m(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+            const double r = std::sqrt(dx * dx + dy * dy);
+            m.At(x, y) = r >= 1.0 ? 0 : static_cast<uint8_t>(255 * (1.0 - r));
+        }
+    return m;
+}
+
+void AddPicture(DemoSink& sink, const std::string& path, int w, int h, uint32_t fill) {
+    Picture p(w, h, 0);
+    DrawPanel(p, nullptr, 0, 0, w, h, fill, Leaf(path));
+    sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(p));
+}
+
+}  // namespace
+
+DEMODATA_GENERATOR(SpecialCutInAssets) {
+    for (const CutInSheet& s : kSheets) sink.Add(s.path, kData01, PACK_LZSS, Sheet(s));
+    // The rule of the rule fades: a diagonal sweep over the screen.
+    Mask rule(800, 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) rule.At(x, y) = static_cast<uint8_t>((x + y) * 255 / 1398);
+    sink.Add("data\\adv\\cutin\\MASK01.wm2", kData01, PACK_LZSS, EncodeWm2(rule));
+    // The light and the portrait with their masks, the burst and the rings.
+    AddPicture(sink, "data\\btl\\fx\\EFA29_004.bmp", 800, 600, 0x00F0E0A0);
+    sink.Add("data\\btl\\fx\\EFA29_004_mask.wm2", kData01, PACK_LZSS, EncodeWm2(Glow(800, 600)));
+    AddPicture(sink, "data\\adv\\cutin\\CUF02_01.bmp", 800, 600, 0x00805070);
+    Mask portrait(800, 600, 0);
+    portrait.FillRect(200, 40, 400, 560, 255);
+    sink.Add("data\\adv\\cutin\\CUF02_01_mask.wm2", kData01, PACK_LZSS, EncodeWm2(portrait));
+    AddPicture(sink, "data\\btl\\fx\\EC008_00.bmp", 256, 256, 0x00806040);
+    AddPicture(sink, "data\\btl\\fx\\EC008_01.bmp", 256, 256, 0x00404080);
+    AddPicture(sink, "data\\btl\\fx\\EC008_02.bmp", 256, 256, 0x00408040);
+    sink.Add("data\\btl\\fx\\FXWHITE.bmp", kData01, PACK_LZSS, EncodeBmp24(Picture(800, 600, 0x00FFFFFF)));
+
+    auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
+        auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
+        if (bytes.empty()) sink.Fail("cannot encode " + path);
+        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
+    };
+    static constexpr int kSounds[] = {162, 163, 164, 165, 166, 167, 168, 169, 170, 178, 182, 183, 184, 185};
+    for (int se : kSounds)
+        add("data\\audio\\se\\SEB_0" + std::to_string(se) + ".ogg", {200.0 + 10 * (se - 160), 150.0}, 0.3);
+    // The transformation's and the attack's lines (named by the demo
+    // scenario), the six heroines of the seal, their cry and the seal.
+    static constexpr const char* kVoices[] = {"VBA04_10", "VBF04_10", "VBD04_30", "VBB04_30", "VBC04_30",
+                                              "VBA04_30", "VBE04_30", "VBF04_30", "VBF04_31", "VBG04_04"};
+    int pitch = 0;
+    for (const char* v : kVoices) add(std::string("data\\audio\\voice\\") + v + ".ogg", {500.0 + 20 * pitch++}, 0.4);
+    return sink.errors.empty();
+}
