@@ -10,7 +10,9 @@
 #include "adv/HideWindowStage.h"
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
+#include "battle/BattlePrepStage.h"
 #include "battle/BattleResultStage.h"
+#include "battle/MvpStage.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
@@ -27,6 +29,8 @@
 #include "stage/StageManager.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
+#include "training/SetItemStage.h"
+#include "training/SetMagicStage.h"
 #include "training/SpecialTrainingStage.h"
 
 namespace {
@@ -73,6 +77,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageTextInput, Make<CTextInputStage>),
     One(kStageDialogue, Make<CDialogueStage>),
     One(kStageMovie, Make<CMovieStage>),
+    One(kStageBattlePrep, Make<CBattlePrepStage>),
+    One(kStageSetMagic, Make<CSetMagicStage>),
+    One(kStageSetItem, Make<CSetItemStage>),
+    One(kStageMvp, Make<CMvpStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
 };
 
