@@ -121,8 +121,14 @@ void DrawMagicSheets(DemoSink& sink) {
         Looks(rows, rowMask, sm::RowSource(k, true), "magic " + std::to_string(k) + " UP");
     }
     AddMasked(sink, sm::kRowSheet, rows, rowMask);
-    CellSheet(sink, sm::kIcons, sm::kIconsWidth, sm::kIconsHeight, sm::kIconSize, sm::kIconSize, 0x00604020,
-              [](int n) { return std::to_string(n / 2) + (n % 2 ? "+" : ""); });
+    // Icons of their own colours, so a slot shows whose icon it carries.
+    Picture icons(sm::kIconsWidth, sm::kIconsHeight, 0);
+    Mask iconMask(sm::kIconsWidth, sm::kIconsHeight, 0);
+    for (int n = 0; n < sm::kIconCount; ++n)
+        DrawPanel(icons, &iconMask, (n % sm::kIconsPerRow) * sm::kIconSize, (n / sm::kIconsPerRow) * sm::kIconSize,
+                  sm::kIconSize, sm::kIconSize, 0x00402010 + 0x00040208 * static_cast<uint32_t>(n),
+                  std::to_string(n / 2) + (n % 2 ? "+" : ""));
+    AddMasked(sink, sm::kIcons, icons, iconMask);
     CellSheet(sink, sm::kInfo, ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, ps::kInfoWidth, ps::kInfoHeight,
               0x00302840, [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
     Picture digits(10 * sm::kCostDigitWidth, sm::kCostDigitHeight, 0);
