@@ -295,7 +295,16 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
     EXPECT_EQ(g_game.saveData.itemStock[0], 0);
     EXPECT_EQ(g_game.saveData.itemStock[5], 1);
-    // A save written afterwards carries both.
+    // Before the field the first member's magic was taken off and slotted
+    // again and the new equipment given to her (HP50 and Sp50).
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
+    EXPECT_EQ(slotClicks, 2);
+    EXPECT_EQ(equips, 1);
+    EXPECT_EQ(girl.magicSlots[0], 24);
+    EXPECT_EQ(girl.equippedItem, 0);
+    EXPECT_EQ(girl.equipmentBonus[STAT_HP_MAX], 50);
+    EXPECT_EQ(girl.equipmentBonus[STAT_SP], 50);
+    // A save written afterwards carries them all.
     ASSERT_TRUE(g_game.saveData.Save(7));
     g_game.saveData.ResetForNewGame(0);
     ASSERT_TRUE(g_game.saveData.Load(7));
@@ -303,6 +312,9 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
     EXPECT_EQ(g_game.saveData.itemStock[0], 0);
+    EXPECT_EQ(g_game.saveData.characters[0].equippedItem, 0);
+    EXPECT_EQ(g_game.saveData.characters[0].equipmentBonus[STAT_SP], 50);
+    EXPECT_EQ(g_game.saveData.GetRegister(300), 1);
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
