@@ -1,7 +1,6 @@
 #include "training/SetItemStage.h"
 
 #include "adv/AdvScene.h"
-#include "platform/Messages.h"
 #include "stage/StageManager.h"
 
 namespace ps = party_screen;
@@ -37,7 +36,10 @@ void ListAvailableItems(const CGameData& tables, const CSaveData& save, int char
     }
 }
 
-CSetItemStage::CSetItemStage() { stageId = kStageSetItem; }
+CSetItemStage::CSetItemStage() {
+    stageId = kStageSetItem;
+    scrollCommand = si::CMD_SCROLL;
+}
 
 int CSetItemStage::MemberCount() const { return preparation ? ps::kMembers : ps::kGirls; }
 MemberTest CSetItemStage::Test() const { return preparation ? IsBattleMember : IsPresentGirl; }
@@ -138,71 +140,32 @@ void CSetItemStage::ShowHovered(POINT p) {
     screen.ShowHelpAt(p, preparation);
 }
 
-void CSetItemStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
-
-int CSetItemStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (leaving.Waiting()) {
-        if (msg == WM_LBUTTONUP) leaving.Cut();
-        return 0;
-    }
-    if (!list.dragging) controls.Dispatch(msg, wParam, lParam);
-    if (screen.slide.Running()) return 0;
-    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    switch (msg) {
-    case WM_MOUSEMOVE:
-        if (list.dragging) list.DragTo(p.y);
-        else ShowHovered(p);
-        break;
-    case WM_LBUTTONDOWN: list.BeginDrag(p); break;
-    case WM_LBUTTONUP:
-        if (list.dragging) {
-            list.EndDrag(p.y);
-            ShowItemList();
-            list.PlaceThumb();
-            g_game.RefreshHover();
-        }
-        break;
-    case WM_RBUTTONUP:
-        if (preparation) g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH);
-        else Return();
-        break;
-    case UIM_BUTTON_CLICK:
-        switch (wParam) {
-        case ps::CMD_OK:
-            if (preparation) leaving.Begin(g_advScene.voice);
-            else Return();
-            break;
-        case ps::CMD_ARROW: {
-            const int direction = lParam == 0 ? -1 : 1;
-            member = StepMember(member, direction, MemberCount(), Test());
-            Refresh();
-            screen.slide.Start(direction);
-            break;
-        }
-        case si::CMD_ROW: EquipItem(list.scroll + static_cast<int>(lParam)); break;
-        case si::CMD_SCROLL:
-            list.Step(static_cast<int>(lParam));
-            ShowItemList();
-            list.PlaceThumb();
-            break;
-        case si::CMD_HELD: EquipItem(-1); break;
-        default: break;
-        }
-        break;
-    case UIM_RADIO_SELECTED:
-        if (!preparation || wParam != ps::CMD_TAB || (lParam != ps::TAB_DEPLOY && lParam != ps::TAB_MAGIC)) break;
-        screen.tabs[ps::TAB_ITEMS].SetChecked(FALSE);
-        g_stageManager.SetStage(lParam == ps::TAB_DEPLOY ? kStageBattlePrep : kStageSetMagic, STAGE_REPLACE, member);
-        break;
-    default: break;
-    }
-    return 0;
+void CSetItemStage::OnRightClick() {
+    if (preparation) g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH);
+    else Return();
 }
 
-void CSetItemStage::Update() {
-    if (leaving.Waiting()) {
-        if (leaving.Due()) Return();
-        return;
+void CSetItemStage::OnCommand(int id, int value) {
+    switch (id) {
+    case ps::CMD_OK:
+        if (preparation) leaving.Begin(g_advScene.voice);
+        else Return();
+        break;
+    case ps::CMD_ARROW: {
+        const int direction = value == 0 ? -1 : 1;
+        member = StepMember(member, direction, MemberCount(), Test());
+        Refresh();
+        screen.slide.Start(direction);
+        break;
     }
-    screen.UpdateSlide(member);
+    case si::CMD_ROW: EquipItem(list.scroll + value); break;
+    case si::CMD_HELD: EquipItem(-1); break;
+    default: break;
+    }
+}
+
+void CSetItemStage::OnTab(int tab) {
+    if (!preparation || (tab != ps::TAB_DEPLOY && tab != ps::TAB_MAGIC)) return;
+    screen.tabs[ps::TAB_ITEMS].SetChecked(FALSE);
+    g_stageManager.SetStage(tab == ps::TAB_DEPLOY ? kStageBattlePrep : kStageSetMagic, STAGE_REPLACE, member);
 }

@@ -9,9 +9,7 @@
 
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
-#include "stage/PartyScreen.h"
-#include "stage/ScrollList.h"
-#include "stage/Stage.h"
+#include "stage/PartyListStage.h"
 #include "training/SetItemGeometry.h"
 
 // The equipment bonus of an item with these two effects (item effect
@@ -21,13 +19,11 @@ void EquipmentBonus(int effect1, int effect2, int32_t out[kStatCount]);
 // in use, once, that she may hold (its holder is -1 or she).
 void ListAvailableItems(const CGameData& tables, const CSaveData& save, int character, std::vector<int32_t>* out);
 
-class CSetItemStage : public CStage {
+class CSetItemStage : public CPartyListStage {
 public:
     CSetItemStage();
     void Enter(const StageArgs* args) override;
     void Leave() override;
-    int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void Update() override;
 
     void BuildItemList();
     void ShowItemList();
@@ -35,22 +31,21 @@ public:
     // Takes the held item off, then equips list entry `index` (-1: none).
     void EquipItem(int index);
 
-    int32_t member = 0;
     bool preparation = false;  // the items tab of the battle preparation
-    CScrollList list;
-    CVoiceReturn leaving;
-    CUIControlList controls;
-    CPartyScreen screen;
-    CListRows rows;
     CScreenAtlas rowSheet, heldSheet;
     bool hasRowSheet = false, hasHeldSheet = false;
     CAtlasButton held;
+
+protected:
+    void ShowList() override { ShowItemList(); }
+    void ShowHovered(POINT p) override;
+    void OnRightClick() override;
+    void OnCommand(int id, int value) override;
+    void OnTab(int tab) override;
 
 private:
     CharacterRecord& Record() { return g_game.saveData.characters[member]; }
     int MemberCount() const;
     MemberTest Test() const;
     void Refresh();
-    void ShowHovered(POINT p);
-    void Return();
 };

@@ -5,7 +5,6 @@
 
 #include "adv/AdvScene.h"
 #include "gfx/DrawHelpers.h"
-#include "platform/Messages.h"
 #include "stage/StageData.h"
 #include "stage/StageManager.h"
 
@@ -65,7 +64,10 @@ bool AssignToSlots(int32_t slots[kMagicSlotCount], int32_t id) {
     return true;
 }
 
-CSetMagicStage::CSetMagicStage() { stageId = kStageSetMagic; }
+CSetMagicStage::CSetMagicStage() {
+    stageId = kStageSetMagic;
+    scrollCommand = sm::CMD_SCROLL;
+}
 
 bool CSetMagicStage::BattleOpen() const {
     const SceneBattleHooks& hooks = GetSceneBattleHooks();
@@ -241,66 +243,28 @@ void CSetMagicStage::ShowHovered(POINT p) {
     screen.ShowHelpAt(p, true);
 }
 
-int CSetMagicStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (leaving.Waiting()) {
-        if (msg == WM_LBUTTONUP) leaving.Cut();
-        return 0;
-    }
-    if (!list.dragging) controls.Dispatch(msg, wParam, lParam);
-    if (screen.slide.Running()) return 0;
-    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    switch (msg) {
-    case WM_MOUSEMOVE:
-        if (list.dragging) list.DragTo(p.y);
-        else ShowHovered(p);
+void CSetMagicStage::OnRightClick() { g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH); }
+
+void CSetMagicStage::OnCommand(int id, int value) {
+    switch (id) {
+    case ps::CMD_OK:
+        if (!AllMembersHaveMagic()) ShowNoMagicMessage();
+        else if (BattleOpen()) leaving.Begin(g_advScene.voice);
+        else Return();
         break;
-    case WM_LBUTTONDOWN: list.BeginDrag(p); break;
-    case WM_LBUTTONUP:
-        if (list.dragging) {
-            list.EndDrag(p.y);
-            ShowMagicList();
-            list.PlaceThumb();
-            g_game.RefreshHover();
-        }
-        break;
-    case WM_RBUTTONUP: g_stageManager.SetStage(kStageGameMenu, STAGE_PUSH); break;
-    case UIM_BUTTON_CLICK:
-        switch (wParam) {
-        case ps::CMD_OK:
-            if (!AllMembersHaveMagic()) ShowNoMagicMessage();
-            else if (BattleOpen()) leaving.Begin(g_advScene.voice);
-            else g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
-            break;
-        case ps::CMD_ARROW: ChangeMember(lParam == 0 ? -1 : 1); break;
-        case sm::CMD_ROW: AssignMagic(list.scroll + static_cast<int>(lParam)); break;
-        case sm::CMD_SLOT: RemoveMagic(static_cast<int>(lParam)); break;
-        case sm::CMD_SCROLL:
-            list.Step(static_cast<int>(lParam));
-            ShowMagicList();
-            list.PlaceThumb();
-            break;
-        default: break;
-        }
-        break;
-    case UIM_RADIO_SELECTED:
-        if (wParam != ps::CMD_TAB || lParam < 0 || lParam >= ps::kTabs) break;
-        if (!AllMembersHaveMagic()) {
-            screen.tabs[lParam].SetChecked(FALSE);
-            ShowNoMagicMessage();
-        } else if (lParam != ps::TAB_MAGIC) {
-            screen.tabs[ps::TAB_MAGIC].SetChecked(FALSE);
-            g_stageManager.SetStage(lParam == ps::TAB_DEPLOY ? kStageBattlePrep : kStageSetItem, STAGE_REPLACE, member);
-        }
-        break;
+    case ps::CMD_ARROW: ChangeMember(value == 0 ? -1 : 1); break;
+    case sm::CMD_ROW: AssignMagic(list.scroll + value); break;
+    case sm::CMD_SLOT: RemoveMagic(value); break;
     default: break;
     }
-    return 0;
 }
 
-void CSetMagicStage::Update() {
-    if (leaving.Waiting()) {
-        if (leaving.Due()) g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
-        return;
+void CSetMagicStage::OnTab(int tab) {
+    if (!AllMembersHaveMagic()) {
+        screen.tabs[tab].SetChecked(FALSE);
+        ShowNoMagicMessage();
+    } else if (tab != ps::TAB_MAGIC) {
+        screen.tabs[ps::TAB_MAGIC].SetChecked(FALSE);
+        g_stageManager.SetStage(tab == ps::TAB_DEPLOY ? kStageBattlePrep : kStageSetItem, STAGE_REPLACE, member);
     }
-    screen.UpdateSlide(member);
 }

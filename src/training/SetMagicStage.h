@@ -8,9 +8,7 @@
 
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
-#include "stage/PartyScreen.h"
-#include "stage/ScrollList.h"
-#include "stage/Stage.h"
+#include "stage/PartyListStage.h"
 #include "training/SetMagicGeometry.h"
 
 // Slots as they are kept: the filled ones first in their order, then -1.
@@ -22,14 +20,12 @@ void SortSlots(int32_t slots[kMagicSlotCount]);
 // nothing changed) when all six are full.
 bool AssignToSlots(int32_t slots[kMagicSlotCount], int32_t id);
 
-class CSetMagicStage : public CStage {
+class CSetMagicStage : public CPartyListStage {
 public:
     CSetMagicStage();
     void Enter(const StageArgs* args) override;
     void Leave() override;
     void Resume(int closedStageId, const StageArgs* args) override;
-    int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void Update() override;
 
     void BuildMagicList();
     void ShowMagicList();
@@ -41,22 +37,22 @@ public:
     bool AllMembersHaveMagic();
     void ShowNoMagicMessage();
 
-    int32_t member = 0;
     int32_t noMagicMember = -1;
-    CScrollList list;
-    CVoiceReturn leaving;
-    CUIControlList controls;
-    CPartyScreen screen;
-    CListRows rows;
     CScreenAtlas rowSheet, icons;
     bool hasRowSheet = false, hasIcons = false;
     CScreenWidget slotPanel;
     CAtlasButton slots[kMagicSlotCount];
 
+protected:
+    void ShowList() override { ShowMagicList(); }
+    void ShowHovered(POINT p) override;
+    void OnRightClick() override;
+    void OnCommand(int id, int value) override;
+    void OnTab(int tab) override;
+
 private:
     CharacterRecord& Record() { return g_game.saveData.characters[member]; }
     void AfterSlotsChanged();
-    void ShowHovered(POINT p);
     void ChangeMember(int direction);
     void DrawCosts();
     bool BattleOpen() const;

@@ -28,14 +28,7 @@ protected:
         g_battle.Close();
         TrainingScreenTest::TearDown();
     }
-    CBattlePrepStage* Open(int character) {
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        Frame();
-        g_stageManager.SetStage(kStageBattlePrep, STAGE_PUSH, character);
-        Frame();
-        EXPECT_EQ(Top(), kStageBattlePrep);
-        return dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
-    }
+    CBattlePrepStage* Open(int character) { return Push<CBattlePrepStage>(kStageBattlePrep, character); }
     // The screen point at the middle of a party cell.
     static POINT Cell(int column, int row) {
         const POINT c = g_battle.GetCellPos(0, column, row, true);

@@ -72,14 +72,7 @@ protected:
         save.SetRegister(200 + 1, 2);
         save.SetRegister(200 + 2, 1);
     }
-    CSetItemStage* Open(int member) {
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        Frame();
-        g_stageManager.SetStage(kStageSetItem, STAGE_PUSH, member);
-        Frame();
-        EXPECT_EQ(Top(), kStageSetItem);
-        return dynamic_cast<CSetItemStage*>(g_stageManager.GetTopStage());
-    }
+    CSetItemStage* Open(int member) { return Push<CSetItemStage>(kStageSetItem, member); }
     Block BonusOf(int c) {
         Block b;
         std::copy(std::begin(g_game.saveData.characters[c].equipmentBonus),

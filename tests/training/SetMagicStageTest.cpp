@@ -66,14 +66,7 @@ protected:
         for (int32_t& s : r.magicSlots) s = -1;
         r.magicSlots[0] = 5;
     }
-    CSetMagicStage* Open(int member) {
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        Frame();
-        g_stageManager.SetStage(kStageSetMagic, STAGE_PUSH, member);
-        Frame();
-        EXPECT_EQ(Top(), kStageSetMagic);
-        return dynamic_cast<CSetMagicStage*>(g_stageManager.GetTopStage());
-    }
+    CSetMagicStage* Open(int member) { return Push<CSetMagicStage>(kStageSetMagic, member); }
     Slots SlotsOf(int c) {
         Slots s;
         std::copy(std::begin(g_game.saveData.characters[c].magicSlots), std::end(g_game.saveData.characters[c].magicSlots),

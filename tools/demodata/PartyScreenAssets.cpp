@@ -43,6 +43,25 @@ void CellSheet(DemoSink& sink, const char* path, int w, int h, int cellW, int ce
     AddMasked(sink, path, p, m);
 }
 
+// A one-tile sheet of a figure (body and head) with its sheet's name, at
+// the path the format makes of the name.
+void Figure(DemoSink& sink, const char* format, const char* name, int w, int h, uint32_t colour) {
+    Picture tile(w, h, 0);
+    Mask mask(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::hypot((x - w / 2.0) / (w * 0.4), (y - h * 0.6) / (h * 0.4)) <= 1.0 ||
+                std::hypot((x - w / 2.0) / (w * 0.17), (y - h * 0.2) / (h * 0.13)) <= 1.0) {
+                tile.At(x, y) = colour;
+                mask.At(x, y) = 255;
+            }
+    DrawLabel(tile, w / 2 - 60, h / 2, 24, name, 0x00FFFFFF);
+    ApplyAlpha(tile, mask);
+    char path[64];
+    std::snprintf(path, sizeof path, format, name);
+    sink.Add(path, kData01, PACK_LZSS, EncodeTil(tile, w, h));
+}
+
 void DrawAtlas(DemoSink& sink) {
     Picture p(ps::kAtlasWidth, ps::kAtlasHeight, 0);
     Mask m(ps::kAtlasWidth, ps::kAtlasHeight, 0);
@@ -94,23 +113,9 @@ void DrawSheets(DemoSink& sink) {
                                                                "help: start / OK", "help: previous", "help: next"};
                   return std::string(kNames[n]);
               });
-    for (int c = 0; c < ps::kMembers; ++c) {
-        const int w = ps::kPortraitWidth, h = ps::kPortraitHeight;
-        Picture tile(w, h, 0);
-        Mask mask(w, h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::hypot((x - w / 2.0) / (w * 0.4), (y - h * 0.6) / (h * 0.4)) <= 1.0 ||
-                    std::hypot((x - w / 2.0) / (w * 0.17), (y - h * 0.2) / (h * 0.13)) <= 1.0) {
-                    tile.At(x, y) = 0x00604050 + 0x00100810 * static_cast<uint32_t>(c % 6);
-                    mask.At(x, y) = 255;
-                }
-        DrawLabel(tile, w / 2 - 60, h / 2, 24, ps::kPortraits[c], 0x00FFFFFF);
-        ApplyAlpha(tile, mask);
-        char path[64];
-        std::snprintf(path, sizeof path, ps::kPortraitFormat, ps::kPortraits[c]);
-        sink.Add(path, kData01, PACK_LZSS, EncodeTil(tile, w, h));
-    }
+    for (int c = 0; c < ps::kMembers; ++c)
+        Figure(sink, ps::kPortraitFormat, ps::kPortraits[c], ps::kPortraitWidth, ps::kPortraitHeight,
+               0x00604050 + 0x00100810 * static_cast<uint32_t>(c % 6));
 }
 
 void DrawMagicSheets(DemoSink& sink) {
@@ -187,22 +192,9 @@ void DrawMvp(DemoSink& sink) {
         std::snprintf(path, sizeof path, mv::kBackgroundFormat, b);
         sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(bg));
     }
-    for (int c = 0; c < mv::kCharacters; ++c) {
-        const int w = mv::kCutInWidth, h = mv::kCutInHeight;
-        Picture tile(w, h, 0);
-        Mask mask(w, h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::hypot((x - w / 2.0) / (w * 0.42), (y - h * 0.55) / (h * 0.42)) <= 1.0) {
-                    tile.At(x, y) = 0x00803040 + 0x00102000 * static_cast<uint32_t>(c);
-                    mask.At(x, y) = 255;
-                }
-        DrawLabel(tile, w / 2 - 70, h / 2, 24, mv::kCutIns[c], 0x00FFFFFF);
-        ApplyAlpha(tile, mask);
-        char path[64];
-        std::snprintf(path, sizeof path, mv::kCutInFormat, mv::kCutIns[c]);
-        sink.Add(path, kData01, PACK_LZSS, EncodeTil(tile, w, h));
-    }
+    for (int c = 0; c < mv::kCharacters; ++c)
+        Figure(sink, mv::kCutInFormat, mv::kCutIns[c], mv::kCutInWidth, mv::kCutInHeight,
+               0x00803040 + 0x00102000 * static_cast<uint32_t>(c));
 }
 
 }  // namespace
