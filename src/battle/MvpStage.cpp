@@ -60,9 +60,9 @@ MvpRanking RankMvp(const MvpScore scores[kScoredCharacters]) {
 }
 
 void ApplyGrowth(int32_t stats[9], const int32_t s[kGrowthStats]) {
-    const std::pair<int, int> gains[] = {{STAT_HP, GROW_HP}, {STAT_HP_MAX, GROW_HP}, {STAT_MP, GROW_MP},
-                                         {STAT_MP_MAX, GROW_MP}, {STAT_AP, GROW_AP},  {STAT_MG, GROW_MG},
-                                         {STAT_SP, GROW_SP},    {STAT_AR, GROW_AR}};
+    const std::pair<int, int> gains[] = {{STAT_HP, GROW_HP},     {STAT_HP_MAX, GROW_HP}, {STAT_MP, GROW_MP},
+                                         {STAT_MP_MAX, GROW_MP}, {STAT_AP, GROW_AP},     {STAT_MG, GROW_MG},
+                                         {STAT_SP, GROW_SP},     {STAT_AR, GROW_AR}};
     for (auto [stat, growth] : gains)
         stats[stat] = static_cast<int32_t>(std::min<int64_t>(int64_t{stats[stat]} + s[growth], mv::kMaxStat));
 }
@@ -145,8 +145,7 @@ void CMvpStage::Enter(const StageArgs*) {
 }
 
 void CMvpStage::Leave() {
-    for (int c = 0; c < kScoredCharacters; ++c)
-        ApplyGrowth(g_game.saveData.characters[c].baseStats, ranking.scores[c]);
+    for (int c = 0; c < kScoredCharacters; ++c) ApplyGrowth(g_game.saveData.characters[c].baseStats, ranking.scores[c]);
     StoreDrops(drops, dropCount);
     g_advScene.voice.Unload();
     g_advScene.se.Unload();

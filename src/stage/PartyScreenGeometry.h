@@ -73,9 +73,8 @@ constexpr POINT kInfoPos{440, 386};
 // The members' portraits: "data\adv\cutin\<sheet>.til", tile 0.
 constexpr const char* kPortraitFormat = "data\\adv\\cutin\\%s.til";
 constexpr int kMembers = 11;
-constexpr const char* kPortraits[kMembers] = {"CUA03_00", "CUB03_00", "CUC03_00", "CUD03_00",
-                                              "CUE03_00", "CUF03_00", "CUH03_00", "CUI03_00",
-                                              "CUJ03_00", "CUK03_00", "CUL03_00"};
+constexpr const char* kPortraits[kMembers] = {"CUA03_00", "CUB03_00", "CUC03_00", "CUD03_00", "CUE03_00", "CUF03_00",
+                                              "CUH03_00", "CUI03_00", "CUJ03_00", "CUK03_00", "CUL03_00"};
 constexpr POINT kPortraitPos{-63, -78};
 constexpr int kPortraitWidth = 300, kPortraitHeight = 420;  // of the demo sheets
 
@@ -87,7 +86,7 @@ struct StatusNumber {
     int x, y, stat;
 };
 // Stat indexes as in the save data's stat blocks.
-constexpr StatusNumber kStatusNumbers[] = {{39, 9, 0},  {78, 9, 1},   {39, 37, 2},  {78, 37, 3},
+constexpr StatusNumber kStatusNumbers[] = {{39, 9, 0},  {78, 9, 1},   {39, 37, 2}, {78, 37, 3},
                                            {166, 9, 5}, {166, 29, 6}, {166, 49, 7}};
 constexpr POINT kHpBarPos{11, 26}, kMpBarPos{11, 54};
 

@@ -36,7 +36,7 @@ constexpr int kCostColumn = 24;  // of the magic table
 
 constexpr const char* kSeFull = "SES_0004";
 // The display names by character id.
-constexpr const char* kNames[13] = {"リセ",   "ミナ",     "カノン", "セラ", "ユイ", "アルマ", "ルーナ",
+constexpr const char* kNames[13] = {"リセ",   "ミナ", "カノン",   "セラ",   "ユイ",   "アルマ", "ルーナ",
                                     "フィオ", "ネル", "ソフィア", "イリス", "ヴァン", "ヴァン"};
 constexpr const char* kNoMagicFormat = "%sが魔法を持っていません。\n魔法を持たせて下さい。";
 

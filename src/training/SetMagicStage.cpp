@@ -166,7 +166,8 @@ void CSetMagicStage::ShowSlots() {
             // Every look of the slot is the slotted magic's icon.
             const RECT icon = IconRect(id);
             for (int look = 0; look < 4; ++look)
-                CopyImageAndPlaneAt(&slot.widget.image, &icons.sheet, slot.widget.plane.Bytes() ? &slot.widget.plane : nullptr,
+                CopyImageAndPlaneAt(&slot.widget.image, &icons.sheet,
+                                    slot.widget.plane.Bytes() ? &slot.widget.plane : nullptr,
                                     icons.HasMask() ? &icons.mask : nullptr, look * sm::kIconSize, 0, &icon, 0);
             slot.widget.sprite.Invalidate();
         }

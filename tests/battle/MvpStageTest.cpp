@@ -20,8 +20,7 @@ MvpScore Score(int tookPart, std::array<int32_t, kGrowthStats> growth) {
 }
 
 TEST(MvpRankingTest, ScoresAreHundredthsOfTheGrowthAtMost99) {
-    const MvpScore scores[kScoredCharacters] = {Score(1, {12345, 9950, 99, 100, 9999, 0}), Score(0, {500}), {}, {},
-                                                {}};
+    const MvpScore scores[kScoredCharacters] = {Score(1, {12345, 9950, 99, 100, 9999, 0}), Score(0, {500}), {}, {}, {}};
     const MvpRanking r = RankMvp(scores);
     EXPECT_EQ((std::array<int32_t, 6>{r.scores[0][0], r.scores[0][1], r.scores[0][2], r.scores[0][3], r.scores[0][4],
                                       r.scores[0][5]}),

@@ -14,9 +14,9 @@ TEST(ScrollListTest, ThumbFillsTheTrackUntilTheListOverflows) {
         float scale;
         int height;
     } const cases[] = {
-        {0, 9, 206, 206.0f, 206},          {9, 9, 206, 206.0f, 206},
-        {12, 9, 206, 206.0f / 12, 154},    // trunc(206 / 12 x 9)
-        {10, 11, 266, 266.0f, 266},        {12, 11, 266, 266.0f / 12, 243},
+        {0, 9, 206, 206.0f, 206},         {9, 9, 206, 206.0f, 206},
+        {12, 9, 206, 206.0f / 12, 154},  // trunc(206 / 12 x 9)
+        {10, 11, 266, 266.0f, 266},       {12, 11, 266, 266.0f / 12, 243},
         {1000, 9, 206, 182.0f / 991, 24},  // the shortest thumb still spans the track
     };
     for (const Case& c : cases) {
@@ -61,7 +61,12 @@ TEST(ScrollListTest, StepsStopAtBothEnds) {
 TEST(PartyScreenTest, BarsHaveNoWidthWithoutAMaximum) {
     struct Case {
         int value, maximum, width;
-    } const cases[] = {{50, 100, 50}, {899, 899, 100}, {0, 0, 0}, {30, 0, 0}, {150, 100, 100}, {-5, 100, 0},
+    } const cases[] = {{50, 100, 50},
+                       {899, 899, 100},
+                       {0, 0, 0},
+                       {30, 0, 0},
+                       {150, 100, 100},
+                       {-5, 100, 0},
                        {2000000000, 2000000000, 100}};
     for (const Case& c : cases) EXPECT_EQ(BarWidth(c.value, c.maximum), c.width) << c.value << "/" << c.maximum;
 }
@@ -71,7 +76,7 @@ bool Nobody(int) { return false; }
 
 TEST(PartyScreenTest, MembersCycleWithWrapSkippingThoseWhoAreAway) {
     EXPECT_EQ(FirstMember(4, 11, Odd), 5);
-    EXPECT_EQ(FirstMember(12, 11, Odd), 1);   // outside: from 0
+    EXPECT_EQ(FirstMember(12, 11, Odd), 1);    // outside: from 0
     EXPECT_EQ(FirstMember(-1, 5, Nobody), 0);  // nobody: where the tries end
     EXPECT_EQ(StepMember(9, 1, 11, Odd), 1);   // 10 is away, wraps to 0, then 1
     EXPECT_EQ(StepMember(1, -1, 11, Odd), 9);
@@ -84,7 +89,7 @@ TEST(PartyScreenTest, TheMostAffectionateBattleMemberOfTheFirstFourSpeaks) {
     int variant = -1;
     EXPECT_EQ(BattleStartVoiceCharacter(&variant), -1);  // nobody in the battle
     for (int c = 0; c < 6; ++c) save.SetFlag(210 + c, TRUE);
-    save.SetRegister(1105, 50);  // character 4 never speaks
+    save.SetRegister(1105, 50);                         // character 4 never speaks
     EXPECT_EQ(BattleStartVoiceCharacter(&variant), 0);  // a tie: the lowest number
     EXPECT_EQ(variant, 0);
     save.SetRegister(1103, 7);

@@ -114,9 +114,9 @@ TEST_F(SetItemStageTest, FromTheTrainingSetupTheGirlsCycleAndARightClickCloses) 
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->member, 0);
     ClickControl(s->screen.arrows[1]);
-    EXPECT_EQ(s->member, 2);  // girl 1 is away
+    EXPECT_EQ(s->member, 2);                                   // girl 1 is away
     EXPECT_EQ(s->list.entries, (std::vector<int32_t>{1, 2}));  // item 0 is character 0's
-    for (int i = 0; i < 20; ++i) Frame();  // the portrait's slide
+    for (int i = 0; i < 20; ++i) Frame();                      // the portrait's slide
     EXPECT_EQ(s->screen.portraitSprite.dest.left, ps::kPortraitPos.x);
     EXPECT_EQ(g_game.frameTime, 16);
     Click(POINT{300, 300}, true);

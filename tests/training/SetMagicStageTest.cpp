@@ -25,7 +25,7 @@ TEST(MagicSlotsTest, AssignedMagicIsCompactedAndSortedByKind) {
     } const cases[] = {
         {{5, -1, -1, -1, -1, -1}, 2, {2, 5, -1, -1, -1, -1}, true},
         {{5, -1, -1, -1, -1, -1}, 26, {26, 5, -1, -1, -1, -1}, true},  // an upgrade sorts as its kind
-        {{-1, 7, -1, 3, -1, -1}, 30, {3, 30, 7, -1, -1, -1}, true},   // gaps close first
+        {{-1, 7, -1, 3, -1, -1}, 30, {3, 30, 7, -1, -1, -1}, true},    // gaps close first
         {{-1, -1, -1, -1, -1, -1}, 47, {47, -1, -1, -1, -1, -1}, true},
         {{9, 8, 7, 6, 5, 4}, 1, {9, 8, 7, 6, 5, 4}, false},  // full: nothing changes
     };
@@ -69,8 +69,8 @@ protected:
     CSetMagicStage* Open(int member) { return Push<CSetMagicStage>(kStageSetMagic, member); }
     Slots SlotsOf(int c) {
         Slots s;
-        std::copy(std::begin(g_game.saveData.characters[c].magicSlots), std::end(g_game.saveData.characters[c].magicSlots),
-                  s.begin());
+        std::copy(std::begin(g_game.saveData.characters[c].magicSlots),
+                  std::end(g_game.saveData.characters[c].magicSlots), s.begin());
         return s;
     }
 };

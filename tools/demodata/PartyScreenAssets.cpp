@@ -80,8 +80,7 @@ void DrawAtlas(DemoSink& sink) {
     DrawLabel(p, ps::kStatusPanel.left + 130, ps::kStatusPanel.top + 29, 12, "Sp", 0x00FFFFFF, &m);
     DrawLabel(p, ps::kStatusPanel.left + 130, ps::kStatusPanel.top + 49, 12, "Ar", 0x00FFFFFF, &m);
     static constexpr uint32_t kDigitColours[3] = {0x00FFFFFF, 0x00FFD040, 0x0080FF80};
-    for (int k = 0; k < 3; ++k)
-        Digits(p, m, ps::DigitStrip(k), ps::kDigitWidth, ps::kDigitHeight, kDigitColours[k]);
+    for (int k = 0; k < 3; ++k) Digits(p, m, ps::DigitStrip(k), ps::kDigitWidth, ps::kDigitHeight, kDigitColours[k]);
     p.FillRect(ps::kHpBar.left, ps::kHpBar.top, W(ps::kHpBar), H(ps::kHpBar), 0x0020E040);
     m.FillRect(ps::kHpBar.left, ps::kHpBar.top, W(ps::kHpBar), H(ps::kHpBar), 255);
     p.FillRect(ps::kMpBar.left, ps::kMpBar.top, W(ps::kMpBar), H(ps::kMpBar), 0x002060FF);
@@ -99,17 +98,16 @@ void DrawAtlas(DemoSink& sink) {
 }
 
 void DrawSheets(DemoSink& sink) {
-    CellSheet(sink, ps::kLabels, ps::kLabelWidth, ps::kLabelHeight * ps::kLabelCells, ps::kLabelWidth,
-              ps::kLabelHeight, 0x00503020, [](int n) {
-                  static const char* kNames[ps::kLabelCells] = {"DEPLOYMENT", "MAGIC SLOTS", "ITEMS (BATTLE)",
-                                                                "ITEMS"};
+    CellSheet(sink, ps::kLabels, ps::kLabelWidth, ps::kLabelHeight * ps::kLabelCells, ps::kLabelWidth, ps::kLabelHeight,
+              0x00503020, [](int n) {
+                  static const char* kNames[ps::kLabelCells] = {"DEPLOYMENT", "MAGIC SLOTS", "ITEMS (BATTLE)", "ITEMS"};
                   return std::string(kNames[n]);
               });
     CellSheet(sink, ps::kNamePlates, ps::kNamePlateWidth, ps::kNamePlateHeight * ps::kMembers, ps::kNamePlateWidth,
               ps::kNamePlateHeight, 0x00304050, [](int n) { return "MEMBER " + std::to_string(n); });
     CellSheet(sink, ps::kHelp, ps::kHelpWidth, ps::kHelpHeight * ps::kHelpCells, ps::kHelpWidth, ps::kHelpHeight,
               0x00204030, [](int n) {
-                  static const char* kNames[ps::kHelpCells] = {"help: deployment", "help: magic", "help: items",
+                  static const char* kNames[ps::kHelpCells] = {"help: deployment", "help: magic",    "help: items",
                                                                "help: start / OK", "help: previous", "help: next"};
                   return std::string(kNames[n]);
               });
@@ -219,7 +217,8 @@ DEMODATA_GENERATOR(PartyScreenSounds) {
     for (const char* letter : {"A", "B", "C", "D"})
         for (const char* variant : {"00", "01"})
             add(std::string("data\\audio\\voice\\VS") + letter + "03_" + variant + ".ogg", {440.0, 523.25}, 0.4);
-    for (const char* voice : mv::kVoices) add(std::string("data\\audio\\voice\\") + voice + ".ogg", {392.0, 587.3}, 0.4);
+    for (const char* voice : mv::kVoices)
+        add(std::string("data\\audio\\voice\\") + voice + ".ogg", {392.0, 587.3}, 0.4);
     add(std::string("data\\audio\\se\\") + mv::kSe + ".ogg", {783.99, 1046.5}, 0.3);
     return sink.errors.empty();
 }
