@@ -245,20 +245,20 @@ void CPartyScreen::RedrawStatus(int member) {
     if (namePlate.image.HasPixels()) namePlate.sprite.SetCellIndex(member);
     if (!status.image.HasPixels() || !hasAtlas) return;
     CAlphaPlane* target = status.plane.Bytes() ? &status.plane : nullptr;
-    CAlphaPlane* source = atlas.HasMask() ? &atlas.mask : nullptr;
-    CopyImageAndPlane(&status.image, &atlas.sheet, target, source, &ps::kStatusPanel, 0);
+    CAlphaPlane* mask = atlas.HasMask() ? &atlas.mask : nullptr;
+    CopyImageAndPlane(&status.image, &atlas.sheet, target, mask, &ps::kStatusPanel, 0);
     int32_t stats[kStatCount];
     TotalStats(stats, member);
     if (digits.image.HasPixels())
         for (const ps::StatusNumber& n : ps::kStatusNumbers)
             DrawNumberToImage(&status.image, target, &digits.image, digits.plane.Bytes() ? &digits.plane : nullptr, n.x,
                               n.y, stats[n.stat], 3, ps::kDigitAdvance);
+    // The bars' planes are added to the panel's.
     auto bar = [&](const RECT& source, POINT at, int value, int maximum) {
         const int w = BarWidth(value, maximum);
         if (w <= 0) return;
         const RECT r{source.left, source.top, source.left + w, source.bottom};
-        CopyImageAndPlaneAt(&status.image, &atlas.sheet, target, atlas.HasMask() ? &atlas.mask : nullptr, at.x, at.y,
-                            &r, 1);
+        CopyImageAndPlaneAt(&status.image, &atlas.sheet, target, mask, at.x, at.y, &r, 1);
     };
     bar(ps::kHpBar, ps::kHpBarPos, stats[STAT_HP], stats[STAT_HP_MAX]);
     bar(ps::kMpBar, ps::kMpBarPos, stats[STAT_MP], stats[STAT_MP_MAX]);
