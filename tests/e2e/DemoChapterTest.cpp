@@ -297,7 +297,7 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.itemStock[5], 1);
     // Before the field the first member's magic was taken off and slotted
     // again and the new equipment given to her (HP50 and Sp50).
-    EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(33));
     EXPECT_EQ(slotClicks, 2);
     EXPECT_EQ(equips, 1);
     EXPECT_EQ(girl.magicSlots[0], 24);
