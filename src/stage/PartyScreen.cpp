@@ -6,19 +6,10 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
-#include "sound/VoicePlayer.h"
 
 namespace ps = party_screen;
 
 namespace {
-
-constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
-
-// The affection registers of characters 0..3 and the story's progress.
-constexpr int kAffectionRegister = 1101, kVoiceCandidates = 4;
-constexpr int kProgressRegisterA = 1140, kProgressA = 5, kProgressRegisterB = 1130, kProgressB = 6;
-constexpr const char* kStartVoices[2][kVoiceCandidates] = {{"VSA03_00", "VSB03_00", "VSC03_00", "VSD03_00"},
-                                                           {"VSA03_01", "VSB03_01", "VSC03_01", "VSD03_01"}};
 
 void SetStyle(CSprite& s, int style, int param0 = 0, const void* aux = nullptr) {
     SpriteStyle st;
@@ -60,86 +51,6 @@ int StepMember(int from, int direction, int count, MemberTest test) {
 int BarWidth(int value, int maximum) {
     if (maximum <= 0) return 0;
     return static_cast<int>(std::clamp<int64_t>(int64_t{value} * 100 / maximum, 0, 100));
-}
-
-int BattleStartVoiceCharacter(int* variant) {
-    const CSaveData& save = g_game.saveData;
-    *variant = save.GetRegister(kProgressRegisterA) >= kProgressA && save.GetRegister(kProgressRegisterB) >= kProgressB;
-    int chosen = -1, best = -1;
-    for (int c = 0; c < kVoiceCandidates; ++c) {
-        if (!IsBattleMember(c)) continue;
-        const int affection = save.GetRegister(kAffectionRegister + c);
-        if (affection > best) {
-            best = affection;
-            chosen = c;
-        }
-    }
-    return chosen;
-}
-
-int PlayBattleStartVoice(CVoicePlayer& voice) {
-    int variant = 0;
-    const int c = BattleStartVoiceCharacter(&variant);
-    if (c < 0) return -1;
-    voice.SetName(kStartVoices[variant][c]);
-    voice.Play(TRUE);
-    return c;
-}
-
-void CFastFrameStep::Begin() {
-    g_game.frameTime = 16;
-    active = true;
-}
-
-void CFastFrameStep::End() {
-    if (!active) return;
-    g_game.frameTime = 33;
-    active = false;
-}
-
-void CPortraitSlide::Start(int dir) {
-    state = OUT;
-    counter = 0;
-    direction = dir;
-}
-
-bool CPortraitSlide::Step(CSprite& sprite) {
-    if (state == IDLE) return false;
-    sprite.MoveBy(kStep * direction, 0);
-    if (state == OUT) {
-        SetStyle(sprite, SPRITE_ALPHA, std::max(0, (7 - counter) * 32));
-        return ++counter == kSteps;
-    }
-    SetStyle(sprite, SPRITE_ALPHA, std::min(255, (counter + 1) * 32));
-    if (++counter == kSteps) {
-        state = IDLE;
-        counter = 0;
-        SetStyle(sprite, SPRITE_MASKED);
-    }
-    return false;
-}
-
-void CPortraitSlide::TurnIn(CSprite& sprite, POINT home) {
-    sprite.SetPosXY(home.x - kSteps * kStep * direction, home.y);
-    state = IN;
-    counter = 0;
-}
-
-void CVoiceReturn::Begin(CVoicePlayer& player) {
-    voice = &player;
-    PlayBattleStartVoice(player);
-    leaving = 1;
-    returned = 0;
-}
-
-void CVoiceReturn::Cut() {
-    if (voice) voice->Stop();
-}
-
-bool CVoiceReturn::Due() {
-    if (!leaving || returned || (voice && voice->IsPlaying())) return false;
-    returned = 1;
-    return true;
 }
 
 bool CPartyScreen::LoadAtlas() {
@@ -291,40 +202,4 @@ void CPartyScreen::ShowInfo(int cell) {
         return;
     }
     info.sprite.Show(TRUE);
-}
-
-void CListRows::Init(int count, int commandId, CUIControlList& controls) {
-    rows = std::min(count, kMaxRows);
-    for (int j = 0; j < rows; ++j) {
-        const POINT at = ps::RowPos(j);
-        button[j].SetCommandXYWH(commandId, j, at.x, at.y, ps::kRowWidth, ps::kRowHeight);
-        button[j].SetState(CUIButton::NORMAL);
-        controls.Add(&button[j]);
-    }
-    HideAll();
-}
-
-void CListRows::HideAll() {
-    for (int j = 0; j < rows; ++j) {
-        picture[j].sprite.Show(FALSE);
-        button[j].enabled = 0;
-        button[j].sprite = nullptr;
-    }
-}
-
-void CListRows::Show(int j, CScreenAtlas* sheet, const RECT& source) {
-    if (j < 0 || j >= rows) return;
-    const POINT at = ps::RowPos(j);
-    if (sheet && picture[j].Cut(sheet, source, 4, at.x, at.y, ps::kAnchor)) {
-        picture[j].sprite.Show(TRUE);
-        button[j].SetSprite(&picture[j].sprite, sheet->HasMask() ? kNoKey : sheet->key);
-    }
-    button[j].SetState(CUIButton::NORMAL);
-    button[j].enabled = 1;
-}
-
-int CListRows::RowAt(POINT p) const {
-    for (int j = 0; j < rows; ++j)
-        if (button[j].enabled && PtInRect(button[j].rect, p)) return j;
-    return -1;
 }
