@@ -134,11 +134,8 @@ void DrawMagicSheets(DemoSink& sink) {
     AddMasked(sink, sm::kIcons, icons, iconMask);
     CellSheet(sink, sm::kInfo, ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, ps::kInfoWidth, ps::kInfoHeight,
               0x00302840, [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
-    Picture digits(10 * sm::kCostDigitWidth, sm::kCostDigitHeight, 0);
-    Mask digitMask(digits.width, digits.height, 0);
-    Digits(digits, digitMask, RECT{0, 0, digits.width, digits.height}, sm::kCostDigitWidth, sm::kCostDigitHeight,
-           0x00FFE080);
-    AddMasked(sink, sm::kCostDigits, digits, digitMask);
+    // The small digits of the MP costs (set2number) are the battle menus'
+    // sheet, drawn with those.
 }
 
 void DrawItemSheets(DemoSink& sink) {
