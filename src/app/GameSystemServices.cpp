@@ -110,7 +110,8 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     // until a battle opens.
     g_battle.LoadGraphics();
     SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); },
-                         [] { g_battleFxPool.Clear(); }, [] { g_battleFxPool.RestoreSprites(); }});
+                         [] { g_battleFxPool.Clear(); }, [] { g_battleFxPool.RestoreSprites(); },
+                         [] { return g_battle.open != 0; }});
     CSaveData::SetNewGameResetHook([] { g_battle.ResetRewards(); });
     skipWorldCompose = 1;
     g_soundChannels.ResetFlags();

@@ -10,6 +10,7 @@
 #include "adv/HideWindowStage.h"
 #include "adv/ScenarioStages.h"
 #include "base/DebugTrace.h"
+#include "battle/BattlePrepStage.h"
 #include "battle/BattleResultStage.h"
 #include "battle/BattleStage.h"
 #include "battle/CommandStage.h"
@@ -17,6 +18,7 @@
 #include "battle/ItemUseStage.h"
 #include "battle/MagicSelectStage.h"
 #include "battle/MoveTargetStage.h"
+#include "battle/MvpStage.h"
 #include "battle/PairAttackSelectStage.h"
 #include "battle/SpecialSelectStage.h"
 #include "battlefx/BarrierHitStage.h"
@@ -45,6 +47,8 @@
 #include "stage/StageManager.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
+#include "training/SetItemStage.h"
+#include "training/SetMagicStage.h"
 #include "training/SpecialTrainingStage.h"
 
 namespace {
@@ -110,6 +114,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageItemUse, Make<CItemUseStage>),
     One(kStageNormalAttack, Make<CNormalAttackStage>),
     One(kStageUnitMove, Make<CUnitMoveStage>),
+    One(kStageBattlePrep, Make<CBattlePrepStage>),
+    One(kStageSetMagic, Make<CSetMagicStage>),
+    One(kStageSetItem, Make<CSetItemStage>),
+    One(kStageMvp, Make<CMvpStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
     SpecialCutIn(0, 0, Make<CSpecialCutInStage127>),

@@ -24,6 +24,7 @@ enum BattlePiece {
     PIECE_HEAL_DIGITS,
     PIECE_STATUS_ICONS_0,  // five rows, 22 pixels apart
     PIECE_LARGE_HP = PIECE_STATUS_ICONS_0 + 5,
+    PIECE_SELECT_MARKER,  // the deployment's marker over the chosen unit, six frames
     kBattlePieces,
 };
 
@@ -51,6 +52,7 @@ inline constexpr BattlePieceRect kBattlePieceRects[kBattlePieces] = {
     {"berserk", {552, 632, 640, 654}, 22, 22, true},
     {"sleep", {552, 654, 640, 676}, 22, 22, true},
     {"large HP", {616, 23, 718, 75}, 102, 26, true},
+    {"marker", {320, 0, 590, 33}, 45, 33, true},
 };
 constexpr int kBattleSheetWidth = 736, kBattleSheetHeight = 1210;
 

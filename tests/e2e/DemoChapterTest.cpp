@@ -13,6 +13,8 @@
 #include "archive/ArchiveManager.h"
 #include "battle/Battle.h"
 #include "battle/BattleFxPool.h"
+#include "battle/BattlePrepStage.h"
+#include "battle/MvpStage.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -28,6 +30,8 @@
 #include "support/HeadlessEnv.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
+#include "training/SetItemStage.h"
+#include "training/SetMagicStage.h"
 #include "training/SpecialTrainingStage.h"
 
 namespace {
@@ -115,6 +119,64 @@ protected:
                 }
                 break;
             }
+            case kStageSetMagic: {
+                // The magic slots: the first member's first magic taken off
+                // and slotted again, then on to the items tab.
+                auto* magic = dynamic_cast<CSetMagicStage*>(g_stageManager.GetTopStage());
+                if (!magic) return false;
+                if (magic->leaving.Waiting() || magic->screen.slide.Running()) break;
+                if (slotClicks == 0 && magic->slots[0].enabled) {
+                    ++slotClicks;
+                    ClickRect(magic->slots[0].rect);
+                } else if (slotClicks == 1 && magic->rows.button[0].enabled) {
+                    ++slotClicks;
+                    ClickRect(magic->rows.button[0].rect);
+                } else if (magic->screen.tabs[2].enabled) {
+                    ClickRect(magic->screen.tabs[2].rect);
+                } else {
+                    ClickRect(magic->screen.ok.rect);
+                }
+                break;
+            }
+            case kStageSetItem: {
+                // The items: the first one offered to a member who holds
+                // none, then the deployment (or back, outside a battle).
+                auto* items = dynamic_cast<CSetItemStage*>(g_stageManager.GetTopStage());
+                if (!items) return false;
+                if (items->leaving.Waiting() || items->screen.slide.Running()) break;
+                if (items->list.Count() > 0 && g_game.saveData.characters[items->member].equippedItem < 0) {
+                    ++equips;
+                    ClickRect(items->rows.button[0].rect);
+                } else if (items->preparation) {
+                    ClickRect(items->screen.tabs[0].rect);
+                } else {
+                    ClickRect(items->screen.ok.rect);
+                }
+                break;
+            }
+            case kStageBattlePrep: {
+                // The deployment: the chosen unit (the first one when none
+                // is) onto the back row's middle cell, then the start.
+                auto* prep = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
+                if (!prep) return false;
+                if (prep->leaving.Waiting()) break;
+                if (deployments == 0) {
+                    ++deployments;
+                    if (prep->selectedSlot < 0) ClickCell(g_battle.Unit(0, 0).cell);
+                    ClickCell(CellPos{0, 1, 2});
+                    break;
+                }
+                ClickRect(prep->screen.ok.rect);
+                break;
+            }
+            case kStageMvp: {
+                const auto* mvp = dynamic_cast<CMvpStage*>(g_stageManager.GetTopStage());
+                if (!mvp) return false;
+                if (mvp->frame <= mvp_screen::kSlideFrames) break;  // the cut-in slides in first
+                ++mvps;
+                Click();
+                break;
+            }
             case kStageDialogue: Click(438, 492); break;
             default: pilot.Step(); break;  // a battle's stages
             }
@@ -129,6 +191,10 @@ protected:
         Frame();
     }
     void ClickRect(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    void ClickCell(const CellPos& c) {
+        const POINT p = g_battle.GetCellPos(c.side, c.column, c.row, true);
+        Click(p.x - g_game.viewport.view.left, p.y - g_game.viewport.view.top);
+    }
     void StartStory(const char* function) {
         ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
         g_scriptHost.Push(1, function, "", "", "");
@@ -151,6 +217,7 @@ protected:
     testing_support::BattleAutopilot pilot;
     int pick = 0;
     int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
+    int slotClicks = 0, equips = 0, deployments = 0, mvps = 0;
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -227,7 +294,16 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
     EXPECT_EQ(g_game.saveData.itemStock[0], 0);
     EXPECT_EQ(g_game.saveData.itemStock[5], 1);
-    // A save written afterwards carries both.
+    // Before the field the first member's magic was taken off and slotted
+    // again and the new equipment given to her (HP50 and Sp50).
+    EXPECT_TRUE(g_advScene.record.IsMessageRead(33));
+    EXPECT_EQ(slotClicks, 2);
+    EXPECT_EQ(equips, 1);
+    EXPECT_EQ(girl.magicSlots[0], 24);
+    EXPECT_EQ(girl.equippedItem, 0);
+    EXPECT_EQ(girl.equipmentBonus[STAT_HP_MAX], 50);
+    EXPECT_EQ(girl.equipmentBonus[STAT_SP], 50);
+    // A save written afterwards carries them all.
     ASSERT_TRUE(g_game.saveData.Save(7));
     g_game.saveData.ResetForNewGame(0);
     ASSERT_TRUE(g_game.saveData.Load(7));
@@ -235,6 +311,9 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
     EXPECT_EQ(g_game.saveData.itemStock[0], 0);
+    EXPECT_EQ(g_game.saveData.characters[0].equippedItem, 0);
+    EXPECT_EQ(g_game.saveData.characters[0].equipmentBonus[STAT_SP], 50);
+    EXPECT_EQ(g_game.saveData.GetRegister(300), 1);
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
@@ -460,6 +539,18 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
     // The battles were shown on the way and closed again.
+    // The battle was prepared (a magic taken off and slotted again, the new
+    // equipment given, the first unit moved) and rewarded on the way.
+    EXPECT_EQ(slotClicks, 2);
+    EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
+    EXPECT_EQ(equips, 1);
+    EXPECT_EQ(g_game.saveData.characters[0].equippedItem, 0);
+    EXPECT_EQ(g_game.saveData.GetRegister(300), 1);
+    EXPECT_EQ(deployments, 1);
+    EXPECT_EQ(g_game.saveData.formation[0].column, 1);
+    EXPECT_EQ(g_game.saveData.formation[0].row, 2);
+    EXPECT_EQ(mvps, 1);
+    // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);
     for (const FxUnitSlot& u : g_battleFxPool.units) EXPECT_EQ(u.used, 0);

@@ -200,10 +200,10 @@ TEST_F(StageManagerTest, StageThatCannotBeBuiltLeavesTheStack) {
 
 TEST_F(StageManagerTest, GameFactoryTracesIdsNotBuiltYet) {
     CStageManager::SetFactory(CreateGameStage);
-    g_stageManager.SetStage(kStageMvp, STAGE_REPLACE);
+    g_stageManager.SetStage(kStageTrainingResult, STAGE_REPLACE);
     g_stageManager.Update();
     EXPECT_EQ(g_stageManager.StageCount(), 0);
-    EXPECT_TRUE(env.Traced("stage 45 is not built yet"));
+    EXPECT_TRUE(env.Traced("stage 23 is not built yet"));
 }
 
 TEST_F(StageManagerTest, ResetDeletesWithoutLeaveAndDropsThePending) {

@@ -148,6 +148,15 @@ bool BattleAutopilot::Step() {
     case kStageSpecialSelect: return false;  // it launches by itself
     case kStageDialogue: Click(retry ? kYes : kNo); return true;
     case kStageGameOver: Click(kAnywhere); return true;  // the picture: on to the title
+    // The preparation's tabs: OK (the start), which waits for the voice;
+    // the MVP screen: a click.
+    case kStageSetMagic:
+    case kStageSetItem:
+    case kStageBattlePrep:
+        if (steps_++ > 0) return false;
+        Click(kPrepOk);
+        return true;
+    case kStageMvp: Click(kAnywhere); return true;
     default: return false;
     }
 }

@@ -25,6 +25,8 @@ constexpr POINT ListRow(int row) { return POINT{115, 120 + 38 * row + 19}; }
 constexpr POINT kYes{438, 342};
 constexpr POINT kNo{525, 342};
 constexpr POINT kAnywhere{400, 300};
+// The OK (start) button of the preparation's tabs: 96 x 96 at (699, 458).
+constexpr POINT kPrepOk{747, 506};
 // Frames a click is given to reach its stage before the next one.
 constexpr int kSettleFrames = 3;
 }  // namespace autopilot

@@ -16,10 +16,10 @@ protected:
         DemoScreenTest::SetUp();
     }
     template <class Stage>
-    Stage* Push(int id) {
+    Stage* Push(int id, int arg = 1) {
         g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         Frame();
-        g_stageManager.SetStage(id, STAGE_PUSH, 1);
+        g_stageManager.SetStage(id, STAGE_PUSH, arg);
         Frame();
         EXPECT_EQ(Top(), id);
         return dynamic_cast<Stage*>(g_stageManager.GetTopStage());
