@@ -533,14 +533,26 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     // from its first turn, and on past the challenge not taken.
     ASSERT_TRUE(RunTo(kStageCommand));
     EXPECT_EQ(g_battle.turnCount, 1);
+    // The growth the MVP screen applies after it: maxima, AP, Mg, Sp, Ar.
+    auto grown = [] {
+        int sum = 0;
+        for (int c = 0; c < 3; ++c)
+            for (int stat : {STAT_HP_MAX, STAT_MP_MAX, STAT_AP, STAT_MG, STAT_SP, STAT_AR})
+                sum += g_game.saveData.characters[c].baseStats[stat];
+        return sum;
+    };
+    const int beforeBattle = grown();
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
+    const int afterBattle = grown();
+    EXPECT_GT(afterBattle, beforeBattle);
+    ASSERT_TRUE(g_game.saveData.Save(6));  // a save written after it
     EXPECT_GT(pilot.clicks[kStageCommand], 0);
     EXPECT_EQ(g_game.saveData.GetRegister(1110), 1);  // won
     EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
-    // The battles were shown on the way and closed again.
-    // The battle was prepared (a magic taken off and slotted again, the new
-    // equipment given, the first unit moved) and rewarded on the way.
+    // The battles were prepared (a magic taken off and slotted again, the
+    // new equipment given, the first unit moved) and rewarded on the way:
+    // the field and the won battle.
     EXPECT_EQ(slotClicks, 2);
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
     EXPECT_EQ(equips, 1);
@@ -549,7 +561,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(deployments, 1);
     EXPECT_EQ(g_game.saveData.formation[0].column, 1);
     EXPECT_EQ(g_game.saveData.formation[0].row, 2);
-    EXPECT_EQ(mvps, 1);
+    EXPECT_EQ(mvps, 2);
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);
@@ -574,6 +586,10 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(g_scriptHost.call, -1);
     EXPECT_TRUE(g_scriptHost.pending.empty());
     EXPECT_EQ(g_game.fixedStep, 1);
+    // The save written after the battle holds the grown stats.
+    g_game.saveData.ResetForNewGame(0);
+    ASSERT_TRUE(g_game.saveData.Load(6));
+    EXPECT_EQ(grown(), afterBattle);
 }
 
 // A save on the battle field, loaded while the next battle runs, brings
