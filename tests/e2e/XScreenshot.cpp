@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 bool XDisplayAvailable() {
     Display* d = XOpenDisplay(nullptr);
@@ -44,7 +46,10 @@ double BlendedShareOfScreen() {
     return ShareOfScreen([](unsigned long p) { return ((p >> 16) & 0xFF) > 40 && (p & 0xFF) > 40; });
 }
 
-bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+namespace {
+
+// The topmost mapped top-level window whose size `sameSize` says matches.
+bool FindTopLevel(int width, int height, bool sameSize, XWindowBox* out) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -54,7 +59,7 @@ bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
         for (unsigned i = count; i-- > 0 && !found;) {
             XWindowAttributes a;
             if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
-            if (a.width == notWidth && a.height == notHeight) continue;
+            if ((a.width == width && a.height == height) != sameSize) continue;
             *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
             found = true;
         }
@@ -63,6 +68,14 @@ bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
     XCloseDisplay(display);
     return found;
 }
+
+}  // namespace
+
+bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
+    return FindTopLevel(notWidth, notHeight, false, out);
+}
+
+bool FindTopLevelWindow(int width, int height, XWindowBox* out) { return FindTopLevel(width, height, true, out); }
 
 std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
     std::vector<uint32_t> pixels;
@@ -113,5 +126,39 @@ void QuickClick(const XWindowBox& window, int x, int y) {
         XSendEvent(display, window.id, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     XFlush(display);
+    XCloseDisplay(display);
+}
+
+void FocusAndPressKey(const XWindowBox& window, unsigned long keysym) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XSetInputFocus(display, window.id, RevertToParent, CurrentTime);
+    XSync(display, False);
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = display;
+        e.xkey.window = window.id;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.time = CurrentTime;
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(display, keysym);
+        XSendEvent(display, window.id, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+void PointerClick(const XWindowBox& window, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XTestFakeMotionEvent(display, DefaultScreen(display), window.x + x, window.y + y, CurrentTime);
+    XSync(display, False);
+    usleep(100 * 1000);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XSync(display, False);
+    usleep(100 * 1000);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
     XCloseDisplay(display);
 }
