@@ -121,9 +121,10 @@ BOOL CGameApp::InitInstance() {
     platform::SetWindowIcon(window, icon.argb, icon.width, icon.height);
     platform::ShowWindow(window, platform::SW_SHOW);
 
+    // Only a developer's start has the tools; F12 then never reaches the game.
     if (developer) {
         developerTools_ = std::make_unique<CDeveloperTools>();
-        frame_->developerKey = [this] { developerTools_->Open(); };
+        platform::SetToolWindowKey(VK_F12);
     }
     g_stageManager.SetStage(kStageLogo, STAGE_REPLACE, 0, nullptr);
     platform::SeedRand(platform::ClockMs());
@@ -132,11 +133,15 @@ BOOL CGameApp::InitInstance() {
 
 BOOL CGameApp::OnIdle(LONG) {
     g_game.Frame();
-    if (developerTools_) platform::UpdateToolWindow();
+    if (developerTools_) {
+        if (platform::TakeToolWindowKeyPress()) developerTools_->Open();
+        platform::UpdateToolWindow();
+    }
     return TRUE;
 }
 
 int CGameApp::ExitInstance() {
+    if (developerTools_) platform::SetToolWindowKey(0);
     developerTools_.reset();
     if (gameInitialised_) {
         g_game.Shutdown();

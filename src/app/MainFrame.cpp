@@ -20,12 +20,6 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return TRUE;  // never erased: the picture covers the whole client area
     case WM_PAINT: OnPaint(); return 0;
     case WM_CLOSE: DestroyWindow(); return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_F12 && developerKey) {
-            developerKey();
-            return 0;
-        }
-        return DefWindowProc(msg, wParam, lParam);
     default: return DefWindowProc(msg, wParam, lParam);
     }
 }

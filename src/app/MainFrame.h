@@ -3,8 +3,6 @@
 // itself to CGameSystem::OnWindowMessage before the default processing.
 #pragma once
 
-#include <functional>
-
 #include "platform/FrameWindow.h"
 
 // The single-instance guard's names.
@@ -17,10 +15,6 @@ public:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DestroyWindow() override;
-
-    // What F12 does; set only for a developer's start, else the key is the
-    // game's like any other.
-    std::function<void()> developerKey;
 
 private:
     int OnCreate(const platform::CREATESTRUCT* cs);

@@ -62,25 +62,28 @@ void StockFields(Dialog& dialog) {
     }
 }
 
+// The template's groups, top to bottom.
+struct Group {
+    const char8_t* caption;
+    void (*draw)(Dialog&);
+};
+constexpr Group kGroups[] = {
+    {u8"キャラクタ", CharacterList},
+    {u8"パラメータ", StatFields},
+    {u8"習得魔法", MagicBoxes},
+    {u8"素材", StockFields},
+};
+
 }  // namespace
 
 void DrawCharacterParamDialog(Dialog& dialog, const ViewPlace& place) {
     if (!dialog.open()) return;
-    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), ImGuiCond_Once);
-    if (ImGui::Begin(U8(u8"キャラクターパラメータ"))) {
-        BeginGroup(U8(u8"キャラクタ"));
-        CharacterList(dialog);
-        EndGroup();
-        BeginGroup(U8(u8"パラメータ"));
-        StatFields(dialog);
-        EndGroup();
-        BeginGroup(U8(u8"習得魔法"));
-        MagicBoxes(dialog);
-        EndGroup();
-        BeginGroup(U8(u8"素材"));
-        StockFields(dialog);
-        EndGroup();
+    if (BeginDialogWindow(U8(u8"キャラクターパラメータ"), place)) {
+        for (const Group& group : kGroups) {
+            BeginGroup(U8(group.caption));
+            group.draw(dialog);
+            EndGroup();
+        }
         ImGui::Separator();
         Button(dialog, Dialog::kOk);
     }

@@ -2,16 +2,14 @@
 // layout. Each draws nothing while its dialog is closed.
 #pragma once
 
+#include <string>
+
+#include "devtools/DialogWidgets.h"
 #include "save/CharacterParamDialog.h"
 #include "save/FlagEditDialog.h"
 #include "save/RegisterEditDialog.h"
 
 namespace devtools {
-
-// Where a view's window first appears in the tool window.
-struct ViewPlace {
-    float x, y, width, height;
-};
 
 void DrawCharacterParamDialog(CCharacterParamDialog& dialog, const ViewPlace& place);
 void DrawFlagEditDialog(CFlagEditDialog& dialog, const ViewPlace& place);

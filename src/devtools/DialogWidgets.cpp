@@ -14,6 +14,12 @@ std::string Utf8(std::string_view gameText) {
     return ascii ? std::string(gameText) : platform::SjisToUtf8(gameText);
 }
 
+bool BeginDialogWindow(const char* captionUtf8, const ViewPlace& place) {
+    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), ImGuiCond_Once);
+    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), ImGuiCond_Once);
+    return ImGui::Begin(captionUtf8);
+}
+
 void EditField(CDialogControls& dialog, int id, float width) {
     char text[64];
     std::snprintf(text, sizeof(text), "%s", Utf8(dialog.Text(id)).c_str());

@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kPerRow = 10;
 
-bool BeginDialogWindow(const char* captionUtf8, const ViewPlace& place) {
-    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), ImGuiCond_Once);
-    return ImGui::Begin(captionUtf8);
-}
-
 void PageButtons(CPagedDialog& dialog, std::initializer_list<int> extra) {
     ImGui::Separator();
     Button(dialog, CPagedDialog::kPrevious);

@@ -2,6 +2,7 @@
 // handles their controls, so nothing in them reacts.
 #include <imgui.h>
 
+#include <functional>
 #include <string>
 
 #include "devtools/DialogViews.h"
@@ -13,12 +14,10 @@ namespace {
 
 constexpr int kSpecialNumbers = 5;
 
-void Inert(const char* captionUtf8, const ViewPlace& place, void (*contents)(const void*), const void* data) {
-    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), ImGuiCond_Once);
-    if (ImGui::Begin(captionUtf8)) {
+void Inert(const char* captionUtf8, const ViewPlace& place, const std::function<void()>& contents) {
+    if (BeginDialogWindow(captionUtf8, place)) {
         ImGui::BeginDisabled();
-        contents(data);
+        contents();
         ImGui::EndDisabled();
     }
     ImGui::End();
@@ -32,43 +31,36 @@ void Box(const std::string& label) {
 }  // namespace
 
 void DrawScenarioSelectTemplate(const ViewPlace& place) {
-    Inert(
-        U8(u8"シナリオ選択"), place,
-        [](const void*) {
-            if (ImGui::BeginListBox("##scenarios", ImVec2(-1, 90))) ImGui::EndListBox();
-            ImGui::Button("OK");
-            ImGui::SameLine();
-            ImGui::Button(U8(u8"ｷｬﾝｾﾙ"));
-        },
-        nullptr);
+    Inert(U8(u8"シナリオ選択"), place, [] {
+        if (ImGui::BeginListBox("##scenarios", ImVec2(-1, 90))) ImGui::EndListBox();
+        ImGui::Button("OK");
+        ImGui::SameLine();
+        ImGui::Button(U8(u8"ｷｬﾝｾﾙ"));
+    });
 }
 
 void DrawSpecialSettingsTemplate(const ViewPlace& place, const std::string (&abbreviations)[kTraineeCount]) {
-    Inert(
-        U8(u8"スペシャル設定"), place,
-        [](const void* data) {
-            const auto& names = *static_cast<const std::string(*)[kTraineeCount]>(data);
-            for (const std::string& name : names) {
-                ImGui::PushID(&name);
-                ImGui::AlignTextToFramePadding();
-                ImGui::TextUnformatted(name.c_str());
-                for (int n = 1; n <= kSpecialNumbers; ++n) {
-                    ImGui::SameLine();
-                    Box(std::to_string(n));
-                }
-                ImGui::PopID();
+    Inert(U8(u8"スペシャル設定"), place, [&] {
+        for (const std::string& name : abbreviations) {
+            ImGui::PushID(&name);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(name.c_str());
+            for (int n = 1; n <= kSpecialNumbers; ++n) {
+                ImGui::SameLine();
+                Box(std::to_string(n));
             }
-            ImGui::Separator();
-            for (int n = 1; n <= 4; ++n) {
-                if (n > 1) ImGui::SameLine();
-                Box(U8(u8"触媒") + std::to_string(n));
-            }
-            Box(U8(u8"画像モード"));
-            Box(U8(u8"回想1"));
-            ImGui::SameLine();
-            Box(U8(u8"回想2"));
-        },
-        &abbreviations);
+            ImGui::PopID();
+        }
+        ImGui::Separator();
+        for (int n = 1; n <= 4; ++n) {
+            if (n > 1) ImGui::SameLine();
+            Box(U8(u8"触媒") + std::to_string(n));
+        }
+        Box(U8(u8"画像モード"));
+        Box(U8(u8"回想1"));
+        ImGui::SameLine();
+        Box(U8(u8"回想2"));
+    });
 }
 
 const char* ViewGlyphs() {

@@ -32,4 +32,11 @@ bool IsToolWindowOpen();
 // it when idle.
 void UpdateToolWindow();
 
+// The key (a VK code; 0 none) that asks for the tool window. Its presses
+// and releases never reach the game's queue, so no screen takes it for a
+// click; TakeToolWindowKeyPress tells whether it was pressed since the last
+// call.
+void SetToolWindowKey(int vk);
+bool TakeToolWindowKeyPress();
+
 }  // namespace platform

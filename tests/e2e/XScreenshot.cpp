@@ -1,9 +1,8 @@
 #include "XScreenshot.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <unistd.h>
 
 bool XDisplayAvailable() {
     Display* d = XOpenDisplay(nullptr);
@@ -48,8 +47,25 @@ double BlendedShareOfScreen() {
 
 namespace {
 
-// The topmost mapped top-level window whose size `sameSize` says matches.
-bool FindTopLevel(int width, int height, bool sameSize, XWindowBox* out) {
+// The process that owns the window, 0 when it does not say.
+long WindowPid(Display* display, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property != None && XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                                               &count, &after, &data) == Success) {
+        if (data && count == 1 && format == 32) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+    }
+    return pid;
+}
+
+// The topmost mapped top-level window that `wanted` accepts.
+template <class Wanted>
+bool FindTopLevel(Wanted wanted, XWindowBox* out, long pid = 0) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -59,7 +75,8 @@ bool FindTopLevel(int width, int height, bool sameSize, XWindowBox* out) {
         for (unsigned i = count; i-- > 0 && !found;) {
             XWindowAttributes a;
             if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
-            if ((a.width == width && a.height == height) != sameSize) continue;
+            if (!wanted(a.width, a.height)) continue;
+            if (pid && WindowPid(display, children[i]) != pid) continue;
             *out = XWindowBox{children[i], a.x, a.y, a.width, a.height};
             found = true;
         }
@@ -72,10 +89,12 @@ bool FindTopLevel(int width, int height, bool sameSize, XWindowBox* out) {
 }  // namespace
 
 bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out) {
-    return FindTopLevel(notWidth, notHeight, false, out);
+    return FindTopLevel([&](int w, int h) { return w != notWidth || h != notHeight; }, out);
 }
 
-bool FindTopLevelWindow(int width, int height, XWindowBox* out) { return FindTopLevel(width, height, true, out); }
+bool FindTopLevelWindow(int width, int height, XWindowBox* out, long pid) {
+    return FindTopLevel([&](int w, int h) { return w == width && h == height; }, out, pid);
+}
 
 std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
     std::vector<uint32_t> pixels;
@@ -126,39 +145,5 @@ void QuickClick(const XWindowBox& window, int x, int y) {
         XSendEvent(display, window.id, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     XFlush(display);
-    XCloseDisplay(display);
-}
-
-void FocusAndPressKey(const XWindowBox& window, unsigned long keysym) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    XSetInputFocus(display, window.id, RevertToParent, CurrentTime);
-    XSync(display, False);
-    for (int type : {KeyPress, KeyRelease}) {
-        XEvent e{};
-        e.xkey.type = type;
-        e.xkey.display = display;
-        e.xkey.window = window.id;
-        e.xkey.root = DefaultRootWindow(display);
-        e.xkey.time = CurrentTime;
-        e.xkey.same_screen = True;
-        e.xkey.keycode = XKeysymToKeycode(display, keysym);
-        XSendEvent(display, window.id, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XFlush(display);
-    XCloseDisplay(display);
-}
-
-void PointerClick(const XWindowBox& window, int x, int y) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    XTestFakeMotionEvent(display, DefaultScreen(display), window.x + x, window.y + y, CurrentTime);
-    XSync(display, False);
-    usleep(100 * 1000);
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XSync(display, False);
-    usleep(100 * 1000);
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XSync(display, False);
     XCloseDisplay(display);
 }

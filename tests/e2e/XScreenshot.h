@@ -19,17 +19,11 @@ struct XWindowBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 bool FindOtherTopLevelWindow(int notWidth, int notHeight, XWindowBox* out);
-// A mapped top-level window of exactly `width` x `height`.
-bool FindTopLevelWindow(int width, int height, XWindowBox* out);
+// A mapped top-level window of that size (of that process when pid is not
+// 0: the _NET_WM_PID the toolkit sets).
+bool FindTopLevelWindow(int width, int height, XWindowBox* out, long pid = 0);
 // The window's pixels as 0x00RRGGBB, row by row.
 std::vector<uint32_t> GrabWindow(const XWindowBox& window);
 // The pointer moved to (x, y) of the window, then a left button press and
 // its release sent back to back.
 void QuickClick(const XWindowBox& window, int x, int y);
-// A click of the X server's own pointer (XTest) at (x, y) of the window:
-// moved there, pressed for a moment, released. ImGui reads the pointer from
-// the desktop, where sent events do not reach.
-void PointerClick(const XWindowBox& window, int x, int y);
-// The keyboard focus given to the window, then a press and release of the
-// key with that X keysym sent to it.
-void FocusAndPressKey(const XWindowBox& window, unsigned long keysym);

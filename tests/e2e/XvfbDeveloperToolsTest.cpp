@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "XScreenshot.h"
+#include "XTestInput.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -25,28 +28,50 @@ using namespace std::chrono_literals;
 constexpr unsigned long kKeysymF12 = 0xFFC9;
 constexpr int kToolWidth = 1340, kToolHeight = 740;
 
+// A display number no server uses: no lock file, and no socket of it in the
+// file system or in the abstract namespace, where the servers of other
+// sandboxes on this machine show (a client would reach theirs first).
+int FreeDisplayNumber() {
+    std::string sockets;
+    if (FILE* f = std::fopen("/proc/net/unix", "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) sockets.append(buffer, n);
+        std::fclose(f);
+    }
+    for (int n = 100 + getpid() % 400; n < 1000; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+        if (sockets.find(socket + "\n") != std::string::npos) continue;
+        return n;
+    }
+    return -1;
+}
+
 // A private Xvfb; DISPLAY names it while it lives.
 class PrivateDisplay {
 public:
     PrivateDisplay() {
+        const int number = FreeDisplayNumber();
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (number < 0 || pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3600x1000x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            const std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "3600x1000x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        std::string number;
+        // The server writes its number once it takes clients.
+        std::string written;
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') written += c;
         close(fds[0]);
-        if (number.empty()) return;
+        if (written != std::to_string(number)) return;
         if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("DISPLAY", (":" + written).c_str(), 1);
         ready_ = XDisplayAvailable();
     }
     ~PrivateDisplay() {
@@ -68,7 +93,7 @@ private:
 // The built program, with folders of its own and no sound device.
 class RunningProgram {
 public:
-    explicit RunningProgram(bool developer) {
+    explicit RunningProgram(bool developer) : log_(folder_.File("program.log")) {
         const std::string exe = std::string(VELTRANE_BUILD_DIR) + "/veltrane2";
         const std::string runtime = folder_.File("runtime"), config = folder_.File("config");
         pid_ = fork();
@@ -78,6 +103,8 @@ public:
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VELTRANE2_TRACE", "1", 1);
+            if (FILE* log = std::freopen(log_.c_str(), "w", stderr)) dup2(fileno(log), 1);
             if (developer) execl(exe.c_str(), exe.c_str(), "--developer", static_cast<char*>(nullptr));
             else execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -94,8 +121,17 @@ public:
         waitpid(pid_, nullptr, 0);
     }
 
+    long pid() const { return pid_; }
+    // What the program said, and whether it still runs.
+    std::string Report() {
+        const std::vector<uint8_t> bytes = testing_support::ReadFile(log_);
+        const bool running = waitpid(pid_, nullptr, WNOHANG) == 0;
+        return std::string(running ? "running; " : "ended; ") + std::string(bytes.begin(), bytes.end());
+    }
+
 private:
     testing_support::TempFolder folder_;
+    std::string log_;
     pid_t pid_ = -1;
 };
 
@@ -141,7 +177,8 @@ TEST(XvfbDeveloperTools, F12OpensTheToolWindowBesideAnUnchangedGame) {
     if (!display.ready()) GTEST_SKIP() << "no Xvfb";
     RunningProgram program(true);
     XWindowBox game;
-    ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game); }, 30s)) << "no game window";
+    ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game, program.pid()); }, 30s))
+        << "no game window: " << program.Report();
     const std::vector<uint32_t> before = SettledPicture(game, 60s);
     ASSERT_FALSE(before.empty()) << "the game's picture did not settle";
 
@@ -174,7 +211,8 @@ TEST(XvfbDeveloperTools, WithoutTheSwitchF12OpensNothing) {
     if (!display.ready()) GTEST_SKIP() << "no Xvfb";
     RunningProgram program(false);
     XWindowBox game, other;
-    ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game); }, 30s)) << "no game window";
+    ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game, program.pid()); }, 30s))
+        << "no game window: " << program.Report();
     ASSERT_FALSE(SettledPicture(game, 60s).empty());
     FocusAndPressKey(game, kKeysymF12);
     EXPECT_FALSE(WaitFor([&] { return FindOtherTopLevelWindow(800, 600, &other); }, 3s));
