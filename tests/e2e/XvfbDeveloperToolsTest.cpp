@@ -60,7 +60,7 @@ public:
             close(fds[0]);
             const std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "3600x1000x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
