@@ -53,7 +53,7 @@ void DrawSpecialSettingsTemplate(const ViewPlace& place, const std::string (&abb
         }
         ImGui::Separator();
         for (int n = 1; n <= 4; ++n) {
-            if (n > 1) ImGui::SameLine();
+            if (n % 2 == 0) ImGui::SameLine();  // two rows of two
             Box(U8(u8"触媒") + std::to_string(n));
         }
         Box(U8(u8"画像モード"));

@@ -10,6 +10,7 @@
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SdlEvents.h"
 #include "platform/SdlMessageBox.h"
 #include "platform/SdlToolWindow.h"
 
@@ -306,6 +307,9 @@ private:
             ApplyTextInput();
             return;
         }
+        // Late events of a window already closed are no one's.
+        const Uint32 id = SdlEventWindowId(e);
+        if (id != 0 && window_ && id != SDL_GetWindowID(window_)) return;
         switch (e.type) {
         // SDL_QUIT is not a close request: it follows the window's own close
         // event (which would ask the quit question twice), and signals are
