@@ -9,6 +9,7 @@
 #include "platform/Console.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
+#include "platform/ToolWindow.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 #include "stage/StageManager.h"
@@ -120,6 +121,11 @@ BOOL CGameApp::InitInstance() {
     platform::SetWindowIcon(window, icon.argb, icon.width, icon.height);
     platform::ShowWindow(window, platform::SW_SHOW);
 
+    // Only a developer's start has the tools; F12 then never reaches the game.
+    if (developer) {
+        developerTools_ = std::make_unique<CDeveloperTools>();
+        platform::SetToolWindowKey(VK_F12);
+    }
     g_stageManager.SetStage(kStageLogo, STAGE_REPLACE, 0, nullptr);
     platform::SeedRand(platform::ClockMs());
     return TRUE;
@@ -127,10 +133,16 @@ BOOL CGameApp::InitInstance() {
 
 BOOL CGameApp::OnIdle(LONG) {
     g_game.Frame();
+    if (developerTools_) {
+        if (platform::TakeToolWindowKeyPress()) developerTools_->Open();
+        platform::UpdateToolWindow();
+    }
     return TRUE;
 }
 
 int CGameApp::ExitInstance() {
+    if (developerTools_) platform::SetToolWindowKey(0);
+    developerTools_.reset();
     if (gameInitialised_) {
         g_game.Shutdown();
         gameInitialised_ = false;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "devtools/DeveloperTools.h"
 #include "platform/Application.h"
 
 class CGameApp : public platform::Application {
@@ -21,7 +22,11 @@ public:
     // the file and the program ends with exit code 1.
     BOOL CheckGameFiles(HWND window);
 
+    // Started with the developer switch: F12 opens the developer tools.
+    bool developer = false;
+
 private:
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CDeveloperTools> developerTools_;
     bool gameInitialised_ = false;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ToolWindow.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -71,6 +72,15 @@ public:
     // values of Messages.h; the default button is the first unless
     // MB_DEFBUTTON2 is given.
     virtual int ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) = 0;
+
+    // The developer tool window (ToolWindow.h). A backend without one keeps
+    // these defaults. A backend with one keeps every event of it away from
+    // the Report* calls, and reports the focus as lost only when neither
+    // window has it.
+    virtual bool OpenToolWindow(ToolWindowSpec spec) { return false; }
+    virtual void CloseToolWindow() {}
+    virtual bool IsToolWindowOpen() const { return false; }
+    virtual void UpdateToolWindow() {}
 };
 
 // Installs the backend that the platform uses from now on (replacing and

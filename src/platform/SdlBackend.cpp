@@ -10,7 +10,9 @@
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SdlEvents.h"
 #include "platform/SdlMessageBox.h"
+#include "platform/SdlToolWindow.h"
 
 namespace platform {
 namespace {
@@ -69,6 +71,7 @@ int ToCharCode(SDL_Keycode key, Uint16 mod) {
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
+        tool_.Close();
         CloseWindow();
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -158,18 +161,33 @@ public:
         if (!initialised_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+        ReportApplicationFocus();
     }
 
     void WaitForEvents(uint32_t ms) override {
         SDL_Event e;
-        if (initialised_ && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Handle(e);
+        if (initialised_ && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+            Handle(e);
+            ReportApplicationFocus();
+        }
     }
 
     void SetTextInput(bool on) override {
         textInput_ = on;
-        if (!initialised_) return;
-        if (on) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        ApplyTextInput();
+    }
+
+    bool OpenToolWindow(ToolWindowSpec spec) override {
+        return InitVideo() && tool_.Open(std::move(spec), window_);
+    }
+    void CloseToolWindow() override {
+        tool_.Close();
+        ApplyTextInput();
+    }
+    bool IsToolWindowOpen() const override { return tool_.IsOpen(); }
+    void UpdateToolWindow() override {
+        tool_.Update();
+        ApplyTextInput();
     }
 
     DisplayMode DesktopMode() override {
@@ -263,7 +281,35 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
+    // Text input runs while the game asks for it or a field of the tool
+    // window has the keyboard.
+    void ApplyTextInput() {
+        if (!initialised_) return;
+        const bool on = textInput_ || tool_.WantsText();
+        if (on == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+
+    // The keyboard moving between the game's window and the tool window is
+    // no change of the application's focus: it is reported once the events
+    // of a pump are handled, and only when it changed.
+    void ReportApplicationFocus() {
+        const bool active = gameFocus_ || tool_.HasKeyboard();
+        if (active == reportedFocus_) return;
+        reportedFocus_ = active;
+        ReportFocus(active);
+    }
+
     void Handle(const SDL_Event& e) {
+        if (tool_.Owns(e)) {
+            tool_.Handle(e);
+            ApplyTextInput();
+            return;
+        }
+        // Late events of a window already closed are no one's.
+        const Uint32 id = SdlEventWindowId(e);
+        if (id != 0 && window_ && id != SDL_GetWindowID(window_)) return;
         switch (e.type) {
         // SDL_QUIT is not a close request: it follows the window's own close
         // event (which would ask the quit question twice), and signals are
@@ -271,8 +317,8 @@ private:
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: ReportCloseRequest(); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: ReportFocus(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: ReportFocus(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: gameFocus_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: gameFocus_ = false; break;
             case SDL_WINDOWEVENT_MINIMIZED: ReportMinimized(true); break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: ReportMinimized(false); break;
@@ -328,6 +374,9 @@ private:
 
     bool initialised_ = false;
     bool textInput_ = false;
+    bool gameFocus_ = false;
+    bool reportedFocus_ = false;
+    SdlToolWindow tool_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

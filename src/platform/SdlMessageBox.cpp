@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/MessageBoxView.h"
+#include "platform/SdlEvents.h"
 #include "platform/Messages.h"
 #include "platform/TerminationSignal.h"
 
@@ -66,18 +67,6 @@ struct BoxWindow {
     }
 };
 
-Uint32 EventWindowId(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 int RunSdlMessageBox(SDL_Window* parent, const std::function<void()>& repaintParent, const std::string& textUtf8,
@@ -101,7 +90,7 @@ int RunSdlMessageBox(SDL_Window* parent, const std::function<void()>& repaintPar
         if (TerminationRequested()) return view.CancelAnswer();
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 50)) continue;
-        const Uint32 id = EventWindowId(e);
+        const Uint32 id = SdlEventWindowId(e);
         if (id != boxId) {
             const bool parentExposed =
                 id == parentId && e.type == SDL_WINDOWEVENT &&

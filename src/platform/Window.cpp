@@ -14,6 +14,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Sjis.h"
 #include "platform/TerminationSignal.h"
+#include "platform/ToolWindow.h"
 
 namespace platform {
 
@@ -51,6 +52,8 @@ struct Core {
     bool buttons[3] = {};
     POINT cursor{0, 0};
     uint64_t updates = 0;
+    int toolKey = 0;
+    bool toolKeyPressed = false;
 };
 
 Core& C() {
@@ -468,6 +471,10 @@ void ReportKey(int vk, bool down, bool repeat, int charCode) {
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     vk &= 0xFF;
+    if (c.toolKey != 0 && vk == c.toolKey) {
+        if (down && !repeat) c.toolKeyPressed = true;
+        return;
+    }
     c.physDown[vk] = down;
     const bool alt = c.physDown[VK_MENU] || vk == VK_MENU;
     // Repeat count 1; bit 29 Alt held; bit 30 the key was down before; bit
@@ -478,6 +485,21 @@ void ReportKey(int vk, bool down, bool repeat, int charCode) {
     if (!down) l |= 1u << 31;
     UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     EnqueueInput(msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(static_cast<int32_t>(l)), down ? charCode : 0);
+}
+
+void SetToolWindowKey(int vk) {
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    c.toolKey = vk & 0xFF;
+    c.toolKeyPressed = false;
+}
+
+bool TakeToolWindowKeyPress() {
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    const bool pressed = c.toolKeyPressed;
+    c.toolKeyPressed = false;
+    return pressed;
 }
 
 void ReportFocus(bool active) {

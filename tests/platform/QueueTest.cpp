@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FrameWindow.h"
 #include "platform/Input.h"
+#include "platform/ToolWindow.h"
 #include "platform/Window.h"
 #include "support/HeadlessEnv.h"
 
@@ -109,6 +110,23 @@ TEST_F(QueueTest, KeyStateFollowsRetrievedMessages) {
     platform::ReportKey(VK_CONTROL, false, false, 0);
     platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
     EXPECT_GE(platform::GetKeyState(VK_CONTROL), 0);
+}
+
+// The tool window's key is the developer's: no screen of the game sees it,
+// and it is not remembered once no key is set.
+TEST_F(QueueTest, TheToolWindowKeyNeverReachesTheQueue) {
+    platform::SetToolWindowKey(VK_F12);
+    platform::ReportKey(VK_F12, true, false, 0);
+    platform::ReportKey(VK_F12, true, true, 0);
+    platform::ReportKey(VK_F12, false, false, 0);
+    platform::ReportKey(VK_F1, true, false, 0);
+    EXPECT_EQ(Drain(), (std::vector<UINT>{WM_KEYDOWN}));
+    EXPECT_TRUE(platform::TakeToolWindowKeyPress());
+    EXPECT_FALSE(platform::TakeToolWindowKeyPress());
+    platform::SetToolWindowKey(0);
+    platform::ReportKey(VK_F12, true, false, 0);
+    EXPECT_FALSE(platform::TakeToolWindowKeyPress());
+    EXPECT_EQ(Drain(), (std::vector<UINT>{WM_KEYDOWN}));
 }
 
 TEST_F(QueueTest, CharIsQueuedBeforeTheKeyDownIsDispatched) {
