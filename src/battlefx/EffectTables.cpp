@@ -499,6 +499,8 @@ int TilesNeeded(const Track& t) {
         break;
     case Tiles::Fixed: break;
     }
+    // A converging sprite reaches its point on tile moveFrames.
+    if (t.motion == Motion::Converge) need = std::max(need, t.moveFrames + 1);
     return need;
 }
 

@@ -292,3 +292,222 @@ TEST_F(BattleEffects, ASpecialShowsItsTilesWhereItsTableSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Part's rules one by one, each on its effect, frame by frame through
+// the Impact (`n` is the Impact frame just run).
+class EffectRules : public BattleEffects {
+public:
+    void SetUp() override {
+        BattleEffects::SetUp();
+        WriteAllSheets();
+    }
+    // The stage entered on the enemy's cell 6 alone and run up to the
+    // first Impact frame.
+    std::unique_ptr<CTrackEffectStage> StartOnCell6(int id, BattleAction a = OnCell6()) {
+        auto stage = Make(id);
+        EnterWith(*stage, 0, a);
+        RunToImpactFrame(*stage, 0);
+        return stage;
+    }
+    static BattleAction OnCell6() {
+        BattleAction a = Spell();
+        for (int k = 0; k < 9; ++k) a.targets[k] = k == 6;
+        return a;
+    }
+    static void Next(CTrackEffectStage& s) { s.Update(); }
+    static const CSprite& SpriteOf(const CTrackEffectStage& s, size_t i) { return *s.Runs().at(i).sprite; }
+};
+
+TEST_F(EffectRules, TheSecondWaveStartsTheFrameAfterTheFirstHasFinished) {
+    auto s = StartOnCell6(50);
+    ASSERT_EQ(s->Runs().size(), 22u);
+    // Wave 1: ten sprites, three frames apart, six tiles each: the last
+    // runs frames 27..32 and is found finished on 33; wave 2 starts on 34.
+    int lastShown = -1, firstOfWave2 = -1;
+    for (int n = 1; n < 60 && firstOfWave2 < 0; ++n) {
+        Next(*s);
+        if (SpriteOf(*s, 9).visible) lastShown = n;
+        if (SpriteOf(*s, 10).visible) firstOfWave2 = n;
+        for (size_t j = 10; j < 22; ++j)
+            if (SpriteOf(*s, j).visible) EXPECT_FALSE(SpriteOf(*s, 9).visible) << n;
+    }
+    EXPECT_EQ(lastShown, 32);
+    EXPECT_EQ(firstOfWave2, 34);
+    // Sprite 1 (pattern 1) shows the second sheet, bounded by the first.
+    EXPECT_EQ(s->Runs()[1].sheet.get(), s->Runs()[2].sheet.get());
+    EXPECT_NE(s->Runs()[0].sheet.get(), s->Runs()[1].sheet.get());
+    s->Leave();
+}
+
+TEST_F(EffectRules, TheDoubleSixWaitsForAllTwentyFourSprites) {
+    auto s = StartOnCell6(71);
+    ASSERT_EQ(s->Runs().size(), 24u);
+    // The last EFA01_001 sprite (partner of the start 22) starts on 47 and
+    // shows six tiles: the recover begins on frame 53, not before.
+    int lastStart = 0;
+    for (const auto& r : s->Runs()) lastStart = std::max(lastStart, r.start);
+    EXPECT_EQ(lastStart, 47);
+    int n = 0;
+    while (s->state == EFFECT_IMPACT && n < 200) {
+        Next(*s);
+        ++n;
+    }
+    EXPECT_EQ(n, 53);
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+TEST_F(EffectRules, SpritesConvergeOntoTheirCellsOverTwentyTiles) {
+    auto s = StartOnCell6(78);
+    const CTrackEffectStage::Run& r = s->Runs()[0];
+    ASSERT_TRUE(r.placed);
+    // Frame 0 (t = 0): at the first point + (46, 46) less (46, 46) x 20 x
+    // 0.05 from it: the start point itself.
+    EXPECT_EQ(r.sprite->dest.left, r.at.x + 46);
+    EXPECT_EQ(r.sprite->dest.top, r.at.y + 46);
+    for (int n = 1; n <= 10; ++n) Next(*s);  // t = 5
+    EXPECT_EQ(r.sprite->dest.left, r.at.x + static_cast<int>(15 * 46 * 0.05));
+    for (int n = 11; n <= 40; ++n) Next(*s);  // t = 20
+    EXPECT_EQ(r.sprite->dest.left, r.at.x);
+    EXPECT_EQ(r.sprite->dest.top, r.at.y);
+    s->Leave();
+}
+
+TEST_F(EffectRules, TheBarrierFormsOnThePartyGridWhoeverCastsIt) {
+    BattleAction a{};
+    a.skill = 6;
+    a.sides = 2;  // an enemy on its own side
+    a.targets[6] = 1;
+    a.caster = CellPos{1, 0, 2};
+    auto s = StartOnCell6(67, a);
+    const POINT c = g_battle.GetCellPos(0, 0, 0, true);
+    EXPECT_EQ(SpriteOf(*s, 0).dest.left, c.x + 49);
+    EXPECT_EQ(SpriteOf(*s, 0).dest.top, c.y - 169);
+    while (s->state == EFFECT_IMPACT) Next(*s);
+    // It keeps its last tile after the impact.
+    EXPECT_TRUE(SpriteOf(*s, 0).visible);
+    EXPECT_EQ(SpriteOf(*s, 0).tileIndex, SpriteOf(*s, 0).tileSet->TileCount() - 1);
+    s->Leave();
+    EXPECT_TRUE(g_battle.barrierSprite.visible);
+}
+
+TEST_F(EffectRules, TheRingBrightensTurnsAndEndsOnFrame48) {
+    auto s = StartOnCell6(48);
+    const CSprite& ring = SpriteOf(*s, 0);
+    struct Frame {
+        int n, style, param;
+    };
+    // {9, 8 - n / 2} over 0..15, plain add until 31, {9, (n - 32) / 2 + 1}
+    // over 32..47.
+    constexpr Frame kFrames[] = {{0, 9, 8}, {3, 9, 7}, {15, 9, 1}, {16, 3, 0}, {31, 3, 0}, {32, 9, 1}, {47, 9, 8}};
+    for (int n = 0, f = 0; n < 48; ++n) {
+        if (n > 0) Next(*s);
+        EXPECT_EQ(ring.tileIndex, n % 30) << n;
+        if (f < static_cast<int>(std::size(kFrames)) && kFrames[f].n == n) {
+            EXPECT_EQ(ring.style.style, kFrames[f].style) << n;
+            EXPECT_EQ(ring.style.param0, kFrames[f].param) << n;
+            ++f;
+        }
+    }
+    EXPECT_EQ(s->state, EFFECT_IMPACT);
+    Next(*s);  // frame 48
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    EXPECT_FALSE(ring.visible);
+    s->Leave();
+}
+
+TEST_F(EffectRules, AFinishedSpriteFadesBySixteenAFrame) {
+    auto s = StartOnCell6(56);
+    const CSprite& sp = SpriteOf(*s, 0);  // starts on frame 40, six tiles at pace 2
+    for (int n = 1; n <= 51; ++n) Next(*s);
+    EXPECT_EQ(sp.tileIndex, 5);
+    EXPECT_EQ(sp.style.style, 3);
+    Next(*s);  // 52: past the last tile
+    EXPECT_TRUE(sp.visible);
+    EXPECT_EQ(sp.style.style, SPRITE_ALPHA);
+    EXPECT_EQ(sp.style.param0, 239);
+    for (int n = 53; n <= 66; ++n) Next(*s);
+    EXPECT_EQ(sp.style.param0, 15);
+    Next(*s);
+    EXPECT_FALSE(sp.visible);
+    s->Leave();
+}
+
+TEST_F(EffectRules, TheSpecialBladeStartsFromTheCastersCellOnTheTargetGrid) {
+    BattleAction a = Spell();
+    a.caster = CellPos{0, 2, 1};
+    PlaceBattleUnit(0, 2, 1, 3, 3);
+    auto s = StartOnCell6(92, a);
+    const POINT p0 = g_battle.GetCellPos(1, 2, 1, false);
+    EXPECT_EQ(SpriteOf(*s, 0).dest.left, p0.x - 472);
+    EXPECT_EQ(SpriteOf(*s, 0).dest.top, p0.y + 177);
+    s->Leave();
+}
+
+TEST_F(EffectRules, TheFallingObjectDropsThenRestsOnItsSecondTile) {
+    for (int tiles : {6, 1}) {
+        WriteSheet("EFA34_200", tiles);
+        fx::ClearSheetCache();
+        g_stageManager.Reset();
+        // Stage 95 draws at fixed world points whatever is targeted.
+        BattleAction a = OnCell6();
+        a.targets[6] = 0;
+        a.targets[3] = 1;
+        auto s = StartOnCell6(95, a);
+        const CSprite& obj = SpriteOf(*s, 0);
+        EXPECT_EQ(obj.dest.left, 586);
+        EXPECT_EQ(obj.dest.top, -51 + 48);
+        for (int n = 1; n <= 5; ++n) Next(*s);
+        EXPECT_EQ(obj.dest.top, -51 + 240);
+        EXPECT_EQ(obj.tileIndex, tiles > 1 ? 1 : 0) << tiles;
+        EXPECT_EQ(SpriteOf(*s, 1).dest.left, 496);
+        EXPECT_TRUE(SpriteOf(*s, 1).visible);
+        s->Leave();
+    }
+}
+
+TEST_F(EffectRules, TheChimeEndsOnceItsSoundHasEnded) {
+    auto start = [&] {
+        g_stageManager.Reset();
+        auto s = Make(88);
+        EnterWith(*s, 0, OnCell6());
+        for (int n = 0; n < 100 && s->state != EFFECT_IMPACT && s->state != EFFECT_RECOVER; ++n) s->Update();
+        s->Update();  // Impact frame 0
+        return s;
+    };
+    // No sound loaded: the recover starts on the first Impact frame.
+    auto s = start();
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+    // It waits for a sound that plays.
+    WriteSe("SEB_0089");
+    auto t = start();
+    EXPECT_EQ(t->state, EFFECT_IMPACT);
+    EXPECT_TRUE(g_battle.effectSe[0].IsPlaying());
+    t->Leave();
+}
+
+TEST_F(EffectRules, TheSpinRingsOncePerTurnOfEachSheetAndKeepsItsTile) {
+    WriteSheet("EFA33_000", 10);
+    WriteSheet("EFA33_001", 7);
+    fx::ClearSheetCache();
+    auto s = StartOnCell6(91);
+    const CSprite& sp = SpriteOf(*s, 0);
+    EXPECT_EQ(sp.tileIndex, 0);
+    for (int n = 1; n <= 71; ++n) Next(*s);
+    EXPECT_EQ(sp.tileIndex, 71 % 10);
+    Next(*s);  // 72: the second sheet, the index going on from 1 to 2
+    EXPECT_EQ(sp.tileSet->TileCount(), 7);
+    EXPECT_EQ(sp.tileIndex, 2);
+    // Frame 72 + 5 wraps to tile 0 of the second sheet.
+    for (int n = 73; n <= 77; ++n) Next(*s);
+    EXPECT_EQ(sp.tileIndex, 0);
+    while (s->state == EFFECT_IMPACT && s->counter < 400) Next(*s);
+    EXPECT_EQ(s->counter, 144);  // silent channel 1: ends on 144 at once
+    EXPECT_FALSE(sp.visible);
+    s->Leave();
+}
+
+}  // namespace
