@@ -20,7 +20,6 @@ namespace {
 using namespace demodata;
 
 constexpr int kCardW = 48, kCardH = 44;
-constexpr int kCardColumns = 8;
 // Tiles of a sheet whose length no schedule fixes: 12 cards, 24 frames at
 // the slower pace.
 constexpr int kPlainTiles = 12;
@@ -40,13 +39,13 @@ uint32_t Hue(int k) {
 
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const int tiles = std::max(need.tiles, kPlainTiles);
-    const int columns = std::min(tiles, kCardColumns), rows = (tiles + kCardColumns - 1) / kCardColumns;
-    Picture sheet(kCardW * columns, kCardH * rows, 0);
+    // One row: the sheet's tile count is its width in cards.
+    Picture sheet(kCardW * tiles, kCardH, 0);
     Mask m(sheet.width, sheet.height, 0);
     const std::string effect = "fx" + std::to_string(EffectOf(need.name));
     const std::string name = std::string(need.name).substr(2);  // "A14_000"
     for (int t = 0; t < tiles; ++t) {
-        const int x0 = (t % kCardColumns) * kCardW, y0 = (t / kCardColumns) * kCardH;
+        const int x0 = t * kCardW, y0 = 0;
         sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
         sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
         for (int y = 0; y < kCardH; ++y)
