@@ -511,3 +511,61 @@ TEST_F(EffectRules, TheSpinRingsOncePerTurnOfEachSheetAndKeepsItsTile) {
 }
 
 }  // namespace
+
+namespace {
+
+class EffectSounds : public EffectRules {
+public:
+    void SetUp() override {
+        EffectRules::SetUp();
+        for (const fx::EffectClass& c : fx::EffectClasses())
+            for (const fx::SoundLoad& s : c.def->sounds) WriteSe(s.name);
+        // Long enough for the impacts to reach their later cues.
+        for (const char* name : {"EFA15_000", "EFA01_100"}) WriteSheet(name, 30);
+        fx::ClearSheetCache();
+    }
+    static bool Playing(int c) { return g_battle.effectSe[c].IsPlaying() != FALSE; }
+};
+
+TEST_F(EffectSounds, CuesSoundOnTheirFramesAndLoopsStopWithTheirSprites) {
+    // Stage 53: channel 0 on frame 0, channel 1 first on frame 20.
+    auto s = StartOnCell6(53);
+    EXPECT_TRUE(Playing(0));
+    for (int n = 1; n < 20; ++n) {
+        Next(*s);
+        EXPECT_FALSE(Playing(1)) << n;
+    }
+    Next(*s);
+    EXPECT_TRUE(Playing(1));
+    s->Leave();
+
+    // Stage 47: sprite 2 sounds channel 2 at its start (frame 4) and
+    // channel 8 26 frames later.
+    g_stageManager.Reset();
+    auto t = StartOnCell6(47);
+    for (int n = 1; n < 4; ++n) Next(*t);
+    EXPECT_FALSE(Playing(2));
+    Next(*t);
+    EXPECT_TRUE(Playing(2));
+    for (int n = 5; n < 30; ++n) Next(*t);
+    EXPECT_FALSE(Playing(8));
+    Next(*t);
+    EXPECT_TRUE(Playing(8));
+    t->Leave();
+
+    // Stage 50: wave 2's sprite 0 loops channel 10 while it runs and stops
+    // it once it has finished.
+    g_stageManager.Reset();
+    auto w = StartOnCell6(50);
+    const CSprite& first = SpriteOf(*w, 10);
+    int n = 0;
+    while (!first.visible && n++ < 100) Next(*w);
+    EXPECT_TRUE(Playing(10));
+    EXPECT_TRUE(g_battle.effectSe[10].GetLoop());
+    while (first.visible && n++ < 200) Next(*w);
+    EXPECT_FALSE(Playing(10));
+    w->Leave();
+    for (const CSePlayer& se : g_battle.effectSe) EXPECT_STREQ(se.name, "");
+}
+
+}  // namespace
