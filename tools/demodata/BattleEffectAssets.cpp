@@ -24,12 +24,48 @@ constexpr int kCardW = 48, kCardH = 44;
 // the slower pace.
 constexpr int kPlainTiles = 12;
 
-// The first effect that shows the sheet.
-int EffectOf(std::string_view sheet) {
+// The first effect that shows the sheet, and its track there.
+struct Use {
+    int effect = 0;
+    const fx::Track* track = nullptr;
+};
+Use UseOf(std::string_view sheet) {
     for (const fx::EffectClass& c : fx::EffectClasses())
         for (const fx::Track& t : c.def->tracks)
-            if ((t.sheet && sheet == t.sheet) || (t.altSheet && sheet == t.altSheet)) return c.ids[0];
-    return sheet == CEffectStage91::kSecondSheet ? 91 : 0;
+            if ((t.sheet && sheet == t.sheet) || (t.altSheet && sheet == t.altSheet)) return {c.ids[0], &t};
+    return {sheet == CEffectStage91::kSecondSheet ? 91 : 0, nullptr};
+}
+
+// Where the card sits in its tile. The effects place their large pictures
+// from a cell: a sheet whose track places one sprite from a cell gets a
+// tile reaching back to that cell, with the card over the unit standing
+// there (the transparent rest costs a few bytes a row). Other sheets are
+// the bare card.
+struct Layout {
+    int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
+};
+constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
+constexpr int kCornerToCentreX = 92, kCornerToCentreY = 46;
+Layout LayoutOf(const fx::Track* t) {
+    Layout l;
+    if (!t || t->offsets.size() != 1 || t->centred || t->anchor == fx::Anchor::World ||
+        t->anchor == fx::Anchor::CasterCell)
+        return l;
+    const bool corner = t->ref == fx::Ref::Corner;
+    // The offset from the cell's centre, and the card's middle from the
+    // tile's top-left.
+    // A falling sprite ends its fall there.
+    const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
+    const int dx = t->offsets[0].x - (corner ? kCornerToCentreX : 0) + moved * t->step.x;
+    const int dy = t->offsets[0].y - (corner ? kCornerToCentreY : 0) + moved * t->step.y;
+    // Over the unit, or on the ground when the tile ends below it.
+    const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
+    if (mx < kCardW / 2 || my < kCardH / 2) return l;
+    l.cardX = mx - kCardW / 2;
+    l.cardY = my - kCardH / 2;
+    l.tileW = l.cardX + kCardW;
+    l.tileH = l.cardY + kCardH;
+    return l;
 }
 
 uint32_t Hue(int k) {
@@ -39,13 +75,15 @@ uint32_t Hue(int k) {
 
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const int tiles = std::max(need.tiles, kPlainTiles);
-    // One row: the sheet's tile count is its width in cards.
-    Picture sheet(kCardW * tiles, kCardH, 0);
+    const Use use = UseOf(need.name);
+    const Layout l = LayoutOf(use.track);
+    // One row: the sheet's tile count is its width in tiles.
+    Picture sheet(l.tileW * tiles, l.tileH, 0);
     Mask m(sheet.width, sheet.height, 0);
-    const std::string effect = "fx" + std::to_string(EffectOf(need.name));
+    const std::string effect = "fx" + std::to_string(use.effect);
     const std::string name = std::string(need.name).substr(2);  // "A14_000"
     for (int t = 0; t < tiles; ++t) {
-        const int x0 = t * kCardW, y0 = 0;
+        const int x0 = t * l.tileW + l.cardX, y0 = l.cardY;
         sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
         sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
         for (int y = 0; y < kCardH; ++y)
@@ -55,7 +93,7 @@ std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
         DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
     }
     ApplyAlpha(sheet, m);
-    return EncodeTil(sheet, kCardW, kCardH);
+    return EncodeTil(sheet, l.tileW, l.tileH);
 }
 
 }  // namespace
