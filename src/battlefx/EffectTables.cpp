@@ -234,10 +234,10 @@ constexpr SoundLoad k56Sounds[] = {{0, 3, "SEB_0056"}};
 
 // Two waves over everything: ten sprites of two sheets three frames apart,
 // then twelve of a third, one frame apart, each with its own looping sound.
-constexpr Pt k50Wave1[] = {{192, -25}, {115, -13}, {27, -21},   {246, -66}, {9, -93},
+constexpr Pt k50Wave1[] = {{192, -25}, {115, -13},  {27, -21},  {246, -66},  {9, -93},
                            {94, -64},  {-78, -100}, {167, -54}, {-10, -142}, {62, -13}};
-constexpr Pt k50Wave2[] = {{47, -226}, {-131, -255}, {136, -202}, {1, -178},  {7, -297},   {-55, -228},
-                           {208, -207}, {81, -266},  {86, -154},  {-54, -291}, {156, -163}, {-12, -253}};
+constexpr Pt k50Wave2[] = {{47, -226},  {-131, -255}, {136, -202}, {1, -178},   {7, -297},   {-55, -228},
+                           {208, -207}, {81, -266},   {86, -154},  {-54, -291}, {156, -163}, {-12, -253}};
 constexpr auto Steps(int16_t every) {
     std::array<int16_t, 12> s{};
     for (int j = 0; j < 12; ++j) s[j] = static_cast<int16_t>(every * j);

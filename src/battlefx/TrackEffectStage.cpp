@@ -80,8 +80,8 @@ void CTrackEffectStage::PlaceTrack(const Track& track, int t) {
         run.start = j < static_cast<int>(track.starts.size()) ? track.starts[j] : 0;
         POINT at{};
         int cell = -1;
-        const Pt offset = track.anchor == Anchor::EachCell ? (track.offsets.empty() ? Pt{} : track.offsets[0])
-                                                           : track.offsets[j];
+        const Pt offset =
+            track.anchor == Anchor::EachCell ? (track.offsets.empty() ? Pt{} : track.offsets[0]) : track.offsets[j];
         if (AnchorPoint(track, j, &at, &cell)) {
             if (!first) first = Sheet(track.sheet);
             const bool useAlt = track.altSheet && (track.altMask >> j & 1u);

@@ -46,8 +46,8 @@ public:
         auto put = [&](uint32_t v) {
             for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(v >> (8 * k)));
         };
-        for (uint32_t v : {0u, uint32_t(kTileSide * count), uint32_t(kTileSide), uint32_t(kTileSide),
-                           uint32_t(kTileSide)})
+        for (uint32_t v :
+             {0u, uint32_t(kTileSide * count), uint32_t(kTileSide), uint32_t(kTileSide), uint32_t(kTileSide)})
             put(v);
         for (int t = 0; t < count; ++t)
             for (int row = 0; row < kTileSide; ++row) {

@@ -104,8 +104,7 @@ DEMODATA_GENERATOR(BattleEffectAssets) {
     // comes with the barrier hit's assets.
     for (const fx::SheetNeed& need : fx::EffectSheets())
         if (std::string_view(need.name) != "EFA07_000")
-            sink.Add(std::string("data\\btl\\fx\\") + need.name + ".til", kData00, PACK_LZSS,
-                     Sheet(need, k++));
+            sink.Add(std::string("data\\btl\\fx\\") + need.name + ".til", kData00, PACK_LZSS, Sheet(need, k++));
     // One short chime per sound name, pitched by its number. The barrier's
     // sound comes with the barrier hit's assets.
     std::vector<std::string> names{"SEB_0029"};
