@@ -22,6 +22,7 @@
 #include "battle/PairAttackSelectStage.h"
 #include "battle/SpecialSelectStage.h"
 #include "battlefx/BarrierHitStage.h"
+#include "battlefx/BattleEffects.h"
 #include "battlefx/NormalAttackStage.h"
 #include "battlefx/SpecialCutInStage127.h"
 #include "battlefx/SpecialCutInStage129.h"
@@ -120,6 +121,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageMvp, Make<CMvpStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
+    // The magic, special and item skill effects (ids without a class yet
+    // build nothing).
+    {kStageMagicEffectFirst, kStageMagicEffectLast, CreateBattleEffect},
+    {kStageCharacterSkillFirst, kStageItemSkillLast, CreateBattleEffect},
     SpecialCutIn(0, 0, Make<CSpecialCutInStage127>),
     SpecialCutIn(1, 1, Make<CSpecialCutInStage128>),
     SpecialCutIn(2, 5, MakeFor<CSpecialCutInStage129>),

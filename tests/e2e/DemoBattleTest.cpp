@@ -22,6 +22,7 @@ namespace {
 constexpr int kFrameBound = 3000;  // frames a battle and its way out may take
 constexpr int kRegisterWon = CBattleStage::kRegisterWon;
 constexpr int kRegisterKnockedOut = 1160;
+constexpr int kSkillItem = 6;
 
 struct Snapshot {
     CharacterRecord characters[3];
@@ -155,12 +156,23 @@ TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {
     // them its turns pass and the frail enemies cannot be felled.
     if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStageMagicSelect))
         GTEST_SKIP() << "the command and magic stages are not built";
+    // Kanon carries the demo's item with a skill (item 6: skill row 70, the
+    // first item skill), as the preparation screen would equip it.
+    g_game.saveData.characters[2].equippedItem = kSkillItem;
+    pilot.useSkills = true;
     StartBattle("fS0000030");
     g_game.saveData.SetRegister(kRegisterWon, 0);
     ASSERT_TRUE(PlayUntil([] { return Top() == kStageMessageWait && g_advScene.messageId == 30; }))
         << "not won within the bound; top " << Top();
     EXPECT_GE(pilot.clicks[kStageCommand], 1);
     EXPECT_GE(pilot.clicks[kStageMagicSelect], 1);
+    // On the way the party cast magic, Mina her special (row 61: stage 89)
+    // and Kanon the item's skill (stage 93), each played as an effect.
+    int magicFrames = 0;
+    for (int id = kStageMagicEffectFirst; id <= kStageMagicEffectLast; ++id) magicFrames += pilot.framesOnTop[id];
+    EXPECT_GT(magicFrames, 0);
+    EXPECT_GT(pilot.framesOnTop[kStageCharacterSkillFirst + 1], 0);
+    EXPECT_GT(pilot.framesOnTop[kStageItemSkillFirst], 0);
     const CSaveData& d = g_game.saveData;
     EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
     EXPECT_EQ(g_battle.open, 0);

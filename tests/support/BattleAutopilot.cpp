@@ -2,6 +2,7 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
+#include "battle/CommandStage.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -56,10 +57,24 @@ bool BattleAutopilot::CanCastFirstMagic(int unit, int* magic) {
     return false;
 }
 
-// Magic on the first enemy while the unit has not acted and can pay for
-// its first magic; the end button otherwise (and once magic was tried).
+int BattleAutopilot::SkillCommand(int unit) const {
+    if (!useSkills || steps_ != 0 || unit < 0 || g_battle.Unit(0, unit).acted || FirstStanding(1) < 0) return -1;
+    if (!usedSpecial_ && CCommandStage::CanUseSpecial(unit)) return CMD_SPECIAL;
+    if (!usedItem_ && ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem) >= 0) return CMD_ITEM;
+    return -1;
+}
+
+// With useSkills, a special or an item skill not used yet; else magic on
+// the first enemy while the unit has not acted and can pay for its first
+// magic; the end button otherwise (and once magic was tried).
 bool BattleAutopilot::AnswerCommand() {
     const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
+    const int skill = SkillCommand(unit);
+    if (skill >= 0) {
+        (skill == CMD_SPECIAL ? usedSpecial_ : usedItem_) = true;
+        Click(CommandRow(skill));
+        return true;
+    }
     int magic = -1;
     const bool cast = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0 &&
                       CanCastFirstMagic(unit, &magic);
@@ -127,6 +142,8 @@ bool BattleAutopilot::AnswerItem() {
 }
 
 bool BattleAutopilot::Step() {
+    const int topId = g_stageManager.GetTopStageId();
+    if (topId >= 0 && topId < 160) ++framesOnTop[topId];
     if (settle_ > 0) {
         --settle_;
         return false;

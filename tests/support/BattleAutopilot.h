@@ -4,6 +4,8 @@
 // that they reach the stages as window messages, through their control
 // lists. It plays one simple, deterministic way: the acting unit casts its
 // first magic on the first standing enemy when it can, else ends its turn.
+// With useSkills it first uses, once each in the battle, a special skill
+// and a held item's skill when the command menu offers them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,8 @@ class BattleAutopilot {
 public:
     // The answer to the game over's "fight again?": yes retries.
     bool retry = true;
+    // Use a special and an item skill once each when offered.
+    bool useSkills = false;
 
     // Call once a frame, before the frame runs: answers the stage on top
     // when no request is pending. True when it clicked.
@@ -42,6 +46,8 @@ public:
 
     // Clicks made per stage id (the tests read what was played).
     int clicks[160]{};
+    // Frames each stage id spent on top (the effects played).
+    int framesOnTop[160]{};
     // Cells clicked last, for the tests' messages.
     POINT lastClick{0, 0};
 
@@ -57,6 +63,8 @@ private:
     // Whether the acting unit can cast its first listed magic.
     static bool CanCastFirstMagic(int unit, int* magic);
     bool AnswerCommand();
+    // The special or item row, when useSkills wants it this turn; -1 none.
+    int SkillCommand(int unit) const;
     bool AnswerMoveTarget();
     bool AnswerMagic();
     bool AnswerPairAttack();
@@ -66,6 +74,7 @@ private:
     int32_t visitTurn_ = -1;
     int steps_ = 0;  // answers given to that stage in that turn
     int settle_ = 0;
+    bool usedSpecial_ = false, usedItem_ = false;
 };
 
 }  // namespace testing_support

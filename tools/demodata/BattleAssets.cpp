@@ -219,14 +219,14 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(2, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
-    // The demo's battles: two slow, frail slimes at the back that seldom
-    // strike (the party wins), and three golems in front, as quick as the
-    // party, that strike hard every turn and cannot be felled (the party
-    // has its turns, and loses).
+    // The demo's battles: two slow slimes at the back that seldom strike
+    // and take a few blows (the party wins, using its skills on the way),
+    // and three golems in front, as quick as the party, that strike hard
+    // every turn and cannot be felled (the party has its turns, and loses).
     const std::string seldom = "100,0,-1,0,-1,0,-1,0", always = "100,0,100,0,100,0,100,0";
     auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
-    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 5, 5, 0, seldom + "," + seldom, 1) +
-                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 5, 4, 0, seldom + "," + seldom, 1) +
+    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 45, 5, 0, seldom + "," + seldom, 1) +
+                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 45, 4, 0, seldom + "," + seldom, 1) +
                              "\r\n";
     std::string strong = header + "\r\n";
     for (int row = 0; row < 6; ++row) strong += empty(row);

@@ -1,0 +1,18 @@
+#include "battlefx/BattleEffects.h"
+
+#include "battlefx/EffectStage67.h"
+#include "battlefx/EffectStage88.h"
+#include "battlefx/EffectStage91.h"
+#include "battlefx/EffectTables.h"
+
+std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
+    const fx::EffectClass* c = fx::EffectClassFor(stageId);
+    if (!c) return nullptr;
+    switch (c->runner) {
+    case fx::Runner::Tracks: return std::make_unique<CTrackEffectStage>(stageId, *c->def);
+    case fx::Runner::Barrier: return std::make_unique<CEffectStage67>(stageId, *c->def);
+    case fx::Runner::Chime: return std::make_unique<CEffectStage88>(stageId, *c->def);
+    case fx::Runner::Spin: return std::make_unique<CEffectStage91>(stageId, *c->def);
+    }
+    return nullptr;
+}

@@ -1,0 +1,10 @@
+// The effect stages of the magic (46..82), the character specials (88..92)
+// and the item skills (93..96) by stage id, for the stage factory.
+#pragma once
+
+#include <memory>
+
+class CStage;
+
+// Null for an id no effect class serves yet.
+std::unique_ptr<CStage> CreateBattleEffect(int stageId);

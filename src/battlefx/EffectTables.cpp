@@ -1,0 +1,541 @@
+// The track tables of the magic, special and item skill effects. Terms:
+// offsets count from the anchor cell's centre (or, with Ref::Corner, the
+// top-left of its diamond box); depths are world anchors; a Run sprite at
+// pace p shows tile d / p while that is below its sheet's tile count.
+#include "battlefx/EffectTables.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace fx {
+namespace {
+
+template <size_t N>
+constexpr std::array<Pt, N> Shifted(const Pt (&points)[N], Pt by) {
+    std::array<Pt, N> out{};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = Pt{static_cast<int16_t>(points[i].x + by.x), static_cast<int16_t>(points[i].y + by.y)};
+    return out;
+}
+template <size_t N>
+constexpr std::array<int16_t, N> Later(const int16_t (&starts)[N], int by) {
+    std::array<int16_t, N> out{};
+    for (size_t i = 0; i < N; ++i) out[i] = static_cast<int16_t>(starts[i] + by);
+    return out;
+}
+
+// One sprite on the first flagged cell that runs through its sheet, with
+// its sound on channel 0 from the first frame.
+constexpr Track OneSprite(const char* sheet, std::span<const Pt> at, int8_t style, int8_t pace) {
+    Track t;
+    t.sheet = sheet;
+    t.offsets = at;
+    t.style = style;
+    t.pace = pace;
+    t.cue = 0;
+    return t;
+}
+constexpr Track OnGrid(Track t, int8_t column, int8_t row, Depth depth, int8_t depthArg) {
+    t.anchor = Anchor::GridCell;
+    t.column = column;
+    t.row = row;
+    t.depth = depth;
+    t.depthArg = depthArg;
+    return t;
+}
+// One sprite per flagged cell, up to `room`; sprite j sounds channel
+// cue + j at its start (cue -1: the sprites are silent).
+constexpr Track PerCell(Track t, int8_t room, int8_t cue) {
+    t.anchor = Anchor::EachCell;
+    t.room = room;
+    t.cue = cue;
+    return t;
+}
+
+// --- One sprite ---------------------------------------------------------
+
+constexpr Pt k46At[] = {{-102, -344}};
+constexpr Track k46[] = {OneSprite("EFA03_002", k46At, 3, 1)};
+constexpr SoundLoad k46Sounds[] = {{0, 1, "SEB_0009"}};
+
+constexpr Pt k52At[] = {{-116, -240}};
+constexpr Track k52[] = {OneSprite("EFA14_000", k52At, 3, 2)};
+constexpr Track k74[] = {OneSprite("EFA14_100", k52At, 3, 2)};
+constexpr SoundLoad k52Sounds[] = {{0, 1, "SEB_0046"}};
+constexpr SoundLoad k74Sounds[] = {{0, 1, "SEB_0047"}};
+
+constexpr Pt k54At[] = {{-106, -246}};
+constexpr Track k54[] = {OneSprite("EFA19_000", k54At, 3, 2)};
+constexpr SoundLoad k54Sounds[] = {{0, 1, "SEB_0004"}};
+
+constexpr Pt k64At[] = {{-108, -318}};
+constexpr Track k64[] = {OneSprite("EFA05_000", k64At, 6, 2)};
+constexpr SoundLoad k64Sounds[] = {{0, 1, "SEB_0023"}, {1, 1, "SEB_0024"}};
+constexpr Cue kSecondAt40[] = {{1, 40}};
+
+constexpr Pt k66At[] = {{-185, -316}};
+constexpr Track k66[] = {OneSprite("EFA06_000", k66At, 6, 2)};
+constexpr SoundLoad k66Sounds[] = {{0, 1, "SEB_0026"}, {1, 1, "SEB_0027"}};
+
+// On the target grid's centre cell, below the grid's middle row.
+constexpr Pt k53At[] = {{-124, -292}};
+constexpr Track k53[] = {OnGrid(OneSprite("EFA15_000", k53At, 6, 2), 1, 1, Depth::Grid, 17)};
+constexpr Track k75[] = {OnGrid(OneSprite("EFA15_100", k53At, 6, 2), 1, 1, Depth::Grid, 17)};
+constexpr SoundLoad k53Sounds[] = {{0, 1, "SEB_0048"}, {1, 1, "SEB_0049"}};
+constexpr SoundLoad k75Sounds[] = {{0, 1, "SEB_0051"}, {1, 1, "SEB_0052"}};
+constexpr Cue kSecondAt20And30[] = {{1, 20}, {1, 30}};
+
+// Centred 100 pixels above the target grid's centre, over everything.
+constexpr Pt k49At[] = {{0, -100}};
+constexpr Track k49[] = {[] {
+    Track t = OnGrid(OneSprite("EFA02_000", k49At, 6, 1), 1, 1, Depth::Fixed, 49);
+    t.centred = true;
+    return t;
+}()};
+constexpr SoundLoad k49Sounds[] = {{0, 1, "SEB_0013"}};
+
+// The party barrier: on the party grid's first cell whoever is targeted,
+// keeping its last tile.
+constexpr Pt k67At[] = {{49, -169}};
+constexpr Track k67[] = {[] {
+    Track t = OneSprite("EFA07_000", k67At, 6, 2);
+    t.anchor = Anchor::PartyCell;
+    t.depth = Depth::Fixed;
+    t.depthArg = 26;
+    t.end = After::Keep;
+    return t;
+}()};
+constexpr SoundLoad k67Sounds[] = {{0, 1, "SEB_0029"}};
+
+// --- One sprite per flagged cell ----------------------------------------
+
+constexpr Cue kFirstAt0[] = {{0, 0}};
+
+constexpr Track k76[] = {PerCell(OneSprite("EFA19_000", k54At, 3, 2), 9, -1)};
+constexpr SoundLoad k76Sounds[] = {{0, 1, "SEB_0005"}};
+
+constexpr Track k80[] = {PerCell(OneSprite("EFA05_100", k64At, 6, 1), 2, -1)};
+constexpr SoundLoad k80Sounds[] = {{0, 1, "SEB_0023"}, {1, 1, "SEB_0025"}};
+constexpr Cue kBothAt0And20[] = {{0, 0}, {1, 20}};
+
+constexpr Track k82[] = {PerCell(OneSprite("EFA06_100", k66At, 6, 2), 2, -1)};
+constexpr SoundLoad k82Sounds[] = {{0, 1, "SEB_0026"}, {1, 1, "SEB_0028"}};
+// The frames that show tile 20.
+constexpr Cue k82Cues[] = {{0, 0}, {1, 40}, {1, 41}};
+
+// Three sprites on each of up to three cells, the first sounding.
+constexpr Pt k70A[] = {{-43, -317}}, k70B[] = {{-11, -301}}, k70C[] = {{21, -285}};
+constexpr Track Corner3(std::span<const Pt> at) {
+    Track t = PerCell(OneSprite("EFA03_002", at, 3, 1), 3, -1);
+    t.ref = Ref::Corner;
+    return t;
+}
+constexpr Track k70[] = {Corner3(k70A), Corner3(k70B), Corner3(k70C)};
+
+// --- Staggered sprites --------------------------------------------------
+
+// Six places from the first cell's corner, at depths 9, 11, .. (28, 30,
+// .. on the party grid), each sounding at its start and 26 frames later.
+constexpr Pt kSixA[] = {{114, -154}, {10, -207}, {149, -192}, {70, -181}, {43, -233}, {-23, -230}};
+constexpr Pt kSixB[] = {{35, -29}, {-69, -82}, {70, -67}, {-9, -56}, {-36, -108}, {-102, -105}};
+constexpr Track SixPlaces(const char* sheet, std::span<const Pt> at, std::span<const int16_t> starts, int8_t cue,
+                          int8_t echo) {
+    Track t = OneSprite(sheet, at, 3, 1);
+    t.ref = Ref::Corner;
+    t.depth = Depth::Stagger;
+    t.starts = starts;
+    t.cue = cue;
+    t.echo = echo;
+    t.echoDelay = echo >= 0 ? 26 : 0;
+    return t;
+}
+constexpr int16_t k47Starts[] = {0, 2, 4, 6, 8, 10};
+constexpr Track k47[] = {SixPlaces("EFA01_100", kSixA, k47Starts, 0, 6)};
+constexpr SoundLoad k47Sounds[] = {{0, 6, "SEB_0010"}, {6, 6, "SEB_0011"}};
+
+// Twice the six places, the second group one cell further along the
+// diagonal; every sprite of the first sheet has a partner 25 frames later.
+constexpr Pt kNextCell{-92, 46};
+constexpr auto kSixA2 = Shifted(kSixA, kNextCell);
+constexpr auto kSixB2 = Shifted(kSixB, kNextCell);
+constexpr int16_t k71Starts1[] = {0, 14, 20, 10, 16, 2};
+constexpr int16_t k71Starts2[] = {12, 22, 8, 6, 4, 18};
+constexpr auto k71Later1 = Later(k71Starts1, 25);
+constexpr auto k71Later2 = Later(k71Starts2, 25);
+constexpr Track k71[] = {
+    SixPlaces("EFA01_100", kSixA, k71Starts1, 0, 12),
+    SixPlaces("EFA01_100", kSixA2, k71Starts2, 6, 18),
+    SixPlaces("EFA01_001", kSixB, k71Later1, -1, -1),
+    SixPlaces("EFA01_001", kSixB2, k71Later2, -1, -1),
+};
+constexpr SoundLoad k71Sounds[] = {{0, 12, "SEB_0010"}, {12, 12, "SEB_0011"}};
+
+constexpr Pt kHighAt[] = {{-110, -370}};
+constexpr int16_t kEveryTen[] = {0, 10, 20};
+constexpr Track Staggered(Track t, std::span<const int16_t> starts) {
+    t.starts = starts;
+    return t;
+}
+constexpr Track k58[] = {Staggered(PerCell(OneSprite("EFA09_000", kHighAt, 3, 2), 3, 0), kEveryTen)};
+constexpr SoundLoad k58Sounds[] = {{0, 3, "SEB_0035"}};
+
+// 0..23, then 19, 21, 22, 23 three times, then 24..29.
+constexpr auto k59Schedule = [] {
+    std::array<int16_t, 42> s{};
+    int i = 0;
+    for (int t = 0; t < 24; ++t) s[i++] = static_cast<int16_t>(t);
+    for (int r = 0; r < 3; ++r)
+        for (int16_t t : {19, 21, 22, 23}) s[i++] = t;
+    for (int t = 24; t < 30; ++t) s[i++] = static_cast<int16_t>(t);
+    return s;
+}();
+constexpr Track k59[] = {[] {
+    Track t = Staggered(PerCell(OneSprite("EFA10_000", kHighAt, 3, 1), 3, 0), kEveryTen);
+    t.tiles = Tiles::Schedule;
+    t.schedule = k59Schedule;
+    return t;
+}()};
+constexpr SoundLoad k59Sounds[] = {{0, 3, "SEB_0038"}, {3, 1, "SEB_0037"}};
+constexpr Cue kFourthAt0[] = {{3, 0}};
+
+// Back rows first; sprites 0, 3 and 6 sound on channels 0..2.
+constexpr int16_t k77Starts[] = {20, 20, 20, 10, 10, 10, 0, 0, 0};
+constexpr Track k77[] = {[] {
+    Track t = Staggered(PerCell(OneSprite("EFA09_100", kHighAt, 3, 2), 9, 0), k77Starts);
+    t.cueEvery = 3;
+    return t;
+}()};
+constexpr SoundLoad k77Sounds[] = {{0, 3, "SEB_0036"}};
+
+// Every sprite comes from the first one's point + (46, 46) onto its own
+// over its first 20 tiles.
+constexpr Track k78[] = {[] {
+    Track t = PerCell(OneSprite("EFA10_100", kHighAt, 3, 2), 6, -1);
+    t.motion = Motion::Converge;
+    t.step = Pt{46, 46};
+    t.moveFrames = 20;
+    return t;
+}()};
+constexpr SoundLoad k78Sounds[] = {{0, 6, "SEB_0038"}, {6, 1, "SEB_0037"}};
+constexpr Cue kSevenAt0[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
+
+// Fading out after the last tile; sprites 0, 2 and 4 sound.
+constexpr Pt k56At[] = {{-164, -310}};
+constexpr int16_t k56Starts[] = {40, 40, 20, 20, 0, 0};
+constexpr Track k56[] = {[] {
+    Track t = Staggered(PerCell(OneSprite("EFA17_000", k56At, 3, 2), 6, 0), k56Starts);
+    t.cueEvery = 2;
+    t.end = After::Fade;
+    return t;
+}()};
+constexpr SoundLoad k56Sounds[] = {{0, 3, "SEB_0056"}};
+
+// Two waves over everything: ten sprites of two sheets three frames apart,
+// then twelve of a third, one frame apart, each with its own looping sound.
+constexpr Pt k50Wave1[] = {{192, -25}, {115, -13},  {27, -21},  {246, -66},  {9, -93},
+                           {94, -64},  {-78, -100}, {167, -54}, {-10, -142}, {62, -13}};
+constexpr Pt k50Wave2[] = {{47, -226},  {-131, -255}, {136, -202}, {1, -178},   {7, -297},   {-55, -228},
+                           {208, -207}, {81, -266},   {86, -154},  {-54, -291}, {156, -163}, {-12, -253}};
+constexpr auto Steps(int16_t every) {
+    std::array<int16_t, 12> s{};
+    for (int j = 0; j < 12; ++j) s[j] = static_cast<int16_t>(every * j);
+    return s;
+}
+constexpr auto kEveryThird = Steps(3);
+constexpr auto kEveryFrame = Steps(1);
+constexpr Track Wave(const char* sheet, std::span<const Pt> at, std::span<const int16_t> starts, int8_t cue) {
+    Track t = OneSprite(sheet, at, 3, 1);
+    t.ref = Ref::Corner;
+    t.depth = Depth::Fixed;
+    t.depthArg = 49;
+    t.starts = starts;
+    t.cue = cue;
+    return t;
+}
+constexpr Track k50[] = {
+    [] {
+        Track t = Wave("EFA03_000", k50Wave1, std::span(kEveryThird).first(10), 0);
+        t.altSheet = "EFA03_001";
+        t.altMask = 0b1011001110;  // sprites 1, 2, 3, 6, 7, 9
+        return t;
+    }(),
+    [] {
+        Track t = Wave("EFA03_002", k50Wave2, kEveryFrame, 10);
+        t.after = 0;
+        t.loopCue = true;
+        return t;
+    }(),
+};
+constexpr SoundLoad k50Sounds[] = {{0, 10, "SEB_0014"}, {10, 12, "SEB_0015"}};
+
+// A ground ring turning through 30 tiles that brightens in and out, with
+// a column (48) or six bursts (72) over it; ends on a fixed frame.
+constexpr Ramp kBrightenIn{0, 15, 9, 8, -1, 2};
+constexpr Ramp k48Ramps[] = {kBrightenIn, {32, 47, 9, 1, 1, 2}};
+constexpr Ramp k72Ramps[] = {kBrightenIn, {64, 79, 9, 1, 1, 2}};
+constexpr Track Ring(const char* sheet, std::span<const Pt> at, std::span<const Ramp> ramps) {
+    Track t = OneSprite(sheet, at, 3, 1);
+    t.tiles = Tiles::Wrap;
+    t.wrap = 30;
+    t.holds = true;
+    t.ramps = ramps;
+    return t;
+}
+constexpr Pt k48RingAt[] = {{-127, -66}};
+constexpr Pt k48ColumnAt[] = {{-90, -288}};
+constexpr int16_t kAt16[] = {16};
+constexpr Track k48[] = {
+    [] {
+        Track t = Ring("EFA20_000", k48RingAt, k48Ramps);
+        t.depth = Depth::BelowCell;
+        return t;
+    }(),
+    [] {
+        Track t = Staggered(OneSprite("EFA20_001", k48ColumnAt, 3, 1), kAt16);
+        t.cue = 1;
+        return t;
+    }(),
+};
+constexpr SoundLoad k48Sounds[] = {{0, 1, "SEB_0006"}, {1, 1, "SEB_0007"}};
+
+constexpr Pt k72RingAt[] = {{-127, -20}};
+constexpr Pt k72Bursts[] = {{20, -234}, {-74, -171}, {88, -197}, {-28, -244}, {36, -247}, {-79, -215}};
+constexpr int16_t k72Starts[] = {16, 20, 24, 28, 32, 36};
+constexpr Track k72[] = {
+    [] {
+        Track t = Ring("EFA20_100", k72RingAt, k72Ramps);
+        t.depth = Depth::Fixed;
+        t.depthArg = 7;
+        return t;
+    }(),
+    [] {
+        Track t = Wave("EFA20_101", k72Bursts, k72Starts, 1);
+        return t;
+    }(),
+};
+constexpr SoundLoad k72Sounds[] = {{0, 1, "SEB_0006"}, {1, 6, "SEB_0007"}};
+
+// --- Specials -----------------------------------------------------------
+
+constexpr SoundLoad k88Sounds[] = {{0, 1, "SEB_0089"}};
+
+// A sprite turning through EFA33_000 then EFA33_001 (the runner's code).
+constexpr Pt k91At[] = {{-22, -92}};
+constexpr Track k91[] = {[] {
+    Track t = OneSprite("EFA33_000", k91At, 6, 1);
+    t.centred = true;
+    t.cue = -1;
+    t.tiles = Tiles::Wrap;
+    t.holds = true;
+    return t;
+}()};
+constexpr SoundLoad k91Sounds[] = {{0, 1, "SEB_0091"}, {1, 1, "SEB_0092"}};
+
+// From the caster's own cell on the target grid: a blade (A), a flying
+// spark (B), a flash (K) and four slashes in a row.
+constexpr Track FromCaster(const char* sheet, std::span<const Pt> at, int8_t depth) {
+    Track t = OneSprite(sheet, at, 3, 1);
+    t.anchor = Anchor::CasterCell;
+    t.ref = Ref::Corner;
+    t.depth = Depth::Fixed;
+    t.depthArg = depth;
+    t.cue = -1;
+    return t;
+}
+constexpr Pt k92A[] = {{-472, 177}}, k92B[] = {{-514, 147}}, k92K[] = {{-582, 109}};
+constexpr Pt k92Slashes[] = {{-298, -44}, {-180, -103}, {-62, -162}, {56, -221}};
+constexpr Pt k92Flight[] = {{0, 0}, {118, -59}, {236, -118}, {354, -177}, {472, -236}, {590, -295}};
+constexpr int16_t kAt25[] = {25};
+constexpr int16_t k92SlashStarts[] = {26, 27, 28, 29};
+constexpr Track k92[] = {
+    [] {
+        Track t = FromCaster("EFA21_000", k92A, 26);
+        t.frames = 44;
+        return t;
+    }(),
+    [] {
+        Track t = FromCaster("EFE00_000", k92B, 26);
+        t.starts = kAt25;
+        t.tiles = Tiles::Fixed;
+        t.motion = Motion::Path;
+        t.path = k92Flight;
+        t.frames = 6;
+        return t;
+    }(),
+    Staggered(FromCaster("EFE00_002", k92K, 26), kAt25),
+    [] {
+        Track t = Staggered(FromCaster("EFE00_003", k92Slashes, 49), k92SlashStarts);
+        t.frames = 9;
+        return t;
+    }(),
+};
+constexpr SoundLoad k92Sounds[] = {{0, 1, "SEB_0096"}, {1, 1, "SEB_0097"}};
+constexpr Cue k92Cues[] = {{0, 0}, {1, 25}};
+
+// --- Item skills: an object falls 240 pixels, then bursts ----------------
+
+constexpr int16_t kFallThenRest[] = {0, 0, 0, 0, 0, 1};
+constexpr Track Falling(const char* sheet, std::span<const Pt> at, Anchor anchor) {
+    Track t = OneSprite(sheet, at, 6, 1);
+    t.anchor = anchor;
+    t.ref = Ref::Corner;
+    t.depth = Depth::Fixed;
+    t.depthArg = 49;
+    t.cue = -1;
+    t.tiles = Tiles::Schedule;
+    t.schedule = kFallThenRest;
+    t.holds = true;
+    t.motion = Motion::Step;
+    t.step = Pt{0, 48};
+    t.moveFrames = 5;
+    return t;
+}
+constexpr int16_t kAt5[] = {5};
+constexpr Track Burst(const char* sheet, std::span<const Pt> at, Anchor anchor) {
+    Track t = Staggered(OneSprite(sheet, at, 6, 2), kAt5);
+    t.anchor = anchor;
+    t.ref = Ref::Corner;
+    t.depth = Depth::Fixed;
+    t.depthArg = 49;
+    t.cue = -1;
+    return t;
+}
+constexpr Pt k93A[] = {{-117, -507}}, k93B[] = {{-177, -267}};
+constexpr Pt k94A[] = {{-110, -399}}, k94B[] = {{-170, -238}};
+constexpr Pt k95A[] = {{586, -51}}, k95B[] = {{496, 161}};
+constexpr Track k93[] = {Falling("EFA34_000", k93A, Anchor::FirstCell), Burst("EFA34_001", k93B, Anchor::FirstCell)};
+constexpr Track k94[] = {Falling("EFA34_100", k94A, Anchor::FirstCell), Burst("EFA34_101", k94B, Anchor::FirstCell)};
+constexpr Track k95[] = {Falling("EFA34_200", k95A, Anchor::World), Burst("EFA34_201", k95B, Anchor::World)};
+constexpr SoundLoad k93Sounds[] = {{0, 1, "SEB_0093"}};
+constexpr SoundLoad k95Sounds[] = {{0, 1, "SEB_0094"}};
+constexpr Cue kFirstAt5[] = {{0, 5}};
+
+// --- The classes --------------------------------------------------------
+
+constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
+                        std::span<const Cue> cues = {}, int16_t endFrame = -1, bool straightToPan = false) {
+    return EffectDef{tracks, sounds, cues, endFrame, straightToPan};
+}
+
+constexpr EffectDef kDef46 = Def(k46, k46Sounds);
+constexpr EffectDef kDef47 = Def(k47, k47Sounds);
+constexpr EffectDef kDef48 = Def(k48, k48Sounds, {}, 48);
+constexpr EffectDef kDef49 = Def(k49, k49Sounds);
+constexpr EffectDef kDef50 = Def(k50, k50Sounds);
+constexpr EffectDef kDef52 = Def(k52, k52Sounds);
+constexpr EffectDef kDef53 = Def(k53, k53Sounds, kSecondAt20And30);
+constexpr EffectDef kDef54 = Def(k54, k54Sounds);
+constexpr EffectDef kDef56 = Def(k56, k56Sounds);
+constexpr EffectDef kDef58 = Def(k58, k58Sounds);
+constexpr EffectDef kDef59 = Def(k59, k59Sounds, kFourthAt0);
+constexpr EffectDef kDef64 = Def(k64, k64Sounds, kSecondAt40);
+constexpr EffectDef kDef66 = Def(k66, k66Sounds, kSecondAt40);
+constexpr EffectDef kDef67 = Def(k67, k67Sounds);
+constexpr EffectDef kDef70 = Def(k70, k46Sounds, kFirstAt0);
+constexpr EffectDef kDef71 = Def(k71, k71Sounds);
+constexpr EffectDef kDef72 = Def(k72, k72Sounds, {}, 80);
+constexpr EffectDef kDef74 = Def(k74, k74Sounds);
+constexpr EffectDef kDef75 = Def(k75, k75Sounds, kSecondAt20And30);
+constexpr EffectDef kDef76 = Def(k76, k76Sounds, kFirstAt0);
+constexpr EffectDef kDef77 = Def(k77, k77Sounds);
+constexpr EffectDef kDef78 = Def(k78, k78Sounds, kSevenAt0);
+constexpr EffectDef kDef80 = Def(k80, k80Sounds, kBothAt0And20);
+constexpr EffectDef kDef82 = Def(k82, k82Sounds, k82Cues);
+constexpr EffectDef kDef88 = Def({}, k88Sounds, {}, -1, true);
+constexpr EffectDef kDef91 = Def(k91, k91Sounds, {}, -1, true);
+constexpr EffectDef kDef92 = Def(k92, k92Sounds, k92Cues, 44, true);
+constexpr EffectDef kDef93 = Def(k93, k93Sounds, kFirstAt5);
+constexpr EffectDef kDef94 = Def(k94, k93Sounds, kFirstAt5);
+constexpr EffectDef kDef95 = Def(k95, k95Sounds, kFirstAt5);
+
+constexpr EffectClass kClasses[] = {
+    {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
+    {"CEffectStage47", {47}, Runner::Tracks, &kDef47},
+    {"CEffectStage48", {48, 65, 68, 96}, Runner::Tracks, &kDef48},
+    {"CEffectStage49", {49, 73}, Runner::Tracks, &kDef49},
+    {"CEffectStage50", {50, 102}, Runner::Tracks, &kDef50},
+    {"CEffectStage52", {52, 104}, Runner::Tracks, &kDef52},
+    {"CEffectStage53", {53}, Runner::Tracks, &kDef53},
+    {"CEffectStage54", {54, 60, 89, 90}, Runner::Tracks, &kDef54},
+    {"CEffectStage56", {56}, Runner::Tracks, &kDef56},
+    {"CEffectStage58", {58}, Runner::Tracks, &kDef58},
+    {"CEffectStage59", {59}, Runner::Tracks, &kDef59},
+    {"CEffectStage64", {64}, Runner::Tracks, &kDef64},
+    {"CEffectStage66", {66}, Runner::Tracks, &kDef66},
+    {"CEffectStage67", {67}, Runner::Barrier, &kDef67},
+    {"CEffectStage70", {70}, Runner::Tracks, &kDef70},
+    {"CEffectStage71", {71, 103, 108}, Runner::Tracks, &kDef71},
+    {"CEffectStage72", {72, 81}, Runner::Tracks, &kDef72},
+    {"CEffectStage74", {74}, Runner::Tracks, &kDef74},
+    {"CEffectStage75", {75}, Runner::Tracks, &kDef75},
+    {"CEffectStage76", {76, 110}, Runner::Tracks, &kDef76},
+    {"CEffectStage77", {77}, Runner::Tracks, &kDef77},
+    {"CEffectStage78", {78}, Runner::Tracks, &kDef78},
+    {"CEffectStage80", {80}, Runner::Tracks, &kDef80},
+    {"CEffectStage82", {82}, Runner::Tracks, &kDef82},
+    {"CEffectStage88", {88}, Runner::Chime, &kDef88},
+    {"CEffectStage91", {91}, Runner::Spin, &kDef91},
+    {"CEffectStage92", {92}, Runner::Tracks, &kDef92},
+    {"CEffectStage93", {93}, Runner::Tracks, &kDef93},
+    {"CEffectStage94", {94}, Runner::Tracks, &kDef94},
+    {"CEffectStage95", {95}, Runner::Tracks, &kDef95},
+};
+
+// Sheets the runners' code loads besides the tables', and tiles the
+// effects name though no schedule reaches them.
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}};
+
+int TilesNeeded(const Track& t) {
+    int need = 1;
+    switch (t.tiles) {
+    case Tiles::Wrap: need = std::max<int>(need, t.wrap); break;
+    case Tiles::Schedule:
+        for (int16_t s : t.schedule) need = std::max(need, s + 1);
+        break;
+    case Tiles::Run:
+        if (t.frames > 0) need = std::max(need, (t.frames + t.pace - 1) / t.pace);
+        break;
+    case Tiles::Fixed: break;
+    }
+    // A converging sprite reaches its point on tile moveFrames.
+    if (t.motion == Motion::Converge) need = std::max(need, t.moveFrames + 1);
+    return need;
+}
+
+}  // namespace
+
+std::span<const EffectClass> EffectClasses() { return kClasses; }
+
+const EffectClass* EffectClassFor(int stageId) {
+    for (const EffectClass& c : kClasses)
+        for (int id : c.ids)
+            if (id == stageId && id != 0) return &c;
+    return nullptr;
+}
+
+std::span<const SheetNeed> EffectSheets() {
+    static const std::vector<SheetNeed> sheets = [] {
+        std::vector<SheetNeed> out;
+        auto add = [&](const char* name, int tiles) {
+            if (!name) return;
+            for (SheetNeed& s : out)
+                if (std::string_view(s.name) == name) {
+                    s.tiles = std::max(s.tiles, tiles);
+                    return;
+                }
+            out.push_back({name, tiles});
+        };
+        for (const EffectClass& c : kClasses)
+            for (const Track& t : c.def->tracks) {
+                add(t.sheet, TilesNeeded(t));
+                add(t.altSheet, TilesNeeded(t));
+            }
+        for (const SheetNeed& s : kExtraSheets) add(s.name, s.tiles);
+        return out;
+    }();
+    return sheets;
+}
+
+}  // namespace fx

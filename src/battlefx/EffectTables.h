@@ -1,0 +1,39 @@
+// The magic effects (stages 46..82) and the character special and item
+// skill effects (88..96) by stage id: the track table of each, and which
+// runner plays it.
+#pragma once
+
+#include <span>
+
+#include "battlefx/EffectTrack.h"
+
+namespace fx {
+
+enum class Runner : uint8_t {
+    Tracks,   // the track runner alone
+    Barrier,  // the party barrier: the tracks, then the battle's barrier stays
+    Chime,    // a sound and the caster's own animation (88)
+    Spin,     // a sprite turning through two sheets with their sounds (91)
+};
+
+struct EffectClass {
+    const char* name;  // the class the stage ids share
+    int ids[4];        // 0: unused
+    Runner runner;
+    const EffectDef* def;
+};
+
+std::span<const EffectClass> EffectClasses();
+// The class of a stage id, or null for an id no class here serves.
+const EffectClass* EffectClassFor(int stageId);
+
+// A sheet an effect loads and the tiles it needs at least for every
+// schedule and wrap to stay inside it (1 where any count will do).
+struct SheetNeed {
+    const char* name;
+    int tiles;
+};
+// Every sheet of these effects, each once.
+std::span<const SheetNeed> EffectSheets();
+
+}  // namespace fx

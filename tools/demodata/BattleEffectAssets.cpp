@@ -1,0 +1,121 @@
+// The magic, special and item skill effects' sheets and sounds. Every sheet
+// has the tiles its effect's schedules reach (a few more where any count
+// will do); each tile is a small framed card naming the first effect that
+// shows the sheet, the sheet and the tile, so a frame in the middle of an
+// effect shows what is drawn where. Narrow cards of three colours keep the
+// archive small.
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "DemoData.h"
+#include "OggWriter.h"
+#include "Placeholders.h"
+#include "battlefx/EffectStage91.h"
+#include "battlefx/EffectTables.h"
+
+namespace {
+
+using namespace demodata;
+
+constexpr int kCardW = 48, kCardH = 44;
+// Tiles of a sheet whose length no schedule fixes: 12 cards, 24 frames at
+// the slower pace.
+constexpr int kPlainTiles = 12;
+
+// The first effect that shows the sheet, and its track there.
+struct Use {
+    int effect = 0;
+    const fx::Track* track = nullptr;
+};
+Use UseOf(std::string_view sheet) {
+    for (const fx::EffectClass& c : fx::EffectClasses())
+        for (const fx::Track& t : c.def->tracks)
+            if ((t.sheet && sheet == t.sheet) || (t.altSheet && sheet == t.altSheet)) return {c.ids[0], &t};
+    return {sheet == CEffectStage91::kSecondSheet ? 91 : 0, nullptr};
+}
+
+// Where the card sits in its tile. The effects place their large pictures
+// from a cell: a sheet whose track places one sprite from a cell gets a
+// tile reaching back to that cell, with the card over the unit standing
+// there (the transparent rest costs a few bytes a row). Other sheets are
+// the bare card.
+struct Layout {
+    int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
+};
+constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
+constexpr int kCornerToCentreX = 92, kCornerToCentreY = 46;
+Layout LayoutOf(const fx::Track* t) {
+    Layout l;
+    if (!t || t->offsets.size() != 1 || t->centred || t->anchor == fx::Anchor::World ||
+        t->anchor == fx::Anchor::CasterCell)
+        return l;
+    const bool corner = t->ref == fx::Ref::Corner;
+    // The offset from the cell's centre, and the card's middle from the
+    // tile's top-left.
+    // A falling sprite ends its fall there.
+    const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
+    const int dx = t->offsets[0].x - (corner ? kCornerToCentreX : 0) + moved * t->step.x;
+    const int dy = t->offsets[0].y - (corner ? kCornerToCentreY : 0) + moved * t->step.y;
+    // Over the unit, or on the ground when the tile ends below it.
+    const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
+    if (mx < kCardW / 2 || my < kCardH / 2) return l;
+    l.cardX = mx - kCardW / 2;
+    l.cardY = my - kCardH / 2;
+    l.tileW = l.cardX + kCardW;
+    l.tileH = l.cardY + kCardH;
+    return l;
+}
+
+uint32_t Hue(int k) {
+    static constexpr uint32_t kHues[] = {0x00C04040, 0x0040A040, 0x004060C0, 0x00B08020, 0x008040B0, 0x0030A0A0};
+    return kHues[k % 6];
+}
+
+std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
+    const int tiles = std::max(need.tiles, kPlainTiles);
+    const Use use = UseOf(need.name);
+    const Layout l = LayoutOf(use.track);
+    // One row: the sheet's tile count is its width in tiles.
+    Picture sheet(l.tileW * tiles, l.tileH, 0);
+    Mask m(sheet.width, sheet.height, 0);
+    const std::string effect = "fx" + std::to_string(use.effect);
+    const std::string name = std::string(need.name).substr(2);  // "A14_000"
+    for (int t = 0; t < tiles; ++t) {
+        const int x0 = t * l.tileW + l.cardX, y0 = l.cardY;
+        sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
+        sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
+        for (int y = 0; y < kCardH; ++y)
+            for (int x = 0; x < kCardW; ++x) m.At(x0 + x, y0 + y) = 255;
+        DrawLabel(sheet, x0 + 3, y0 + 2, 12, effect, 0x00FFFFFF);
+        DrawLabel(sheet, x0 + 3, y0 + 15, 10, name, 0x00FFFFFF);
+        DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
+    }
+    ApplyAlpha(sheet, m);
+    return EncodeTil(sheet, l.tileW, l.tileH);
+}
+
+}  // namespace
+
+DEMODATA_GENERATOR(BattleEffectAssets) {
+    int k = 0;
+    // The barrier's forming is its collapse played forward: that sheet
+    // comes with the barrier hit's assets.
+    for (const fx::SheetNeed& need : fx::EffectSheets())
+        if (std::string_view(need.name) != "EFA07_000")
+            sink.Add(std::string("data\\btl\\fx\\") + need.name + ".til", kData00, PACK_LZSS, Sheet(need, k++));
+    // One short chime per sound name, pitched by its number. The barrier's
+    // sound comes with the barrier hit's assets.
+    std::vector<std::string> names{"SEB_0029"};
+    for (const fx::EffectClass& c : fx::EffectClasses())
+        for (const fx::SoundLoad& s : c.def->sounds)
+            if (std::find(names.begin(), names.end(), s.name) == names.end()) names.push_back(s.name);
+    for (const std::string& name : std::span(names).subspan(1)) {
+        const double pitch = 300.0 + 20.0 * std::stoi(name.substr(4));
+        auto bytes = EncodeOggVorbis(SynthesizeNotes({pitch, pitch * 1.5}, 0.3, 1, 22050), 1, 22050);
+        if (bytes.empty()) sink.Fail("cannot encode " + name);
+        else sink.Add("data\\audio\\se\\" + name + ".ogg", kData01, PACK_PLAIN, std::move(bytes));
+    }
+    return sink.errors.empty();
+}
