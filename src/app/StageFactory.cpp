@@ -21,6 +21,7 @@
 #include "battle/SpecialSelectStage.h"
 #include "battlefx/BarrierHitStage.h"
 #include "battlefx/NormalAttackStage.h"
+#include "battlefx/CharacterCutInStage.h"
 #include "battlefx/SpecialCutInStage127.h"
 #include "battlefx/SpecialCutInStage129.h"
 #include "battlefx/SpecialCutInStage133.h"
@@ -112,6 +113,9 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageUnitMove, Make<CUnitMoveStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
+    One(kStageCutInFirst, Make<CCutInStage124>),
+    {kStageCutInFirst + 1, kStageCutInFirst + 1, Make<CCutInStage125>},
+    One(kStageCutInLast, Make<CCutInStage126>),
     SpecialCutIn(0, 0, Make<CSpecialCutInStage127>),
     SpecialCutIn(1, 1, Make<CSpecialCutInStage128>),
     SpecialCutIn(2, 5, MakeFor<CSpecialCutInStage129>),
