@@ -48,6 +48,15 @@ void CCutInStage::Return() {
     g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);
 }
 
+void CCutInStage::PlaySoundAndVoice() {
+    g_battle.cutInSe[0].Play();
+    cutin::PlayVoice(g_battle.cutInVoice);
+}
+
+bool CCutInStage::SoundAndVoiceDone() {
+    return !cutin::Playing(g_battle.cutInSe[0]) && !cutin::Playing(g_battle.cutInVoice);
+}
+
 void CCutInStage::FadeOutAndReturn() {
     const PresentRequest fade = Crossfade(5);
     g_game.SetPresent(&fade, TRUE);

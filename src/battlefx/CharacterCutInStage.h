@@ -42,6 +42,10 @@ protected:
     // A new state from the next frame, its counter at 0.
     void Go(int state);
     void Return();
+    // The opening of 124 and 125: the first sound effect and the voice;
+    // then the wait until both have ended.
+    static void PlaySoundAndVoice();
+    static bool SoundAndVoiceDone();
     // The closing cross-fade of 125 and 126, then the return.
     void FadeOutAndReturn();
     // The row of a table of `rows` for the character: the last row stands

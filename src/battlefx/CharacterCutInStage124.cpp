@@ -33,12 +33,9 @@ void CCutInStage124::Setup() {
 
 void CCutInStage124::Step() {
     const int n = Counter;
-    CSePlayer& se = g_battle.cutInSe[0];
-    CVoicePlayer& voice = g_battle.cutInVoice;
     switch (State) {
     case 0:
-        se.Play();
-        cutin::PlayVoice(voice);
+        PlaySoundAndVoice();
         Go(1);
         break;
     case 1:  // slide in: the gap shrinks by the same factor every frame
@@ -46,7 +43,7 @@ void CCutInStage124::Step() {
         portrait.SetPosXY(-static_cast<int>(std::pow(kSlideBase, kSlideFrames - 1 - n)), 0);
         break;
     case 2:
-        if (!cutin::Playing(se) && !cutin::Playing(voice)) Go(3);
+        if (SoundAndVoiceDone()) Go(3);
         break;
     case 3:  // slide out, fading
         if (n == kOutFrames) {

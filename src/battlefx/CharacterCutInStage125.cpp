@@ -79,11 +79,9 @@ void CCutInStage125::Setup() {
 void CCutInStage125::Step() {
     const int n = Counter;
     CSePlayer& se = g_battle.cutInSe[0];
-    CVoicePlayer& voice = g_battle.cutInVoice;
     switch (State) {
     case 0:
-        se.Play();
-        cutin::PlayVoice(voice);
+        PlaySoundAndVoice();
         Go(1);
         break;
     case 1:  // the echoes zoom in one after another
@@ -104,7 +102,7 @@ void CCutInStage125::Step() {
         }
         break;
     case 2:
-        if (!cutin::Playing(se) && !cutin::Playing(voice)) Go(3);
+        if (SoundAndVoiceDone()) Go(3);
         break;
     case 3:
         se.Load("SEB_0217");
