@@ -115,6 +115,30 @@ TEST_F(PairAttack, TheCourseOfTheFirstPairAttack) {
               "PartnerCast x3, CutIn x65, ActorCast x4, ActorLine x12, Effect x73, Fade x65, Recover x1, return");
 }
 
+// Each pair's effect phase, without sheets or sounds: the flashes run
+// their 72 frames, the bursts end at their start frames (the last cell
+// burst starts on 6 + 40, the staggered ones on 50 + 16 and 14 + 80, plus
+// up to 2); then the 64 frames of the fade.
+TEST_F(PairAttack, EachEffectAndTheFadeAfterIt) {
+    struct Case {
+        int id, least, most;
+    };
+    const Case cases[] = {{83, 73, 73}, {84, 73, 73}, {85, 47, 47}, {86, 67, 69}, {87, 95, 97}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Enter(c.id, OnTheEnemy());
+        while (stage->State != PAIR_EFFECT && !Returned(c.id)) stage->Update();
+        const int effect = FramesIn(PAIR_EFFECT);
+        EXPECT_GE(effect, c.least);
+        EXPECT_LE(effect, c.most);
+        EXPECT_EQ(FramesIn(PAIR_FADE), 65);
+        EXPECT_EQ(stage->State, PAIR_RECOVER);
+        stage->Leave();
+        g_stageManager.Reset();
+    }
+    stage.reset();
+}
+
 TEST_F(PairAttack, AClickDuringALineStopsItsVoice) {
     WriteVoice("VBQ01_00", 3.0);
     Enter(kStagePairAttackFirst, OnTheEnemy());
