@@ -2,6 +2,8 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
+#include "battle/CommandStage.h"
+#include "battle/PairAttackRules.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -56,14 +58,26 @@ bool BattleAutopilot::CanCastFirstMagic(int unit, int* magic) {
     return false;
 }
 
-// Magic on the first enemy while the unit has not acted and can pay for
-// its first magic; the end button otherwise (and once magic was tried).
+bool BattleAutopilot::CanOpenPairAttack(int unit) {
+    if (!CCommandStage::CanPairAttack(unit)) return false;
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    if (u.id != 4 && u.id != 11 && u.id != 12) return false;
+    for (int j = 0; j < kPairAttackCount; ++j) {
+        if (!PairAttackPossible(unit, j)) continue;
+        const MagicRow* row = g_game.tables.Magic(kPairAttackFirstRow + j);
+        return row && row->v[MV_OFFENSIVE] == 1 && u.stats.Mp() >= row->v[MV_MP_COST];
+    }
+    return false;
+}
+
+// A pair attack or magic on the first enemy while the unit has not acted
+// and can pay for it; the end button otherwise (and once one was tried).
 bool BattleAutopilot::AnswerCommand() {
     const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
     int magic = -1;
-    const bool cast = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0 &&
-                      CanCastFirstMagic(unit, &magic);
-    Click(CommandRow(cast ? 1 : 5));
+    const bool act = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0;
+    if (act && CanOpenPairAttack(unit)) Click(CommandRow(3));
+    else Click(CommandRow(act && CanCastFirstMagic(unit, &magic) ? 1 : 5));
     return true;
 }
 

@@ -2,8 +2,9 @@
 // stage (and the game over's question and picture) with the mouse moves
 // and clicks a player would make, reported through the platform's input so
 // that they reach the stages as window messages, through their control
-// lists. It plays one simple, deterministic way: the acting unit casts its
-// first magic on the first standing enemy when it can, else ends its turn.
+// lists. It plays one simple, deterministic way: the acting unit opens the
+// first pair attack listed for her on the first standing enemy when she
+// can, else casts her first magic there when she can, else ends her turn.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ private:
     static bool UnitPoint(int side, int index, POINT* out);
     // Whether the acting unit can cast its first listed magic.
     static bool CanCastFirstMagic(int unit, int* magic);
+    // Whether the first pair attack the list would show the unit strikes
+    // the enemies and she can pay for it.
+    static bool CanOpenPairAttack(int unit);
     bool AnswerCommand();
     bool AnswerMoveTarget();
     bool AnswerMagic();
