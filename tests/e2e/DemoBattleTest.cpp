@@ -23,6 +23,7 @@ constexpr int kFrameBound = 3000;  // frames a battle and its way out may take
 constexpr int kRegisterWon = CBattleStage::kRegisterWon;
 constexpr int kRegisterKnockedOut = 1160;
 constexpr int kFlagFourthMember = 210 + 4;  // the battle member flag of character 4
+constexpr int kWinningItem = 37;            // "Win" in the demo's item table
 
 struct Snapshot {
     CharacterRecord characters[3];
@@ -174,6 +175,27 @@ TEST_F(DemoBattleTest, AWonBattleWithAPairAttackAmongItsActions) {
     })) << "not won within the bound; top " << Top();
     EXPECT_TRUE(paired);
     EXPECT_GE(pilot.clicks[kStagePairAttackSelect], 2);  // the pair, then the target
+    EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
+}
+
+// The item that wins outright shows its cut-in of the heroine who holds
+// it, then the victory.
+TEST_F(DemoBattleTest, AWinningItemShowsItsCutInAndWins) {
+    if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStageItemUse))
+        GTEST_SKIP() << "the command and item stages are not built";
+    CSaveData& d = g_game.saveData;
+    d.characters[0].equippedItem = kWinningItem;
+    d.characters[0].baseStats[STAT_AR] = 999;  // she acts first
+    g_scriptHost.Push(1, "fS0000030", "", "", "");
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    int cutInFrames = 0;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (Top() == kStageCutInLast) ++cutInFrames;
+        return Top() == kStageMessageWait && g_advScene.messageId == 30;
+    })) << "not won within the bound; top " << Top();
+    // The picture slides for 101 frames before the portrait.
+    EXPECT_GT(cutInFrames, 101);
+    EXPECT_EQ(pilot.clicks[kStageMagicSelect], 0);
     EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
 }
 

@@ -70,13 +70,16 @@ bool BattleAutopilot::CanOpenPairAttack(int unit) {
     return false;
 }
 
-// A pair attack or magic on the first enemy while the unit has not acted
-// and can pay for it; the end button otherwise (and once one was tried).
+// A winning item, or a pair attack or magic on the first enemy, while the
+// unit has not acted and can pay for it; the end button otherwise (and
+// once one was tried).
 bool BattleAutopilot::AnswerCommand() {
     const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
     int magic = -1;
     const bool act = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0;
-    if (act && CanOpenPairAttack(unit)) Click(CommandRow(3));
+    const int held = unit >= 0 ? g_battle.Unit(0, unit).stats.heldItem : -1;
+    if (act && held >= 0 && g_game.tables.ItemHasEffect(held, ItemEffectIndex("Win"))) Click(CommandRow(4));
+    else if (act && CanOpenPairAttack(unit)) Click(CommandRow(3));
     else Click(CommandRow(act && CanCastFirstMagic(unit, &magic) ? 1 : 5));
     return true;
 }

@@ -2,9 +2,10 @@
 // stage (and the game over's question and picture) with the mouse moves
 // and clicks a player would make, reported through the platform's input so
 // that they reach the stages as window messages, through their control
-// lists. It plays one simple, deterministic way: the acting unit opens the
-// first pair attack listed for her on the first standing enemy when she
-// can, else casts her first magic there when she can, else ends her turn.
+// lists. It plays one simple, deterministic way: the acting unit uses a
+// held item that wins the battle, else opens the first pair attack listed
+// for her on the first standing enemy when she can, else casts her first
+// magic there when she can, else ends her turn.
 #pragma once
 
 #include <cstdint>
