@@ -4,7 +4,6 @@
 // would lead a stage out of its tables.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,11 +29,6 @@ public:
         stage.reset(static_cast<CCutInStage*>(made.release()));
         EnterWith(*stage, 0, request);
         return dynamic_cast<T*>(stage.get());
-    }
-    void WriteVoice(const std::string& name) {
-        const std::string path = env.folder.File("data/audio/voice/" + name + ".ogg");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        testing_support::WriteFile(path, sound_test::SineOgg(2.0, 1, 22050));
     }
     // Frames until the state changes.
     int FramesIn(int state) {
@@ -71,7 +65,7 @@ TEST_F(CharacterCutIn, EachRunsToItsReturnAndAClickEndsItAtOnce) {
 }
 
 TEST_F(CharacterCutIn, AClickDuringTheSlideStopsHerVoice) {
-    WriteVoice("VBA05_00");
+    WriteVoice("VBA05_00", 2.0);
     Enter(k124, CutInRequest{0, 0});
     stage->Update();  // the sound and the voice start
     stage->Update();

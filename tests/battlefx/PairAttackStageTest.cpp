@@ -4,7 +4,6 @@
 // actors; the flash, the reactions, the bursts and the flight.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -44,11 +43,6 @@ public:
         stage.reset(static_cast<CPairAttackStage*>(made.release()));
         EnterWith(*stage, 0, a);
         return dynamic_cast<T*>(stage.get());
-    }
-    void WriteVoice(const std::string& name, double seconds) {
-        const std::string path = env.folder.File("data/audio/voice/" + name + ".ogg");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        testing_support::WriteFile(path, sound_test::SineOgg(seconds, 1, 22050));
     }
     // Frames until the phase is left.
     int FramesIn(int phase) {
