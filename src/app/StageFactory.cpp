@@ -24,6 +24,11 @@
 #include "battlefx/BarrierHitStage.h"
 #include "battlefx/BattleEffects.h"
 #include "battlefx/NormalAttackStage.h"
+#include "battlefx/CharacterCutInStage.h"
+#include "battlefx/PairAttackStage83.h"
+#include "battlefx/PairAttackStage85.h"
+#include "battlefx/PairAttackStage86.h"
+#include "battlefx/PairAttackStage87.h"
 #include "battlefx/SpecialCutInStage127.h"
 #include "battlefx/SpecialCutInStage129.h"
 #include "battlefx/SpecialCutInStage133.h"
@@ -125,6 +130,14 @@ constexpr StageClassRow kStageClasses[] = {
     // build nothing).
     {kStageMagicEffectFirst, kStageMagicEffectLast, CreateBattleEffect},
     {kStageCharacterSkillFirst, kStageItemSkillLast, CreateBattleEffect},
+    One(kStagePairAttackFirst, Make<CPairAttackStage83>),
+    {kStagePairAttackFirst + 1, kStagePairAttackFirst + 1, Make<CPairAttackStage84>},
+    {kStagePairAttackFirst + 2, kStagePairAttackFirst + 2, Make<CPairAttackStage85>},
+    {kStagePairAttackFirst + 3, kStagePairAttackFirst + 3, Make<CPairAttackStage86>},
+    One(kStagePairAttackLast, Make<CPairAttackStage87>),
+    One(kStageCutInFirst, Make<CCutInStage124>),
+    {kStageCutInFirst + 1, kStageCutInFirst + 1, Make<CCutInStage125>},
+    One(kStageCutInLast, Make<CCutInStage126>),
     SpecialCutIn(0, 0, Make<CSpecialCutInStage127>),
     SpecialCutIn(1, 1, Make<CSpecialCutInStage128>),
     SpecialCutIn(2, 5, MakeFor<CSpecialCutInStage129>),

@@ -105,6 +105,22 @@ inline void SetTileIn(CSprite& sprite, int tile) {
     sprite.Invalidate();
 }
 
+// Frame f of a run through a sheet at `pace` frames a tile: shown on tile
+// f / pace while inside the sheet, hidden after it. True once the run is
+// past its sheet (at once for a missing sheet); before frame 0 nothing
+// changes.
+inline bool RunPaced(CSprite& sprite, int f, int pace) {
+    if (f < 0) return false;
+    const int tile = f / pace;
+    if (sprite.tileSet && tile < sprite.tileSet->TileCount()) {
+        SetTileIn(sprite, tile);
+        sprite.Show(TRUE);
+        return false;
+    }
+    sprite.Show(FALSE);
+    return true;
+}
+
 // Voices: a player without a name stays silent, so the waits for it pass.
 inline void PlayVoice(CVoicePlayer& voice) {
     if (voice.name[0]) voice.Play(TRUE);

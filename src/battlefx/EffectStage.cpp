@@ -43,14 +43,14 @@ constexpr POINT kFieldCentre{600, 500};
 int CellIndex(const CellPos& p) { return p.column + 3 * p.row; }
 CellPos CellAt(int side, int k) { return CellPos{side, k % 3, k / 3}; }
 
-int CopyLayer(int side, int cell) { return side == 0 ? 27 + 2 * cell : 8 + 2 * cell; }
+}  // namespace
 
-void InitCopy(CBattleUnitSprite& copy, const CBattleUnitSprite& unit, const CellPos& cell) {
-    copy.Init(unit.id, unit.animSet, CopyLayer(cell.side, CellIndex(cell)), nullptr);
+int EffectCopyLayer(int side, int cell) { return side == 0 ? 27 + 2 * cell : 8 + 2 * cell; }
+
+void InitEffectCopy(CBattleUnitSprite& copy, const CBattleUnitSprite& unit, const CellPos& cell) {
+    copy.Init(unit.id, unit.animSet, EffectCopyLayer(cell.side, CellIndex(cell)), nullptr);
     copy.SetCellXY(&cell);
 }
-
-}  // namespace
 
 void CEffectStage::RequestReturn() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId); }
 
@@ -113,7 +113,7 @@ void CEffectStage::BuildCopies() {
     CBattleUnitSprite* casterArray = casterSide == 0 ? partyCopies : enemyCopies;
     const int casterIndex = g_battle.FindUnitAt(caster, true);
     if (casterIndex >= 0) {
-        InitCopy(casterArray[0], g_battle.Unit(casterSide, casterIndex), caster);
+        InitEffectCopy(casterArray[0], g_battle.Unit(casterSide, casterIndex), caster);
         casterCopy = &casterArray[0];
     }
     CBattleUnitSprite* targets = targetSide == 0 ? partyCopies : enemyCopies;
@@ -124,7 +124,7 @@ void CEffectStage::BuildCopies() {
         const CellPos cell = CellAt(targetSide, k);
         const int i = g_battle.FindUnitAt(cell, true);
         if (i < 0) continue;
-        InitCopy(targets[next++], g_battle.Unit(targetSide, i), cell);
+        InitEffectCopy(targets[next++], g_battle.Unit(targetSide, i), cell);
         ++targetCopyCount;
     }
 }

@@ -33,6 +33,11 @@ constexpr int kEffectCameraFrames = 10;
 // the message goes on (0). The effects, pair attacks and cut-ins skip so.
 int ReturnOnButtonRelease(int stageId, UINT msg);
 
+// A unit's copy for an effect: on its cell, drawn at the layer position of
+// that cell (the party's above the enemies').
+int EffectCopyLayer(int side, int cell);
+void InitEffectCopy(CBattleUnitSprite& copy, const CBattleUnitSprite& unit, const CellPos& cell);
+
 struct EffectPanStep {
     float x = 0.0f, y = 0.0f;
 };

@@ -47,6 +47,13 @@ public:
         testing_support::WriteFile(path, sound_test::SineOgg(0.05, 1, 22050));
     }
 
+    // A voice of that length the stages can load.
+    void WriteVoice(const std::string& name, double seconds) {
+        const std::string path = env.folder.File("data/audio/voice/" + name + ".ogg");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        testing_support::WriteFile(path, sound_test::SineOgg(seconds, 1, 22050));
+    }
+
     // A sheet of `count` transparent tiles (a file relative to the program
     // folder, with slashes).
     void WriteTiles(const std::string& relative, int tileW, int tileH, int count) {

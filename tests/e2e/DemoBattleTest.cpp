@@ -23,6 +23,8 @@ constexpr int kFrameBound = 3000;  // frames a battle and its way out may take
 constexpr int kRegisterWon = CBattleStage::kRegisterWon;
 constexpr int kRegisterKnockedOut = 1160;
 constexpr int kSkillItem = 6;
+constexpr int kFlagFourthMember = 210 + 4;  // the battle member flag of character 4
+constexpr int kWinningItem = 37;            // "Win" in the demo's item table
 
 struct Snapshot {
     CharacterRecord characters[3];
@@ -149,6 +151,53 @@ TEST_F(DemoBattleTest, ALostBattleNotRetriedEndsAtTheTitle) {
     EXPECT_EQ(g_battle.argument, -1);
     EXPECT_EQ(g_battle.partyCount + g_battle.enemyCount, 0);
     EXPECT_EQ(g_stageManager.StageCount(), 1);
+}
+
+// With the fourth heroine beside the first, who is strong enough to be her
+// partner, the autopilot opens their pair attack on her first turn (she
+// is the quickest), and the battle is still won.
+TEST_F(DemoBattleTest, AWonBattleWithAPairAttackAmongItsActions) {
+    if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStagePairAttackSelect))
+        GTEST_SKIP() << "the command and pair-attack stages are not built";
+    CSaveData& d = g_game.saveData;
+    d.SetFlag(kFlagFourthMember, TRUE);
+    d.formation[4] = FormationSlot{0, 0, 1};  // below the first, on (0, 0)
+    int32_t* fourth = d.characters[4].baseStats;
+    fourth[STAT_MP] = fourth[STAT_MP_MAX] = 100;
+    fourth[STAT_HP] = fourth[STAT_HP_MAX] = 100;
+    fourth[STAT_AR] = 999;
+    d.characters[0].baseStats[STAT_MG] = d.characters[0].baseStats[STAT_SP] = 400;
+    g_scriptHost.Push(1, "fS0000030", "", "", "");
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    bool paired = false;
+    ASSERT_TRUE(PlayUntil([&] {
+        paired = paired || Top() == kStagePairAttackFirst;
+        return Top() == kStageMessageWait && g_advScene.messageId == 30;
+    })) << "not won within the bound; top " << Top();
+    EXPECT_TRUE(paired);
+    EXPECT_GE(pilot.clicks[kStagePairAttackSelect], 2);  // the pair, then the target
+    EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
+}
+
+// The item that wins outright shows its cut-in of the heroine who holds
+// it, then the victory.
+TEST_F(DemoBattleTest, AWinningItemShowsItsCutInAndWins) {
+    if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStageItemUse))
+        GTEST_SKIP() << "the command and item stages are not built";
+    CSaveData& d = g_game.saveData;
+    d.characters[0].equippedItem = kWinningItem;
+    d.characters[0].baseStats[STAT_AR] = 999;  // she acts first
+    g_scriptHost.Push(1, "fS0000030", "", "", "");
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    int cutInFrames = 0;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (Top() == kStageCutInLast) ++cutInFrames;
+        return Top() == kStageMessageWait && g_advScene.messageId == 30;
+    })) << "not won within the bound; top " << Top();
+    // The picture slides for 101 frames before the portrait.
+    EXPECT_GT(cutInFrames, 101);
+    EXPECT_EQ(pilot.clicks[kStageMagicSelect], 0);
+    EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
 }
 
 TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {

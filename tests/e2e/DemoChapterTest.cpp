@@ -15,6 +15,7 @@
 #include "battle/BattleFxPool.h"
 #include "battle/BattlePrepStage.h"
 #include "battle/MvpStage.h"
+#include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -520,6 +521,15 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
+    // Then the first pair attack, by the two heroines in front.
+    ASSERT_TRUE(RunTo(kStagePairAttackFirst));
+    auto* pair = dynamic_cast<CPairAttackStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(pair->ActorCopy, nullptr);
+    EXPECT_EQ(pair->ActorCopy->id, 0);
+    EXPECT_EQ(pair->PartnerCopy->id, 1);
+    EXPECT_EQ(pair->TargetCopyCount, 1);
+    EXPECT_GT(pair->poseTiles.TileCount(), 0);
     // Then the special cut-ins over the field: a jump, a transformation,
     // the united attack and a seal, each to its end; the seal leaves the
     // six heroines in the pool until the script empties it.

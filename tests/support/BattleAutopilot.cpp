@@ -3,6 +3,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleRequests.h"
 #include "battle/CommandStage.h"
+#include "battle/PairAttackRules.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -64,9 +65,22 @@ int BattleAutopilot::SkillCommand(int unit) const {
     return -1;
 }
 
-// With useSkills, a special or an item skill not used yet; else magic on
-// the first enemy while the unit has not acted and can pay for its first
-// magic; the end button otherwise (and once magic was tried).
+bool BattleAutopilot::CanOpenPairAttack(int unit) {
+    if (!CCommandStage::CanPairAttack(unit)) return false;
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    if (u.id != 4 && u.id != 11 && u.id != 12) return false;
+    for (int j = 0; j < kPairAttackCount; ++j) {
+        if (!PairAttackPossible(unit, j)) continue;
+        const MagicRow* row = g_game.tables.Magic(kPairAttackFirstRow + j);
+        return row && row->v[MV_OFFENSIVE] == 1 && u.stats.Mp() >= row->v[MV_MP_COST];
+    }
+    return false;
+}
+
+// With useSkills, a special or an item skill not used yet; then a
+// winning item, or a pair attack or magic on the first enemy, while the
+// unit has not acted and can pay for it; the end button otherwise (and once
+// one was tried).
 bool BattleAutopilot::AnswerCommand() {
     const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
     const int skill = SkillCommand(unit);
@@ -76,9 +90,11 @@ bool BattleAutopilot::AnswerCommand() {
         return true;
     }
     int magic = -1;
-    const bool cast = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0 &&
-                      CanCastFirstMagic(unit, &magic);
-    Click(CommandRow(cast ? 1 : 5));
+    const bool act = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0;
+    const int held = unit >= 0 ? g_battle.Unit(0, unit).stats.heldItem : -1;
+    if (act && held >= 0 && g_game.tables.ItemHasEffect(held, ItemEffectIndex("Win"))) Click(CommandRow(4));
+    else if (act && CanOpenPairAttack(unit)) Click(CommandRow(3));
+    else Click(CommandRow(act && CanCastFirstMagic(unit, &magic) ? 1 : 5));
     return true;
 }
 

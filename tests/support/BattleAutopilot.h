@@ -2,10 +2,12 @@
 // stage (and the game over's question and picture) with the mouse moves
 // and clicks a player would make, reported through the platform's input so
 // that they reach the stages as window messages, through their control
-// lists. It plays one simple, deterministic way: the acting unit casts its
-// first magic on the first standing enemy when it can, else ends its turn.
-// With useSkills it first uses, once each in the battle, a special skill
-// and a held item's skill when the command menu offers them.
+// lists. It plays one simple, deterministic way: with useSkills it first
+// uses, once each in the battle, a special skill and a held item's skill
+// when the command menu offers them; then the acting unit uses a held item
+// that wins the battle, else opens the first pair attack listed for her on
+// the first standing enemy when she can, else casts her first magic there
+// when she can, else ends her turn.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,9 @@ private:
     static bool UnitPoint(int side, int index, POINT* out);
     // Whether the acting unit can cast its first listed magic.
     static bool CanCastFirstMagic(int unit, int* magic);
+    // Whether the first pair attack the list would show the unit strikes
+    // the enemies and she can pay for it.
+    static bool CanOpenPairAttack(int unit);
     bool AnswerCommand();
     // The special or item row, when useSkills wants it this turn; -1 none.
     int SkillCommand(int unit) const;

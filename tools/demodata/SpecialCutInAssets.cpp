@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "DemoData.h"
-#include "OggWriter.h"
-#include "Placeholders.h"
+#include "CutInDrawing.h"
 
 namespace {
 
 using namespace demodata;
 
-struct CutInSheet {
-    const char* path;
-    int tileW, tileH, tiles;
-    uint32_t fill;
-};
 // Emblems and effect layers of the field (world pixels), close-ups of the
 // screen. The effect layers hold the frames the seal and the attack step
 // through (six, and eight for the seal's flicker).
@@ -42,18 +35,6 @@ constexpr CutInSheet kSheets[] = {
     {"data\\adv\\cutin\\CHG10_05.til", 405, 303, 1, 0x00603060},
 };
 
-// The last part of a path, for the labels.
-std::string Leaf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
-
-std::vector<uint8_t> Sheet(const CutInSheet& s) {
-    Picture sheet(s.tileW * s.tiles, s.tileH, 0);
-    Mask m(sheet.width, sheet.height, 0);
-    for (int n = 0; n < s.tiles; ++n)
-        DrawPanel(sheet, &m, n * s.tileW, 0, s.tileW, s.tileH, s.fill, Leaf(s.path) + " " + std::to_string(n));
-    ApplyAlpha(sheet, m);
-    return EncodeTil(sheet, s.tileW, s.tileH);
-}
-
 // A round glow: full in the middle, fading to nothing at the edge.
 Mask Glow(int w, int h) {
     Mask m(w, h, 0);
@@ -66,46 +47,35 @@ Mask Glow(int w, int h) {
     return m;
 }
 
-void AddPicture(DemoSink& sink, const std::string& path, int w, int h, uint32_t fill) {
-    Picture p(w, h, 0);
-    DrawPanel(p, nullptr, 0, 0, w, h, fill, Leaf(path));
-    sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(p));
-}
-
 }  // namespace
 
 DEMODATA_GENERATOR(SpecialCutInAssets) {
-    for (const CutInSheet& s : kSheets) sink.Add(s.path, kData01, PACK_LZSS, Sheet(s));
+    for (const CutInSheet& s : kSheets) sink.Add(s.path, kData01, PACK_LZSS, CutInSheetBytes(s));
     // The rule of the rule fades: a diagonal sweep over the screen.
     Mask rule(800, 600, 0);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) rule.At(x, y) = static_cast<uint8_t>((x + y) * 255 / 1398);
     sink.Add("data\\adv\\cutin\\MASK01.wm2", kData01, PACK_LZSS, EncodeWm2(rule));
     // The light and the portrait with their masks, the burst and the rings.
-    AddPicture(sink, "data\\btl\\fx\\EFA29_004.bmp", 800, 600, 0x00F0E0A0);
+    AddCutInPicture(sink, "data\\btl\\fx\\EFA29_004.bmp", 800, 600, 0x00F0E0A0);
     sink.Add("data\\btl\\fx\\EFA29_004_mask.wm2", kData01, PACK_LZSS, EncodeWm2(Glow(800, 600)));
-    AddPicture(sink, "data\\adv\\cutin\\CUF02_01.bmp", 800, 600, 0x00805070);
+    AddCutInPicture(sink, "data\\adv\\cutin\\CUF02_01.bmp", 800, 600, 0x00805070);
     Mask portrait(800, 600, 0);
     portrait.FillRect(200, 40, 400, 560, 255);
     sink.Add("data\\adv\\cutin\\CUF02_01_mask.wm2", kData01, PACK_LZSS, EncodeWm2(portrait));
-    AddPicture(sink, "data\\btl\\fx\\EC008_00.bmp", 256, 256, 0x00806040);
-    AddPicture(sink, "data\\btl\\fx\\EC008_01.bmp", 256, 256, 0x00404080);
-    AddPicture(sink, "data\\btl\\fx\\EC008_02.bmp", 256, 256, 0x00408040);
+    AddCutInPicture(sink, "data\\btl\\fx\\EC008_00.bmp", 256, 256, 0x00806040);
+    AddCutInPicture(sink, "data\\btl\\fx\\EC008_01.bmp", 256, 256, 0x00404080);
+    AddCutInPicture(sink, "data\\btl\\fx\\EC008_02.bmp", 256, 256, 0x00408040);
     sink.Add("data\\btl\\fx\\FXWHITE.bmp", kData01, PACK_LZSS, EncodeBmp24(Picture(800, 600, 0x00FFFFFF)));
 
-    auto add = [&](const std::string& path, std::vector<double> notes, double seconds) {
-        auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);
-        if (bytes.empty()) sink.Fail("cannot encode " + path);
-        else sink.Add(path, kData01, PACK_PLAIN, std::move(bytes));
-    };
     static constexpr int kSounds[] = {162, 163, 164, 165, 166, 167, 168, 169, 170, 178, 182, 183, 184, 185};
     for (int se : kSounds)
-        add("data\\audio\\se\\SEB_0" + std::to_string(se) + ".ogg", {200.0 + 10 * (se - 160), 150.0}, 0.3);
+        AddTone(sink, "data\\audio\\se\\SEB_0" + std::to_string(se) + ".ogg", {200.0 + 10 * (se - 160), 150.0}, 0.3);
     // The transformation's and the attack's lines (named by the demo
     // scenario), the six heroines of the seal, their cry and the seal.
     static constexpr const char* kVoices[] = {"VBA04_10", "VBF04_10", "VBD04_30", "VBB04_30", "VBC04_30",
                                               "VBA04_30", "VBE04_30", "VBF04_30", "VBF04_31", "VBG04_04"};
     int pitch = 0;
-    for (const char* v : kVoices) add(std::string("data\\audio\\voice\\") + v + ".ogg", {500.0 + 20 * pitch++}, 0.4);
+    for (const char* v : kVoices) AddTone(sink, std::string("data\\audio\\voice\\") + v + ".ogg", {500.0 + 20 * pitch++}, 0.4);
     return sink.errors.empty();
 }

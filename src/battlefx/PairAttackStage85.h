@@ -1,0 +1,16 @@
+// The third pair attack: a burst on every cell of the target grid, one
+// after another, under a cross.
+#pragma once
+
+#include "battlefx/PairAttackStage.h"
+
+class CPairAttackStage85 : public CPairAttackStage {
+public:
+    CPairAttackStage85() : CPairAttackStage(kStagePairAttackFirst + 2) {}
+    void Setup() override;
+    bool Effect(int n) override;
+
+    PairBursts cells;
+    CTileSet crossTiles;
+    CSpriteTileQV cross;  // X
+};

@@ -1,0 +1,17 @@
+// The fourth pair attack: a spirit flies its path over the field, then
+// five bursts.
+#pragma once
+
+#include "battlefx/PairAttackStage.h"
+
+class CPairAttackStage86 : public CPairAttackStage {
+public:
+    static constexpr int kPathPoints = 22;
+    CPairAttackStage86() : CPairAttackStage(kStagePairAttackFirst + 3) {}
+    void Setup() override;
+    bool Effect(int n) override;
+
+    PairBursts bursts;
+    CTileSet flyerTiles;
+    CSpriteTileQV flyer;  // M
+};

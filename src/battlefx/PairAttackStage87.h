@@ -1,0 +1,13 @@
+// The fifth pair attack: seventeen bursts over the field, staggered.
+#pragma once
+
+#include "battlefx/PairAttackStage.h"
+
+class CPairAttackStage87 : public CPairAttackStage {
+public:
+    CPairAttackStage87() : CPairAttackStage(kStagePairAttackLast) {}
+    void Setup() override;
+    bool Effect(int n) override;
+
+    PairBursts bursts;
+};
