@@ -512,8 +512,18 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     // and the cut-ins' sheets, pictures and voices.
     g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     StartStory("fS0000020");
-    // On the battle field the script's fixed damage is shown and applied:
-    // the enemy set by hand on cell 5 falls.
+    // On the battle field, first the pair attack by the two heroines in
+    // front.
+    ASSERT_TRUE(RunTo(kStagePairAttackFirst));
+    auto* pair = dynamic_cast<CPairAttackStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(pair->ActorCopy, nullptr);
+    EXPECT_EQ(pair->ActorCopy->id, 0);
+    EXPECT_EQ(pair->PartnerCopy->id, 1);
+    EXPECT_EQ(pair->TargetCopyCount, 2);  // the golem and the enemy set by hand beside it
+    EXPECT_GT(pair->poseTiles.TileCount(), 0);
+    // Then the script's fixed damage is shown and applied: the enemy set
+    // by hand on cell 5 falls.
     ASSERT_TRUE(RunTo(kStageBattleResult));
     ASSERT_TRUE(RunToClickWait());
     EXPECT_EQ(g_advScene.messageId, 29);
@@ -521,15 +531,6 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
-    // Then the first pair attack, by the two heroines in front.
-    ASSERT_TRUE(RunTo(kStagePairAttackFirst));
-    auto* pair = dynamic_cast<CPairAttackStage*>(g_stageManager.GetTopStage());
-    ASSERT_NE(pair, nullptr);
-    ASSERT_NE(pair->ActorCopy, nullptr);
-    EXPECT_EQ(pair->ActorCopy->id, 0);
-    EXPECT_EQ(pair->PartnerCopy->id, 1);
-    EXPECT_EQ(pair->TargetCopyCount, 1);
-    EXPECT_GT(pair->poseTiles.TileCount(), 0);
     // Then the special cut-ins over the field: a jump, a transformation,
     // the united attack and a seal, each to its end; the seal leaves the
     // six heroines in the pool until the script empties it.

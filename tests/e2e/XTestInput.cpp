@@ -4,6 +4,14 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+void FocusWindow(const XWindowBox& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XSetInputFocus(display, window.id, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 void FocusAndPressKey(const XWindowBox& window, unsigned long keysym) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;

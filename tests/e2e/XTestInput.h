@@ -5,6 +5,9 @@
 
 #include "XScreenshot.h"
 
+// The keyboard focus given to the window (without a window manager nothing
+// else gives it; a program that pauses while it has no focus waits for it).
+void FocusWindow(const XWindowBox& window);
 // The keyboard focus given to the window, then a press and release of the
 // key with that X keysym sent to it.
 void FocusAndPressKey(const XWindowBox& window, unsigned long keysym);

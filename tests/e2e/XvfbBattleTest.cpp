@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "XScreenshot.h"
+#include "XTestInput.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -110,7 +111,12 @@ TEST(XvfbBattle, TheDemoBattleShowsItsUnitsAndHudInTheWindow) {
     std::vector<uint32_t> shot;
     bool shown = false;
     for (int i = 0; i < 60 && !shown && program.Running(); ++i) {
-        if (i % 4 == 0 && !BattleShown(shot)) QuickClick(window, kNewGameX, kNewGameY);
+        if (i % 4 == 0 && !BattleShown(shot)) {
+            // The game pauses while its window has no focus, and without a
+            // window manager only we give it.
+            FocusWindow(window);
+            PointerClick(window, kNewGameX, kNewGameY);
+        }
         std::this_thread::sleep_for(500ms);
         shot = GrabWindow(window);
         shown = BattleShown(shot);
