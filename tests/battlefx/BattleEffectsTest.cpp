@@ -330,8 +330,11 @@ TEST_F(EffectRules, TheSecondWaveStartsTheFrameAfterTheFirstHasFinished) {
         Next(*s);
         if (SpriteOf(*s, 9).visible) lastShown = n;
         if (SpriteOf(*s, 10).visible) firstOfWave2 = n;
-        for (size_t j = 10; j < 22; ++j)
-            if (SpriteOf(*s, j).visible) EXPECT_FALSE(SpriteOf(*s, 9).visible) << n;
+        for (size_t j = 10; j < 22; ++j) {
+            if (SpriteOf(*s, j).visible) {
+                EXPECT_FALSE(SpriteOf(*s, 9).visible) << n;
+            }
+        }
     }
     EXPECT_EQ(lastShown, 32);
     EXPECT_EQ(firstOfWave2, 34);
