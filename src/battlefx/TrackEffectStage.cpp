@@ -15,7 +15,6 @@ constexpr int kCellDepthBase = 9;
 constexpr int kCells = 9;
 // What a frame past the last tile takes from a fading sprite's alpha.
 constexpr int kFadeStep = 16;
-constexpr int kOpaque = 255;
 
 SpriteStyle StyleOf(int style, int param = 0) { return SpriteStyle{style, param, 0, -1, nullptr}; }
 

@@ -67,5 +67,4 @@ private:
 
     std::vector<std::shared_ptr<CTileSet>> sheets_;  // held while the stage runs
     std::vector<int> trackBase_;                     // -1: waiting for its `after`
-    POINT convergeFrom_{0, 0};
 };
