@@ -50,7 +50,7 @@ constexpr int SeasonRowOf(int value, bool mock) {
 
 namespace setup {
 constexpr const char* kSheet = "data\\adv\\tr\\tr.bmp";  // with "tr.wm2"
-constexpr int kSheetWidth = 1641, kSheetHeight = 1350;
+constexpr int kSheetWidth = 1641, kSheetHeight = 1384;   // to the last girl panel's foot
 constexpr RECT GridSource(int layout) {
     return layout == 0 ? RECT{0, 0, 422, 204} : layout == 3 ? RECT{969, 0, 1641, 204} : RECT{422, 0, 969, 204};
 }

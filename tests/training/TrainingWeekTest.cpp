@@ -229,6 +229,31 @@ TEST_F(TrainingWeekTest, OddLayoutShowsNobody) {
     ASSERT_NE(r, nullptr);
 }
 
+// The first panel's pixels with the week's totals of girl 0 drawn in.
+std::vector<uint32_t> ResultPanel(CTrainingResultStage* r) {
+    const CCellImage& panel = r->panels[0].image;
+    return std::vector<uint32_t>(panel.Pixels(), panel.Pixels() + panel.PixelCount());
+}
+
+TEST_F(TrainingWeekTest, ResultShowsAtMost99AndNoLoss) {
+    Present({0});
+    int32_t* totals = g_game.saveData.trainingTotals[0];
+    std::fill(totals, totals + kStatCount, 0);
+    totals[STAT_HP] = 99;
+    totals[STAT_MP] = 0;
+    auto* r = Push<CTrainingResultStage>(kStageTrainingResult, 0);
+    ASSERT_NE(r, nullptr);
+    const std::vector<uint32_t> shown = ResultPanel(r);
+    totals[STAT_HP] = 150;
+    totals[STAT_MP] = -7;
+    r = Push<CTrainingResultStage>(kStageTrainingResult, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(ResultPanel(r), shown);
+    totals[STAT_HP] = 98;
+    r = Push<CTrainingResultStage>(kStageTrainingResult, 0);
+    EXPECT_NE(ResultPanel(r), shown);  // the numbers are drawn at all
+}
+
 TEST_F(TrainingWeekTest, ResultClosesOnEitherClick) {
     for (bool right : {false, true}) {
         Push<CTrainingResultStage>(kStageTrainingResult, 0);
