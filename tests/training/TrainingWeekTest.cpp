@@ -7,8 +7,10 @@
 #include <initializer_list>
 
 #include "TrainingScreenTest.h"
+#include "adv/AdvScene.h"
 #include "battle/Battle.h"
 #include "game/SaveData.h"
+#include "platform/Input.h"
 #include "platform/Random.h"
 #include "training/MockBattleSelectStage.h"
 #include "training/TrainingResultStage.h"
@@ -186,6 +188,7 @@ TEST_F(TrainingWeekTest, SetupKindsResetAndConfirm) {
     EXPECT_EQ(g_game.saveData.GetRegister(ts::Cell(2, 3)), 4);
     EXPECT_EQ(g_game.saveData.GetRegister(ts::Cell(0, 3)), 1);
     EXPECT_EQ(g_game.saveData.trainingTotals[0][0], 0);
+    Click(POINT{400, 300});  // cuts the voice short
     for (int i = 0; i < 3 && Top() == kStageTrainingSetup; ++i) Frame();
     EXPECT_EQ(Top(), kStageScenario);
 }
@@ -205,6 +208,42 @@ TEST_F(TrainingWeekTest, SetupOffersTheMockBattleAndGreysAbsentGirls) {
     ClickControl(s->kinds[5]);
     EXPECT_EQ(g_game.saveData.trainingSchedule[ts::Cell(0, 1)], ts::kMockKind);
     EXPECT_EQ(g_game.saveData.trainingSchedule[ts::Cell(1, 1)], 0);
+}
+
+TEST_F(TrainingWeekTest, SetupHelpFollowsThePointerAndEquipmentOpensItsScreen) {
+    g_game.saveData.SetRegister(ts::kLayoutRegister, 3);
+    Present({0, 1, 2, 3, 4});
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    Frame();
+    g_advScene.sceneParam = 1;  // as TrainingSet(1) leaves it
+    g_stageManager.SetStage(kStageTrainingSetup, STAGE_PUSH, 0);
+    Frame();
+    auto* s = dynamic_cast<CTrainingSetupStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->help.image.HasPixels());
+    const RECT k = s->kinds[2].rect;
+    platform::ReportMouseMove((k.left + k.right) / 2, (k.top + k.bottom) / 2);
+    Frame();
+    EXPECT_TRUE(s->help.sprite.visible);
+    EXPECT_EQ(s->help.sprite.cellIndex, 17);
+    platform::ReportMouseMove(790, 590);  // over nothing
+    Frame();
+    EXPECT_FALSE(s->help.sprite.visible);
+    ClickControl(s->equip);
+    EXPECT_EQ(Top(), kStageSetItem);
+}
+
+TEST_F(TrainingWeekTest, ConfirmationVoiceIsWaitedForOrCutByAClick) {
+    Present({0});
+    auto* s = Push<CTrainingSetupStage>(kStageTrainingSetup, 0);
+    ASSERT_NE(s, nullptr);
+    ClickControl(s->ok);
+    ASSERT_TRUE(g_advScene.voice.IsPlaying());
+    Frame();
+    EXPECT_EQ(Top(), kStageTrainingSetup);  // the voice is heard out
+    Click(POINT{400, 300});
+    Frame();
+    EXPECT_EQ(Top(), kStageScenario);
 }
 
 TEST_F(TrainingWeekTest, VoiceGoesToTheMostFondPresentGirl) {

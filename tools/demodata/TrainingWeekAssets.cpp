@@ -7,6 +7,7 @@
 
 #include "AtlasDrawing.h"
 #include "DemoData.h"
+#include "OggWriter.h"
 #include "training/TrainingGeometry.h"
 
 namespace ts = training_screen;
@@ -122,5 +123,24 @@ DEMODATA_GENERATOR(TrainingResultAtlas) {
         Looks(panels, panelMask, mk::PanelSource(k), "MOCK " + std::to_string(k + 1));
     sink.Add(mk::kPanels, kData01, PACK_LZSS, EncodeBmp24(panels));
     sink.Add("data\\adv\\tr\\mogi.wm2", kData01, PACK_LZSS, EncodeWm2(panelMask));
+    return true;
+}
+
+// The setup's confirmation voices of girls 0..3 and the run's summary
+// sound.
+DEMODATA_GENERATOR(TrainingWeekSounds) {
+    std::vector<std::string> paths;
+    for (const char* voice : su::kVoices) paths.push_back(std::string("data\\audio\\voice\\") + voice + ".ogg");
+    paths.push_back(std::string("data\\audio\\se\\") + rn::kSummarySe + ".ogg");
+    double note = 330.0;
+    for (const std::string& path : paths) {
+        auto bytes = EncodeOggVorbis(SynthesizeNotes({note, note * 1.25}, 0.6, 1, 22050), 1, 22050);
+        if (bytes.empty()) {
+            sink.Fail("cannot encode " + path);
+            return false;
+        }
+        sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+        note *= 1.12;
+    }
     return true;
 }
