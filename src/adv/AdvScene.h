@@ -114,8 +114,10 @@ void SetPictureShownHandler(PictureShownHandler handler);
 // What the scene asks of the battle, which the program links beside it:
 // close it and empty its sprite pool when the scene is released, rebuild
 // both when a load's replay reaches its checkpoint, and keep its units
-// moving under the message window and the choices; and whether a battle is
-// open (the party screens' OK starts it). Any hook may be left out.
+// moving under the message window and the choices; whether a battle is
+// open (the party screens' OK starts it); and the opening of a training
+// week's mock battle on the chosen of its three enemy sets. Any hook may be
+// left out.
 struct SceneBattleHooks {
     void (*close)() = nullptr;
     void (*resume)() = nullptr;
@@ -123,6 +125,7 @@ struct SceneBattleHooks {
     void (*clearPool)() = nullptr;
     void (*restorePool)() = nullptr;
     bool (*isOpen)() = nullptr;
+    void (*openMockBattle)(int choice) = nullptr;
 };
 void SetSceneBattleHooks(const SceneBattleHooks& hooks);
 const SceneBattleHooks& GetSceneBattleHooks();

@@ -49,6 +49,15 @@
 
 namespace {
 constexpr RECT kFullScreen{0, 0, 800, 600};
+
+// A training week's mock battle: the first field, the chosen enemy set and
+// the party the choice marked.
+void OpenMockBattle(int choice) {
+    g_battle.Open();
+    g_battle.SetMap(1, 0);
+    g_battle.SetMockBattleEnemy(choice);
+    g_battle.SetFriend();
+}
 }  // namespace
 
 void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
@@ -111,7 +120,7 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     g_battle.LoadGraphics();
     SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); },
                          [] { g_battleFxPool.Clear(); }, [] { g_battleFxPool.RestoreSprites(); },
-                         [] { return g_battle.open != 0; }});
+                         [] { return g_battle.open != 0; }, OpenMockBattle});
     CSaveData::SetNewGameResetHook([] { g_battle.ResetRewards(); });
     skipWorldCompose = 1;
     g_soundChannels.ResetFlags();

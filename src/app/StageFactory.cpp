@@ -53,9 +53,13 @@
 #include "stage/StageManager.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
+#include "training/MockBattleSelectStage.h"
 #include "training/SetItemStage.h"
 #include "training/SetMagicStage.h"
 #include "training/SpecialTrainingStage.h"
+#include "training/TrainingResultStage.h"
+#include "training/TrainingRunStage.h"
+#include "training/TrainingSetupStage.h"
 
 namespace {
 
@@ -101,6 +105,10 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageLoad, Make<CLoadStage>),
     One(kStageConfig, Make<CConfigStage>),
     One(kStageEnding, Make<CEndingStage>),
+    One(kStageMockBattleSelect, Make<CMockBattleSelectStage>),
+    One(kStageTrainingSetup, Make<CTrainingSetupStage>),
+    {kStageTrainingRun, kStageTrainingRunBattle, MakeFor<CTrainingRunStage>},
+    One(kStageTrainingResult, Make<CTrainingResultStage>),
     One(kStageSpecialTraining, Make<CSpecialTrainingStage>),
     One(kStageCharaSelect, Make<CCharaSelectStage>),
     One(kStageMagicLearn, Make<CMagicLearnStage>),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "training/TrainingGeometry.h"
 
 namespace special_training_screen {
 
@@ -22,13 +23,10 @@ constexpr int kGirlRegister = 103;
 constexpr int kContentRegister = 104;
 constexpr int kFirstGirlFlag = 205;
 
-// Column offset of each girl per layout; 800: not shown in that layout.
-constexpr int kNotShown = 800;
-constexpr int kLayoutOffsets[4][kGirls] = {
-    {0, 125, 250, 800, 800}, {0, 125, 250, 375, 800}, {0, 125, 250, 800, 375}, {0, 125, 250, 375, 500}};
-constexpr int GirlOffset(int layout, int girl) {
-    return layout < 0 || layout > 3 || girl < 0 || girl >= kGirls ? kNotShown : kLayoutOffsets[layout][girl];
-}
+// Column offset of each girl per layout, as the training week lays them
+// out; 800: not shown in that layout.
+constexpr int kNotShown = training_screen::kNotShown;
+constexpr int GirlOffset(int layout, int girl) { return training_screen::GirlOffset(layout, girl); }
 
 constexpr RECT kTitle{480, 1103, 733, 1154};
 constexpr POINT kTitlePos{1, 8};

@@ -155,12 +155,12 @@ TEST_F(ScenarioFlowTest, ScriptContinuesOnlyAfterItsStages) {
 namespace {
 
 TEST_F(ScenarioFlowTest, PushOfAStageNotBuiltGoesOnWithTheScript) {
-    BodyTrainingResult();
+    g_stageManager.SetStage(kStageUnused31, STAGE_PUSH);
     Frame();
     EXPECT_EQ(Top(), kStageScenario);
     EXPECT_EQ(g_stageManager.StageCount(), 1);
     EXPECT_EQ(g_scriptHost.active, 1);
-    EXPECT_TRUE(env.Traced("pushed stage 23 has no class; the stage below resumes"));
+    EXPECT_TRUE(env.Traced("pushed stage 31 has no class; the stage below resumes"));
 }
 
 TEST_F(ScenarioFlowTest, QuakeWithTheTextShownAtOnceStillEnds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -31,9 +32,12 @@
 #include "support/HeadlessEnv.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
+#include "training/MockBattleSelectStage.h"
 #include "training/SetItemStage.h"
 #include "training/SetMagicStage.h"
 #include "training/SpecialTrainingStage.h"
+#include "training/TrainingResultStage.h"
+#include "training/TrainingSetupStage.h"
 
 namespace {
 
@@ -178,6 +182,47 @@ protected:
                 Click();
                 break;
             }
+            case kStageTrainingSetup: {
+                // The week: HP, magic, the mock battle (girl 4 trains
+                // instead), rest and speed, period by period.
+                auto* setup = dynamic_cast<CTrainingSetupStage*>(g_stageManager.GetTopStage());
+                if (!setup) return false;
+                if (setup->confirmed) {
+                    Click();  // cuts the voice short
+                    break;
+                }
+                ++trainingWeeks;
+                for (int c = 0; c < 5; ++c)
+                    std::copy(std::begin(g_game.saveData.characters[c].baseStats),
+                              std::end(g_game.saveData.characters[c].baseStats), statsBeforeWeek[c]);
+                const int kinds[5] = {0, 1, 5, 4, 2};
+                for (int p = 0; p < 5; ++p) {
+                    ClickRect(setup->periods[p].rect);
+                    if (kinds[p] == 5) ClickRect(setup->cells[4 * 5 + p].rect);
+                    ClickRect(setup->kinds[kinds[p]].rect);
+                }
+                ClickRect(setup->ok.rect);
+                break;
+            }
+            case kStageTrainingRun:
+                // One click to the summary, one to the return.
+                ++trainingRunClicks;
+                Click();
+                break;
+            case kStageMockBattleSelect: {
+                auto* mock = dynamic_cast<CMockBattleSelectStage*>(g_stageManager.GetTopStage());
+                if (!mock) return false;
+                ++mockBattles;
+                commandClicksBeforeMock = pilot.clicks[kStageCommand];
+                ClickRect(mock->panels[0].rect);
+                break;
+            }
+            case kStageTrainingResult:
+                ++trainingResults;
+                std::copy(&g_game.saveData.trainingTotals[0][0], &g_game.saveData.trainingTotals[0][0] + 45,
+                          &weekTotals[0][0]);
+                Click();
+                break;
             case kStageDialogue: Click(438, 492); break;
             default: pilot.Step(); break;  // a battle's stages
             }
@@ -219,6 +264,9 @@ protected:
     int pick = 0;
     int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
     int slotClicks = 0, equips = 0, deployments = 0, mvps = 0;
+    int trainingWeeks = 0, trainingRunClicks = 0, mockBattles = 0, trainingResults = 0;
+    int commandClicksBeforeMock = 0;
+    int32_t statsBeforeWeek[5][9] = {}, weekTotals[5][9] = {};
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -284,12 +332,14 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.itemStock[11], 2);
     EXPECT_TRUE(g_advScene.record.IsMessageRead(25));
     EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
-    // Magic learning: the first girl upgraded her root magic, for its AP.
+    // Magic learning: the first girl upgraded her root magic, for its AP
+    // (the training week at the chapter's end gave some back).
     EXPECT_EQ(learns, 1);
     const CharacterRecord& girl = g_game.saveData.characters[0];
     EXPECT_EQ(girl.upgradedMask, 1u);
     EXPECT_EQ(girl.magicSlots[0], 24);
-    EXPECT_EQ(girl.baseStats[STAT_AP], 25);
+    EXPECT_EQ(trainingResults, 1);
+    EXPECT_EQ(girl.baseStats[STAT_AP], 25 + weekTotals[0][STAT_AP]);
     // Item synthesis: compose item 0 and material 0 made equipment 0.
     EXPECT_EQ(composes, 2);
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
@@ -556,6 +606,21 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     ASSERT_TRUE(RunTo(kStageEnding));  // the ending
     const int afterBattle = grown();
     EXPECT_GT(afterBattle, beforeBattle);
+    // The training week on the way: planned once, its five periods run
+    // (two clicks each), the mock battle fought, and the girls' stats
+    // changed as the result screen's totals say.
+    EXPECT_EQ(trainingWeeks, 1);
+    EXPECT_EQ(trainingRunClicks, 10);
+    EXPECT_EQ(mockBattles, 1);
+    EXPECT_GT(pilot.clicks[kStageCommand], commandClicksBeforeMock);  // the autopilot fought it
+    EXPECT_TRUE(g_game.saveData.TestFlag(300));                       // a mock battle
+    EXPECT_EQ(trainingResults, 1);
+    for (int c : {0, 1, 2, 4}) {
+        const int32_t* s = g_game.saveData.characters[c].baseStats;
+        for (int stat : {STAT_HP_MAX, STAT_MP_MAX, STAT_AP, STAT_MG, STAT_SP, STAT_AR})
+            EXPECT_EQ(s[stat] - statsBeforeWeek[c][stat], weekTotals[c][stat]) << c << " " << stat;
+    }
+    EXPECT_GT(weekTotals[0][STAT_HP_MAX], 0);
     ASSERT_TRUE(g_game.saveData.Save(6));  // a save written after it
     EXPECT_GT(pilot.clicks[kStageCommand], 0);
     EXPECT_EQ(g_game.saveData.GetRegister(1110), 1);  // won

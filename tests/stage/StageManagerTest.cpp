@@ -199,11 +199,10 @@ TEST_F(StageManagerTest, StageThatCannotBeBuiltLeavesTheStack) {
 }
 
 TEST_F(StageManagerTest, GameFactoryTracesIdsNotBuiltYet) {
-    CStageManager::SetFactory(CreateGameStage);
-    g_stageManager.SetStage(kStageTrainingResult, STAGE_REPLACE);
-    g_stageManager.Update();
-    EXPECT_EQ(g_stageManager.StageCount(), 0);
-    EXPECT_TRUE(env.Traced("stage 23 is not built yet"));
+    // Every id a request may name has its class now; the factory itself
+    // still answers one without.
+    EXPECT_EQ(CreateGameStage(kStageUnused31), nullptr);
+    EXPECT_TRUE(env.Traced("stage 31 is not built yet"));
 }
 
 TEST_F(StageManagerTest, ResetDeletesWithoutLeaveAndDropsThePending) {
