@@ -3,6 +3,7 @@
 #include "battlefx/EffectStage67.h"
 #include "battlefx/EffectStage88.h"
 #include "battlefx/EffectStage91.h"
+#include "battlefx/EffectStage107.h"
 #include "battlefx/EffectTables.h"
 
 std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
@@ -13,6 +14,7 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Barrier: return std::make_unique<CEffectStage67>(stageId, *c->def);
     case fx::Runner::Chime: return std::make_unique<CEffectStage88>(stageId, *c->def);
     case fx::Runner::Spin: return std::make_unique<CEffectStage91>(stageId, *c->def);
+    case fx::Runner::Volley: return std::make_unique<CEffectStage107>(stageId, *c->def);
     }
     return nullptr;
 }

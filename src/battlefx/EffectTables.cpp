@@ -412,6 +412,199 @@ constexpr SoundLoad k93Sounds[] = {{0, 1, "SEB_0093"}};
 constexpr SoundLoad k95Sounds[] = {{0, 1, "SEB_0094"}};
 constexpr Cue kFirstAt5[] = {{0, 5}};
 
+
+// --- Monster skills: straight from the cast to the pan ------------------
+
+constexpr Track Silent(Track t) {
+    t.cue = -1;
+    return t;
+}
+constexpr Track AtDepth49(Track t) {
+    t.depth = Depth::Fixed;
+    t.depthArg = 49;
+    return t;
+}
+constexpr Track k115[] = {Silent(OneSprite("EFE13_000", k54At, 3, 2))};
+constexpr Track k117[] = {Silent(OneSprite("EFA09_000", kHighAt, 3, 2))};
+constexpr Track Raised(const char* sheet) {
+    Track t = Silent(OnGrid(OneSprite(sheet, k49At, 6, 1), 1, 1, Depth::Fixed, 49));
+    t.centred = true;
+    return t;
+}
+constexpr Track k101[] = {Raised("EFE02_000")};
+constexpr Track k116[] = {Raised("EFE09_000")};
+constexpr SoundLoad k101Sounds[] = {{0, 1, "SEB_0103"}};
+constexpr SoundLoad k117Sounds[] = {{0, 1, "SEB_0035"}};
+
+// Tiles 0, 0, 1, 1 eight times, then 0, 0, 1, 2 .. 6, at the view's corner.
+constexpr auto k112Schedule = [] {
+    std::array<int16_t, 40> s{};
+    for (int i = 0; i < 32; ++i) s[i] = static_cast<int16_t>(i % 4 / 2);
+    constexpr int16_t kTail[] = {0, 0, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 8; ++i) s[32 + i] = kTail[i];
+    return s;
+}();
+constexpr Pt kViewCorner[] = {{200, 200}};
+constexpr Track k112[] = {[] {
+    Track t = AtDepth49(Silent(OneSprite("EFE08_000", kViewCorner, 3, 1)));
+    t.anchor = Anchor::World;
+    t.tiles = Tiles::Schedule;
+    t.schedule = k112Schedule;
+    return t;
+}()};
+constexpr SoundLoad k112Sounds[] = {{0, 1, "SEB_0114"}};
+constexpr Cue kLoopFrom0[] = {{0, 0, true}};
+
+constexpr Track k99[] = {Staggered(PerCell(OneSprite("EFA09_100", kHighAt, 3, 2), 3, 0), kEveryTen)};
+
+// The brightening ring with a column over it; both sounds whether or not
+// a cell is flagged.
+constexpr Track k105[] = {
+    [] {
+        Track t = Silent(Ring("EFE03_000", k48RingAt, k48Ramps));
+        t.depth = Depth::BelowCell;
+        return t;
+    }(),
+    Silent(Staggered(OneSprite("EFE03_001", k48ColumnAt, 3, 1), kAt16)),
+};
+constexpr Cue k105Cues[] = {{0, 0}, {1, 16}};
+
+constexpr Track k106[] = {
+    SixPlaces("EFE04_000", kSixA, k71Starts1, 0, 12),
+    SixPlaces("EFE04_000", kSixA2, k71Starts2, 6, 18),
+    SixPlaces("EFE04_001", kSixB, k71Later1, -1, -1),
+    SixPlaces("EFE04_001", kSixB2, k71Later2, -1, -1),
+};
+constexpr SoundLoad k106Sounds[] = {{0, 12, "SEB_0104"}, {12, 12, "SEB_0105"}};
+
+// Seventeen bursts over the field, each on an even frame or one later.
+constexpr Pt k114At[] = {{191, 250}, {264, 308}, {336, 286}, {336, 236}, {164, 292}, {415, 250},
+                         {379, 203}, {298, 343}, {370, 160}, {360, 337}, {460, 333}, {544, 270},
+                         {518, 240}, {442, 297}, {243, 241}, {519, 308}, {372, 384}};
+constexpr auto k114Starts = [] {
+    std::array<int16_t, 17> s{};
+    for (int j = 0; j < 17; ++j) s[j] = static_cast<int16_t>(2 * (j % 9));
+    return s;
+}();
+constexpr Track k114[] = {[] {
+    Track t = AtDepth49(OneSprite("EFA26_000", k114At, 3, 2));
+    t.anchor = Anchor::World;
+    t.starts = k114Starts;
+    t.jitter = true;
+    return t;
+}()};
+constexpr SoundLoad k114Sounds[] = {{0, 17, "SEB_0115"}};
+
+// A blade, a spark flying down the party grid's diagonal, a flash and four
+// slashes, from the first flagged cell's corner on the party grid.
+constexpr Track FromPartyCorner(const char* sheet, std::span<const Pt> at, int8_t depth) {
+    Track t = FromCaster(sheet, at, depth);
+    t.anchor = Anchor::PartyFirst;
+    return t;
+}
+constexpr Pt k97A[] = {{316, -218}}, k97B[] = {{222, -226}}, k97C[] = {{245, -309}};
+constexpr Pt k97D[] = {{-21, -171}, {-139, -112}, {-257, -53}, {-357, 6}};
+constexpr Pt k97Flight[] = {{0, 0}, {-118, 59}, {-236, 118}, {-354, 177}, {-472, 236}, {-590, 295}};
+constexpr Track k97[] = {
+    FromPartyCorner("EFA21_000", k97A, 26),
+    [] {
+        Track t = FromPartyCorner("EFE00_001", k97B, 26);
+        t.starts = kAt25;
+        t.tiles = Tiles::Fixed;
+        t.motion = Motion::Path;
+        t.path = k97Flight;
+        t.frames = 6;
+        return t;
+    }(),
+    Staggered(FromPartyCorner("EFE00_003", k97C, 26), kAt25),
+    [] {
+        Track t = Staggered(FromPartyCorner("EFE00_002", k97D, 49), k92SlashStarts);
+        t.frames = 9;
+        return t;
+    }(),
+};
+
+// A rising glow, a flash, a falling streak and eleven sparks down the
+// first flagged cell's diagonal; the hum loops until the sparks are done.
+constexpr int16_t kAt30[] = {30}, kAt50[] = {50};
+constexpr auto k118Glow = [] {
+    std::array<int16_t, 50> s{};
+    for (int i = 0; i < 50; ++i) s[i] = static_cast<int16_t>(std::min(i, 39) / 2);
+    return s;
+}();
+constexpr int16_t k118Fall[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+constexpr Ramp k118Ramps[] = {{40, 49, 9, 0, 1, 2}};
+constexpr Pt k118A[] = {{573, 240}}, k118B[] = {{603, -317}}, k118C[] = {{47, -563}};
+constexpr Pt k118Path[] = {{0, 0},     {-24, 7},   {-48, 18},  {-72, 30},   {-96, 41},   {-121, 53},
+                           {-145, 65}, {-169, 77}, {-193, 90}, {-218, 103}, {-242, 115}, {-267, 126}};
+constexpr auto k118D = [] {
+    std::array<Pt, 11> p{};
+    for (int j = 0; j < 11; ++j) p[j] = Pt{static_cast<int16_t>(-24 * j - 16), static_cast<int16_t>(12 * j - 320)};
+    return p;
+}();
+constexpr auto k118DStarts = [] {
+    std::array<int16_t, 11> s{};
+    for (int j = 0; j < 11; ++j) s[j] = static_cast<int16_t>(50 + j);
+    return s;
+}();
+constexpr Track OnField(const char* sheet, std::span<const Pt> at) {
+    Track t = AtDepth49(Silent(OneSprite(sheet, at, 3, 1)));
+    t.anchor = Anchor::World;
+    return t;
+}
+constexpr Track k118[] = {
+    [] {
+        Track t = OnField("EFE10_000", k118A);
+        t.tiles = Tiles::Schedule;
+        t.schedule = k118Glow;
+        t.ramps = k118Ramps;
+        return t;
+    }(),
+    [] {
+        Track t = Staggered(OnField("EFE10_001", k118B), kAt30);
+        t.frames = 20;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFE10_001", k118C, 3, 1), kAt50)));
+        t.ref = Ref::Corner;
+        t.tiles = Tiles::Schedule;
+        t.schedule = k118Fall;
+        t.motion = Motion::Path;
+        t.path = k118Path;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFE10_002", k118D, 3, 1), k118DStarts)));
+        t.ref = Ref::Corner;
+        return t;
+    }(),
+};
+constexpr SoundLoad k118Sounds[] = {{0, 1, "SEB_0117"}, {1, 1, "SEB_0118"}, {2, 1, "SEB_0119"}, {3, 1, "SEB_0120"}};
+constexpr Cue k118Cues[] = {{0, 0, true, 50}, {1, 30}, {2, 50}, {3, 50, true}};
+
+// Three sprites per flagged cell, all from one point (the class's code).
+constexpr auto k107At = [] {
+    std::array<Pt, 27> p{};
+    for (Pt& q : p) q = Pt{600, 300};
+    return p;
+}();
+constexpr auto k107Starts = [] {
+    std::array<int16_t, 27> s{};
+    for (int k = 0; k < 27; ++k) s[k] = static_cast<int16_t>(k);
+    return s;
+}();
+constexpr Track Volley(const char* sheet) {
+    Track t = OnField(sheet, k107At);
+    t.centred = true;
+    t.starts = k107Starts;
+    return t;
+}
+constexpr Track k107[] = {Volley("EFE05_000")};
+constexpr Track k109[] = {Volley("EFE06_000")};
+constexpr SoundLoad k107Sounds[] = {{0, 1, "SEB_0106"}};
+constexpr SoundLoad k109Sounds[] = {{0, 1, "SEB_0107"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -450,6 +643,24 @@ constexpr EffectDef kDef93 = Def(k93, k93Sounds, kFirstAt5);
 constexpr EffectDef kDef94 = Def(k94, k93Sounds, kFirstAt5);
 constexpr EffectDef kDef95 = Def(k95, k95Sounds, kFirstAt5);
 
+constexpr EffectDef Monster(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
+                            std::span<const Cue> cues = {}, int16_t endFrame = -1, bool needsCell = false) {
+    return EffectDef{tracks, sounds, cues, endFrame, true, needsCell};
+}
+constexpr EffectDef kDef97 = Monster(k97, k92Sounds, k92Cues, 44, true);
+constexpr EffectDef kDef99 = Monster(k99, k58Sounds);
+constexpr EffectDef kDef101 = Monster(k101, k101Sounds, kFirstAt0);
+constexpr EffectDef kDef105 = Monster(k105, k48Sounds, k105Cues, 48);
+constexpr EffectDef kDef106 = Monster(k106, k106Sounds, {}, -1, true);
+constexpr EffectDef kDef107 = Monster(k107, k107Sounds);
+constexpr EffectDef kDef109 = Monster(k109, k109Sounds);
+constexpr EffectDef kDef112 = Monster(k112, k112Sounds, kLoopFrom0);
+constexpr EffectDef kDef114 = Monster(k114, k114Sounds);
+constexpr EffectDef kDef115 = Monster(k115, k54Sounds, kFirstAt0);
+constexpr EffectDef kDef116 = Monster(k116, k54Sounds, kFirstAt0);
+constexpr EffectDef kDef117 = Monster(k117, k117Sounds, kFirstAt0, -1, true);
+constexpr EffectDef kDef118 = Monster(k118, k118Sounds, k118Cues, -1, true);
+
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
     {"CEffectStage47", {47}, Runner::Tracks, &kDef47},
@@ -481,6 +692,19 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage93", {93}, Runner::Tracks, &kDef93},
     {"CEffectStage94", {94}, Runner::Tracks, &kDef94},
     {"CEffectStage95", {95}, Runner::Tracks, &kDef95},
+    {"CEffectStage97", {97}, Runner::Tracks, &kDef97},
+    {"CEffectStage99", {99}, Runner::Tracks, &kDef99},
+    {"CEffectStage101", {101}, Runner::Tracks, &kDef101},
+    {"CEffectStage105", {105}, Runner::Tracks, &kDef105},
+    {"CEffectStage106", {106}, Runner::Tracks, &kDef106},
+    {"CEffectStage107", {107}, Runner::Volley, &kDef107},
+    {"CEffectStage109", {109}, Runner::Volley, &kDef109},
+    {"CEffectStage112", {112, 113}, Runner::Tracks, &kDef112},
+    {"CEffectStage114", {114}, Runner::Tracks, &kDef114},
+    {"CEffectStage115", {115}, Runner::Tracks, &kDef115},
+    {"CEffectStage116", {116}, Runner::Tracks, &kDef116},
+    {"CEffectStage117", {117}, Runner::Tracks, &kDef117},
+    {"CEffectStage118", {118}, Runner::Tracks, &kDef118},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the

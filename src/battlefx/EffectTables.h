@@ -14,6 +14,7 @@ enum class Runner : uint8_t {
     Barrier,  // the party barrier: the tracks, then the battle's barrier stays
     Chime,    // a sound and the caster's own animation (88)
     Spin,     // a sprite turning through two sheets with their sounds (91)
+    Volley,   // three sprites per flagged cell flying in from one point (107, 109)
 };
 
 struct EffectClass {

@@ -17,6 +17,7 @@ struct Pt {
 // Where a track's sprites stand.
 enum class Anchor : uint8_t {
     FirstCell,   // the first flagged cell of the target grid
+    PartyFirst,  // the first flagged cell's place on the party grid, whoever is targeted
     EachCell,    // sprite j on the j-th flagged cell, up to the track's room
     GridCell,    // the target grid's cell (column, row)
     PartyCell,   // the party grid's cell (column, row), whoever is targeted
@@ -82,6 +83,7 @@ struct Track {
     // after track `after` has finished when `after` is set.
     std::span<const int16_t> starts{};
     int8_t after = -1;
+    bool jitter = false;  // each start one frame later at random (one draw per sprite)
     Tiles tiles = Tiles::Run;
     int8_t pace = 1;
     int8_t wrap = 0;  // Wrap: the tile count it wraps at (0: the sheet's)
@@ -111,10 +113,13 @@ struct SoundLoad {
     const char* name;
 };
 
-// Channel `channel` plays on Impact frame `frame`.
+// Channel `channel` plays on Impact frame `frame`; a looping cue goes on
+// until its stop frame (-1: until the Impact ends).
 struct Cue {
     int8_t channel;
     int16_t frame;
+    bool loop = false;
+    int16_t stop = -1;
 };
 
 struct EffectDef {
@@ -126,6 +131,9 @@ struct EffectDef {
     int16_t endFrame = -1;
     // The cast leads straight to the pan, without the cut-in states.
     bool straightToPan = false;
+    // Placed from the first flagged cell: with none flagged the Impact ends
+    // on its first frame, whatever else the effect would show.
+    bool needsCell = false;
 };
 
 }  // namespace fx

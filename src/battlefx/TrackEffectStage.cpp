@@ -4,6 +4,7 @@
 
 #include "battle/Battle.h"
 #include "battlefx/SheetCache.h"
+#include "platform/Random.h"
 
 using namespace fx;
 
@@ -37,6 +38,10 @@ bool CTrackEffectStage::AnchorPoint(const Track& track, int j, POINT* out, int* 
     int side = targetSide, k = -1;
     switch (track.anchor) {
     case Anchor::FirstCell: k = FirstFlaggedCell(); break;
+    case Anchor::PartyFirst:
+        side = 0;
+        k = FirstFlaggedCell();
+        break;
     case Anchor::EachCell:
         for (int c = 0, seen = 0; c < kCells && k < 0; ++c)
             if (action.targets[c] && seen++ == j) k = c;
@@ -78,6 +83,7 @@ void CTrackEffectStage::PlaceTrack(const Track& track, int t) {
         run.track = &track;
         run.index = j;
         run.start = j < static_cast<int>(track.starts.size()) ? track.starts[j] : 0;
+        if (track.jitter) run.start += platform::Rand() & 1;
         POINT at{};
         int cell = -1;
         const Pt offset =
@@ -267,8 +273,14 @@ bool CTrackEffectStage::TrackFinished(int t) const {
 
 bool CTrackEffectStage::Impact(int n) {
     if (def_.endFrame >= 0 && n >= def_.endFrame) return true;
-    for (const Cue& c : def_.cues)
-        if (c.frame == n) Play(c.channel);
+    if (def_.needsCell && FirstFlaggedCell() < 0) return true;
+    for (const Cue& c : def_.cues) {
+        if (c.frame == n) {
+            if (c.loop) SetLooping(c.channel, true);
+            else Play(c.channel);
+        }
+        if (c.loop && c.stop == n) SetLooping(c.channel, false);
+    }
     for (Run& run : runs_) StepRun(run, n);
     // A track that waits for another begins on the frame after it finished.
     bool all = true;
@@ -286,6 +298,8 @@ void CTrackEffectStage::EndImpact() {
         run.sprite->Show(FALSE);
         if (run.track->loopCue) SetLooping(CueChannel(run), false);
     }
+    for (const Cue& c : def_.cues)
+        if (c.loop) SetLooping(c.channel, false);
     StartRecoverPose();
     state = EFFECT_RECOVER;
 }

@@ -5,6 +5,7 @@
 // one on small sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ public:
         for (const fx::EffectClass& c : fx::EffectClasses())
             for (int id : c.ids)
                 if ((id >= kStageMagicEffectFirst && id <= kStageMagicEffectLast) ||
-                    (id >= kStageCharacterSkillFirst && id <= kStageItemSkillLast))
+                    (id >= kStageCharacterSkillFirst && id <= kStageMonsterSkillLast))
                     ids.push_back(id);
         return ids;
     }
@@ -169,11 +170,17 @@ public:
     }
 };
 
+// Every effect id but the pair attacks has a class here, except those
+// still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    for (int id : Ids()) EXPECT_NE(CreateBattleEffect(id), nullptr) << id;
-    // The scripted multi-phase spells have classes of their own elsewhere.
-    for (int id : {51, 55, 57, 61, 62, 63, 69, 79, 83, 97, 120}) EXPECT_EQ(CreateBattleEffect(id), nullptr) << id;
-    EXPECT_EQ(Ids().size(), 38u);
+    const std::vector<int> unbuilt = {51, 55, 57, 61, 62, 63, 69, 79, 98, 100, 111, 119};
+    for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
+        if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
+        const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
+        EXPECT_EQ(CreateBattleEffect(id) != nullptr, built) << id;
+    }
+    EXPECT_EQ(CreateBattleEffect(kStageNormalAttack), nullptr);
+    EXPECT_EQ(Ids().size(), 69u - unbuilt.size());
 }
 
 TEST_F(BattleEffects, EveryEffectRunsToItsEndAndCleansUp) {
