@@ -4,6 +4,8 @@
 #include "battlefx/EffectStage88.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectStage107.h"
+#include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage61.h"
 #include "battlefx/EffectTables.h"
 
 std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
@@ -15,6 +17,8 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Chime: return std::make_unique<CEffectStage88>(stageId, *c->def);
     case fx::Runner::Spin: return std::make_unique<CEffectStage91>(stageId, *c->def);
     case fx::Runner::Volley: return std::make_unique<CEffectStage107>(stageId, *c->def);
+    case fx::Runner::Storm: return std::make_unique<CEffectStage61>(stageId, *c->def);
+    case fx::Runner::Quake: return std::make_unique<CEffectStage111>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -605,6 +605,79 @@ constexpr Track k109[] = {Volley("EFE06_000")};
 constexpr SoundLoad k107Sounds[] = {{0, 1, "SEB_0106"}};
 constexpr SoundLoad k109Sounds[] = {{0, 1, "SEB_0107"}};
 
+
+// --- The storm (the runner's code): a bolt, a cloud, its rain and four
+// waves of drops from a cell's corner ------------------------------------
+
+constexpr Pt kRainAt[] = {{35, -1},    {-88, -12}, {119, 5},  {-30, 13}, {-144, 2},  {104, 51}, {-102, 13},
+                          {119, -48},  {49, 31},   {-180, 9}, {35, -44}, {-88, -55}, {119, -38}, {-30, 30},
+                          {-144, -41}, {104, 8},   {-102, 30}, {119, -92}, {49, -12}, {-180, -34}};
+constexpr Pt kSplashAt[] = {{-50, 38}, {120, -34}, {-132, -36}, {86, -6}, {-64, 17}, {115, -102}, {-155, -18}, {81, 19}};
+constexpr Pt kLastSplashAt[] = {{-50, 37}, {120, -34}, {-132, -36}, {86, -6}};
+constexpr Pt kAboveCorner{0, -92};
+constexpr auto kRainAt2 = Shifted(kRainAt, kAboveCorner);
+constexpr auto kSplashAt2 = Shifted(kSplashAt, kAboveCorner);
+constexpr auto kLastSplashAt2 = Shifted(kLastSplashAt, kAboveCorner);
+// Rain sprites 2, 4, 5, 7 and 9 of each ten show the second sheet; the
+// splashes alternate.
+constexpr uint32_t kRainAlt = 0b1010110100'1010110100;
+constexpr uint32_t kOddAlt = 0xAAAAAAAAu;
+constexpr Track StormPart(const char* sheet, std::span<const Pt> at, Anchor anchor, Depth depth, int8_t depthArg) {
+    Track t = Silent(OneSprite(sheet, at, 3, 1));
+    t.anchor = anchor;
+    t.column = t.row = 1;
+    t.depth = depth;
+    t.depthArg = depthArg;
+    return t;
+}
+constexpr Track Drops(const char* sheet, const char* alt, uint32_t mask, std::span<const Pt> at, Anchor anchor) {
+    Track t = StormPart(sheet, at, anchor, Depth::Fixed, 49);
+    t.altSheet = alt;
+    t.altMask = mask;
+    t.column = t.row = 0;
+    t.ref = Ref::Corner;
+    return t;
+}
+constexpr Pt kStormBolt[] = {{-110, -370}}, kStormCloud[] = {{-40, -272}}, kStormRain[] = {{-200, -100}};
+constexpr Track kStormOnGrid[] = {
+    StormPart("EFA09_100", kStormBolt, Anchor::GridCell, Depth::Grid, 17),
+    StormPart("EFA11_000", kStormCloud, Anchor::GridCell, Depth::Grid, 17),
+    StormPart("EFA11_001", kStormRain, Anchor::GridCell, Depth::Fixed, 7),
+    Drops("EFA11_002", "EFA11_003", kRainAlt, kRainAt, Anchor::GridCell),
+    Drops("EFA11_004", "EFA11_005", kOddAlt, kSplashAt, Anchor::GridCell),
+    Drops("EFA11_006", "EFA11_007", kOddAlt, kSplashAt, Anchor::GridCell),
+    Drops("EFA11_008", "EFA11_009", kOddAlt, kLastSplashAt, Anchor::GridCell),
+};
+constexpr Track kStormOnCell[] = {
+    StormPart("EFA09_100", kStormBolt, Anchor::FirstCell, Depth::Cell, 0),
+    StormPart("EFA11_000", kStormCloud, Anchor::FirstCell, Depth::Cell, 0),
+    StormPart("EFA11_001", kStormRain, Anchor::FirstCell, Depth::Fixed, 7),
+    Drops("EFA11_002", "EFA11_003", kRainAlt, kRainAt2, Anchor::FirstCell),
+    Drops("EFA11_004", "EFA11_005", kOddAlt, kSplashAt2, Anchor::FirstCell),
+    Drops("EFA11_006", "EFA11_007", kOddAlt, kSplashAt2, Anchor::FirstCell),
+    Drops("EFA11_008", "EFA11_009", kOddAlt, kLastSplashAt2, Anchor::FirstCell),
+};
+constexpr SoundLoad kStormSounds[] = {{0, 1, "SEB_0039"}, {1, 1, "SEB_0040"}};
+
+// --- The quake (the runner's code) --------------------------------------
+
+constexpr Pt kFieldOrigin[] = {{0, 0}};
+constexpr Pt kBlockAt[] = {{78, -1002}};
+constexpr Track k111[] = {
+    [] {
+        Track t = OnField("EFE07_000", kFieldOrigin);
+        t.style = 6;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(OneSprite("EFE07_001", kBlockAt, 6, 1)));
+        t.ref = Ref::Corner;
+        return t;
+    }(),
+};
+constexpr SoundLoad k111Sounds[] = {
+    {0, 1, "SEB_0108"}, {1, 1, "SEB_0110"}, {2, 1, "SEB_0111"}, {3, 1, "SEB_0112"}, {4, 1, "SEB_0113"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -660,6 +733,9 @@ constexpr EffectDef kDef115 = Monster(k115, k54Sounds, kFirstAt0);
 constexpr EffectDef kDef116 = Monster(k116, k54Sounds, kFirstAt0);
 constexpr EffectDef kDef117 = Monster(k117, k117Sounds, kFirstAt0, -1, true);
 constexpr EffectDef kDef118 = Monster(k118, k118Sounds, k118Cues, -1, true);
+constexpr EffectDef kDef61 = Def(kStormOnGrid, kStormSounds);
+constexpr EffectDef kDef100 = Monster(kStormOnCell, kStormSounds, {}, -1, true);
+constexpr EffectDef kDef111 = Monster(k111, k111Sounds, {}, -1, true);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -705,6 +781,9 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage116", {116}, Runner::Tracks, &kDef116},
     {"CEffectStage117", {117}, Runner::Tracks, &kDef117},
     {"CEffectStage118", {118}, Runner::Tracks, &kDef118},
+    {"CEffectStage61", {61, 79}, Runner::Storm, &kDef61},
+    {"CEffectStage100", {100}, Runner::Storm, &kDef100},
+    {"CEffectStage111", {111}, Runner::Quake, &kDef111},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the

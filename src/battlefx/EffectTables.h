@@ -15,6 +15,8 @@ enum class Runner : uint8_t {
     Chime,    // a sound and the caster's own animation (88)
     Spin,     // a sprite turning through two sheets with their sounds (91)
     Volley,   // three sprites per flagged cell flying in from one point (107, 109)
+    Storm,    // a bolt, a cloud with its rain and four waves of drops (61, 79, 100)
+    Quake,    // a block lifting a unit, the screen shaking with a sound (111)
 };
 
 struct EffectClass {

@@ -160,6 +160,21 @@ void CTrackEffectStage::ShowTile(Run& run, int tile) {
     }
 }
 
+void CTrackEffectStage::SetStyle(Run& run, int style, int param, COLORREF colour) {
+    const SpriteStyle s{style, param, static_cast<int>(colour), -1, nullptr};
+    run.sprite->SetStyle(&s);
+}
+
+std::span<CTrackEffectStage::Run> CTrackEffectStage::TrackRuns(int t) {
+    size_t first = runs_.size(), count = 0;
+    for (size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].track == &def_.tracks[t]) {
+            first = std::min(first, i);
+            ++count;
+        }
+    return count ? std::span<Run>(runs_).subspan(first, count) : std::span<Run>();
+}
+
 int CTrackEffectStage::CueChannel(const Run& run) {
     const Track& t = *run.track;
     const int every = std::max<int>(t.cueEvery, 1);

@@ -12,6 +12,7 @@
 
 #include "BattleFxTestUtil.h"
 #include "battlefx/BattleEffects.h"
+#include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectTables.h"
 #include "battlefx/SheetCache.h"
@@ -173,7 +174,7 @@ public:
 // Every effect id but the pair attacks has a class here, except those
 // still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {51, 55, 57, 61, 62, 63, 69, 79, 98, 100, 111, 119};
+    const std::vector<int> unbuilt = {51, 55, 57, 62, 63, 69, 98, 119};
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
         if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
         const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
@@ -573,6 +574,172 @@ TEST_F(EffectSounds, CuesSoundOnTheirFramesAndLoopsStopWithTheirSprites) {
     EXPECT_FALSE(Playing(10));
     w->Leave();
     for (const CSePlayer& se : g_battle.effectSe) EXPECT_STREQ(se.name, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The monster skills and the scripted effects, frame by frame.
+class MonsterSkills : public EffectSounds {
+public:
+    static BattleAction NoCell() {
+        BattleAction a = OnCell6();
+        a.targets[6] = 0;
+        return a;
+    }
+    // The stage entered and run through its Impact frame 0.
+    std::unique_ptr<CTrackEffectStage> Start(int id, const BattleAction& a) {
+        g_stageManager.Reset();
+        auto s = Make(id);
+        EnterWith(*s, 0, a);
+        for (int i = 0; i < kFrameBound && s->state != EFFECT_IMPACT; ++i) s->Update();
+        EXPECT_EQ(s->state, EFFECT_IMPACT) << id;
+        s->Update();
+        return s;
+    }
+    // Impact frames until the recover starts (the bound when it does not).
+    static int ImpactFrames(CTrackEffectStage& s, int bound = 600) {
+        int n = 0;
+        while (s.state == EFFECT_IMPACT && n < bound) {
+            s.Update();
+            ++n;
+        }
+        return n;
+    }
+    void WriteLongSe(const std::string& name, double seconds) {
+        const std::string path = env.folder.File("data/audio/se/" + name + ".ogg");
+        testing_support::WriteFile(path, sound_test::SineOgg(seconds, 1, 22050));
+        ClearDecodedSoundCache();
+    }
+};
+
+// An effect placed from the first flagged cell that finds none ends on its
+// first Impact frame, whatever else it would show; one with a sound of its
+// own still plays it.
+TEST_F(MonsterSkills, WithNoFlaggedCellTheImpactEndsAtOnce) {
+    for (int id : {97, 99, 100, 106, 107, 111, 115, 117, 118}) {
+        auto s = Start(id, NoCell());
+        EXPECT_EQ(s->state, EFFECT_RECOVER) << id;
+        for (const CTrackEffectStage::Run& r : s->Runs()) EXPECT_FALSE(r.sprite && r.sprite->visible) << id;
+        if (id == 115) EXPECT_TRUE(Playing(0));
+        s->Leave();
+    }
+}
+
+// The quake holds while its sound plays and ends one frame after it has
+// stopped; the lifted copy then comes down in twenty frames. Leaving
+// stills the screen.
+TEST_F(MonsterSkills, TheQuakeLastsWhileItsSoundPlays) {
+    WriteLongSe("SEB_0112", 30.0);
+    auto s = Start(111, OnCell6());
+    const CSprite& copy = s->partyCopies[0].sprite;  // the caster's copy
+    const int ground = copy.dest.top;
+    for (int n = 1; n <= 29; ++n) Next(*s);
+    EXPECT_EQ(copy.dest.top, ground - 600);
+    for (int n = 30; n < 80; ++n) {
+        Next(*s);
+        EXPECT_EQ(g_game.quake, 2) << n;
+    }
+    g_battle.effectSe[CEffectStage111::kQuakeChannel].Stop();
+    Next(*s);
+    EXPECT_EQ(g_game.quake, 2);  // the last quake frame
+    Next(*s);
+    EXPECT_EQ(g_game.quake, 0);
+    EXPECT_EQ(copy.dest.top, ground - 600 + 30);
+    EXPECT_EQ(ImpactFrames(*s), 20);
+    EXPECT_EQ(copy.dest.top, ground);
+    s->Leave();
+
+    // A click during the quake leaves the screen still.
+    auto t = Start(111, OnCell6());
+    for (int n = 1; n <= 35; ++n) Next(*t);
+    EXPECT_EQ(g_game.quake, 2);
+    t->OnMessage(WM_LBUTTONUP, 0, 0);
+    t->Leave();
+    EXPECT_EQ(g_game.quake, 0);
+}
+
+// An enemy's quake on a party cell where nobody stands lifts no copy; with
+// its sound silent the quake lasts twenty frames.
+TEST_F(MonsterSkills, TheQuakeLiftsOnlyACopyInUse) {
+    std::filesystem::remove(env.folder.File("data/audio/se/SEB_0112.ogg"));
+    ClearDecodedSoundCache();
+    BattleAction a{};
+    a.skill = 6;
+    a.sides = 3;  // an enemy on the party
+    a.caster = CellPos{1, 0, 2};
+    a.targets[8] = 1;
+    auto s = Start(111, a);
+    ASSERT_FALSE(s->partyCopies[0].Standing());
+    const RECT before = s->partyCopies[0].sprite.dest;
+    int quakeFrames = 0;
+    for (int n = 1; n < 70; ++n) {
+        Next(*s);
+        quakeFrames += g_game.quake == 2;
+        EXPECT_EQ(s->partyCopies[0].sprite.dest.top, before.top) << n;
+    }
+    EXPECT_EQ(quakeFrames, 20);
+    s->Leave();
+}
+
+// Stage 100's storm: the bolt runs six tiles at pace 2, the storm's frame
+// 1 follows; the rain starts on its frame 20, the last wave on 80 plus
+// its index, and the recover twenty frames after that wave has passed.
+TEST_F(MonsterSkills, TheStormEndsTwentyFramesAfterItsLastWave) {
+    auto s = Start(100, OnCell6());
+    const CTrackEffectStage::Run& firstDrop = s->Runs()[3];
+    for (int n = 1; n <= 31; ++n) Next(*s);
+    EXPECT_FALSE(firstDrop.sprite->visible);
+    Next(*s);  // 32: the storm's frame 20
+    EXPECT_TRUE(firstDrop.sprite->visible);
+    EXPECT_TRUE(g_battle.effectSe[1].GetLoop());
+    // The last wave's sprite 3 passes its limit (2 x 6) on the storm's
+    // frame 95, Impact frame 107; the fade ends 20 frames later.
+    EXPECT_EQ(ImpactFrames(*s), 127 - 32);
+    EXPECT_FALSE(Playing(1));
+    s->Leave();
+}
+
+// Stage 107 with every cell flagged: 27 sprites, the last starting on
+// frame 26, each flying from (600, 300) toward its cell.
+TEST_F(MonsterSkills, TheVolleyServesEveryFlaggedCellInOrder) {
+    auto s = Start(107, Spell());
+    int placed = 0, lastStart = 0;
+    for (const CTrackEffectStage::Run& r : s->Runs())
+        if (r.placed) ++placed, lastStart = std::max(lastStart, r.start);
+    EXPECT_EQ(placed, 27);
+    EXPECT_EQ(lastStart, 26);
+    // Sprite 9 aims at cell 5 (the fourth served) less (20, 10) mirrored
+    // for the middle row: (20, 10).
+    for (int n = 1; n <= 9; ++n) Next(*s);
+    const POINT p5 = g_battle.GetCellPos(1, 2, 1, true);
+    const int sx = (600 - 20 - p5.x) * 256 / 11;
+    const RECT& d = s->Runs()[9].sprite->dest;
+    EXPECT_EQ((d.left + d.right) / 2, 600 - (sx >> 8));
+    EXPECT_TRUE(g_battle.effectSe[0].GetLoop());
+    s->Leave();
+}
+
+// Stage 114's bursts start on an even frame or one later, drawn anew for
+// each sprite; stage 113 plays the looping sound of 112 for its 40 frames.
+TEST_F(MonsterSkills, BurstsJitterAndTheLoopLastsFortyFrames) {
+    bool late = false, onTime = false;
+    for (int run = 0; run < 4; ++run) {
+        auto s = Start(114, OnCell6());
+        for (const CTrackEffectStage::Run& r : s->Runs()) {
+            const int extra = r.start - 2 * (r.index % 9);
+            EXPECT_TRUE(extra == 0 || extra == 1) << r.index;
+            (extra ? late : onTime) = true;
+        }
+        s->Leave();
+    }
+    EXPECT_TRUE(late && onTime);
+    auto s = Start(113, OnCell6());
+    EXPECT_TRUE(g_battle.effectSe[0].GetLoop());
+    EXPECT_EQ(ImpactFrames(*s), 40);
+    EXPECT_FALSE(Playing(0));
+    s->Leave();
 }
 
 }  // namespace
