@@ -5,7 +5,9 @@
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectStage107.h"
 #include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage119.h"
 #include "battlefx/EffectStage61.h"
+#include "battlefx/EffectStage69.h"
 #include "battlefx/EffectTables.h"
 
 std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
@@ -19,6 +21,8 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Volley: return std::make_unique<CEffectStage107>(stageId, *c->def);
     case fx::Runner::Storm: return std::make_unique<CEffectStage61>(stageId, *c->def);
     case fx::Runner::Quake: return std::make_unique<CEffectStage111>(stageId, *c->def);
+    case fx::Runner::Earth: return std::make_unique<CEffectStage69>(stageId, *c->def);
+    case fx::Runner::Swarm: return std::make_unique<CEffectStage119>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -678,6 +678,89 @@ constexpr Track k111[] = {
 constexpr SoundLoad k111Sounds[] = {
     {0, 1, "SEB_0108"}, {1, 1, "SEB_0110"}, {2, 1, "SEB_0111"}, {3, 1, "SEB_0112"}, {4, 1, "SEB_0113"}};
 
+
+// --- Scripted spells ----------------------------------------------------
+
+// A wave rolling over the grid from its front corner, columns of light on
+// every cell back rows last, and a crest sweeping up and across.
+constexpr auto k62Schedule = [] {
+    std::array<int16_t, 54> s{};
+    int i = 0;
+    for (int t = 0; t < 22; ++t) s[i++] = static_cast<int16_t>(t);
+    for (int r = 0; r < 4; ++r)
+        for (int16_t t : {20, 21}) s[i++] = t;
+    for (int t = 22; t < 46; ++t) s[i++] = static_cast<int16_t>(t);
+    return s;
+}();
+constexpr auto k62Crest = [] {
+    std::array<int16_t, 30> s{};
+    for (int i = 4; i < 30; ++i) s[i] = 1;
+    return s;
+}();
+constexpr int16_t k62Columns[] = {30, 30, 30, 26, 26, 26, 22, 22, 22};
+constexpr int16_t kAt24[] = {24};
+constexpr Pt k62WaveAt[] = {{-158, -18}}, k62CrestAt[] = {{-220, -30}};
+constexpr Track k62[] = {
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA12_000", k62WaveAt, 3, 1), 0, 2, Depth::Fixed, 26));
+        t.tiles = Tiles::Schedule;
+        t.schedule = k62Schedule;
+        return t;
+    }(),
+    [] {
+        Track t = Staggered(OneSprite("EFA09_100", kHighAt, 3, 1), k62Columns);
+        t.anchor = Anchor::AllCells;
+        t.cueEvery = 3;
+        return t;
+    }(),
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA12_001", k62CrestAt, 3, 1), 0, 2, Depth::Fixed, 49));
+        t.starts = kAt24;
+        t.tiles = Tiles::Schedule;
+        t.schedule = k62Crest;
+        t.motion = Motion::Step;
+        t.step = Pt{24, -12};
+        t.moveFrames = 30;
+        return t;
+    }(),
+};
+constexpr SoundLoad k62Sounds[] = {{0, 3, "SEB_0036"}, {3, 1, "SEB_0041"}};
+constexpr Cue kFourthAt0Only[] = {{3, 0}};
+
+// The earth spell (the runner's code): a pillar, three rings, eight rocks.
+constexpr Pt k69PillarAt[] = {{316, 255}}, k69RingAt[] = {{437, 192}};
+constexpr Pt k69Rocks[] = {{702, 450}, {755, 428}, {785, 412}, {856, 376}, {871, 363}};
+constexpr Pt k69Stones[] = {{401, 338}, {470, 373}, {572, 433}};
+constexpr Track Pillar(const char* sheet, std::span<const Pt> at) {
+    Track t = OnField(sheet, at);
+    t.style = 6;
+    return t;
+}
+constexpr Track k69[] = {
+    Pillar("EFA08_000", k69PillarAt), Pillar("EFA08_004", k69RingAt), Pillar("EFA08_005", k69RingAt),
+    Pillar("EFA08_006", k69RingAt),   Pillar("EFA08_002", k69Rocks),  Pillar("EFA08_003", k69Stones),
+};
+constexpr SoundLoad k69Sounds[] = {{0, 1, "SEB_0031"}, {2, 1, "SEB_0033"}, {3, 1, "SEB_0016"}, {4, 3, "SEB_0034"}};
+
+// The swarm (the runner's code).
+constexpr auto kNineAtStart = [] {
+    std::array<Pt, 9> p{};
+    for (Pt& q : p) q = Pt{573, 240};
+    return p;
+}();
+constexpr Pt k119Bursts[] = {{500, 378}, {408, 424}, {316, 470}, {408, 332}, {316, 378},
+                             {224, 424}, {316, 286}, {224, 332}, {132, 378}};
+constexpr Track k119[] = {
+    Pillar("EFE11_000", kNineAtStart),
+    OnField("EFE11_001", kNineAtStart),
+    [] {
+        Track t = OnField("EFE11_002", k119Bursts);
+        t.depth = Depth::Stagger;
+        return t;
+    }(),
+};
+constexpr SoundLoad k119Sounds[] = {{0, 1, "SEB_0121"}, {1, 1, "SEB_0124"}, {2, 9, "SEB_0122"}, {11, 9, "SEB_0123"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -736,6 +819,9 @@ constexpr EffectDef kDef118 = Monster(k118, k118Sounds, k118Cues, -1, true);
 constexpr EffectDef kDef61 = Def(kStormOnGrid, kStormSounds);
 constexpr EffectDef kDef100 = Monster(kStormOnCell, kStormSounds, {}, -1, true);
 constexpr EffectDef kDef111 = Monster(k111, k111Sounds, {}, -1, true);
+constexpr EffectDef kDef62 = Def(k62, k62Sounds, kFourthAt0Only, 54);
+constexpr EffectDef kDef69 = Def(k69, k69Sounds);
+constexpr EffectDef kDef119 = Monster(k119, k119Sounds);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -784,11 +870,14 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage61", {61, 79}, Runner::Storm, &kDef61},
     {"CEffectStage100", {100}, Runner::Storm, &kDef100},
     {"CEffectStage111", {111}, Runner::Quake, &kDef111},
+    {"CEffectStage62", {62}, Runner::Tracks, &kDef62},
+    {"CEffectStage69", {69}, Runner::Earth, &kDef69},
+    {"CEffectStage119", {119}, Runner::Swarm, &kDef119},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

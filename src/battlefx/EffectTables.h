@@ -17,6 +17,8 @@ enum class Runner : uint8_t {
     Volley,   // three sprites per flagged cell flying in from one point (107, 109)
     Storm,    // a bolt, a cloud with its rain and four waves of drops (61, 79, 100)
     Quake,    // a block lifting a unit, the screen shaking with a sound (111)
+    Earth,    // a pillar through two sheets, rings and rocks (69)
+    Swarm,    // sprites flying in, swooping and bursting (119)
 };
 
 struct EffectClass {

@@ -19,6 +19,7 @@ enum class Anchor : uint8_t {
     FirstCell,   // the first flagged cell of the target grid
     PartyFirst,  // the first flagged cell's place on the party grid, whoever is targeted
     EachCell,    // sprite j on the j-th flagged cell, up to the track's room
+    AllCells,    // sprite j on the target grid's cell j, flagged or not
     GridCell,    // the target grid's cell (column, row)
     PartyCell,   // the party grid's cell (column, row), whoever is targeted
     CasterCell,  // the target grid's cell with the caster's column and row
@@ -72,7 +73,8 @@ struct Track {
     Anchor anchor = Anchor::FirstCell;
     int8_t column = 0, row = 0;
     Ref ref = Ref::Centre;
-    // One per sprite; an EachCell track puts its one offset on every cell.
+    // One per sprite; an EachCell or AllCells track puts its one offset on
+    // every cell.
     std::span<const Pt> offsets{};
     bool centred = false;  // the offset point is the tile's centre
     int8_t room = 0;       // EachCell: the sprites it has room for

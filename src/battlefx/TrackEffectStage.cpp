@@ -46,6 +46,7 @@ bool CTrackEffectStage::AnchorPoint(const Track& track, int j, POINT* out, int* 
         for (int c = 0, seen = 0; c < kCells && k < 0; ++c)
             if (action.targets[c] && seen++ == j) k = c;
         break;
+    case Anchor::AllCells: k = j; break;
     case Anchor::GridCell: k = track.column + 3 * track.row; break;
     case Anchor::PartyCell:
         side = 0;
@@ -76,7 +77,10 @@ int CTrackEffectStage::DepthOf(const Track& track, int j, int cell) const {
 }
 
 void CTrackEffectStage::PlaceTrack(const Track& track, int t) {
-    const int sprites = track.anchor == Anchor::EachCell ? track.room : static_cast<int>(track.offsets.size());
+    const bool perCell = track.anchor == Anchor::EachCell || track.anchor == Anchor::AllCells;
+    const int sprites = track.anchor == Anchor::AllCells ? kCells
+                        : track.anchor == Anchor::EachCell ? track.room
+                                                           : static_cast<int>(track.offsets.size());
     std::shared_ptr<CTileSet> first, alt;
     for (int j = 0; j < sprites; ++j) {
         Run run;
@@ -87,7 +91,7 @@ void CTrackEffectStage::PlaceTrack(const Track& track, int t) {
         POINT at{};
         int cell = -1;
         const Pt offset =
-            track.anchor == Anchor::EachCell ? (track.offsets.empty() ? Pt{} : track.offsets[0]) : track.offsets[j];
+            perCell ? (track.offsets.empty() ? Pt{} : track.offsets[0]) : track.offsets[j];
         if (AnchorPoint(track, j, &at, &cell)) {
             if (!first) first = Sheet(track.sheet);
             const bool useAlt = track.altSheet && (track.altMask >> j & 1u);

@@ -13,6 +13,7 @@
 #include "BattleFxTestUtil.h"
 #include "battlefx/BattleEffects.h"
 #include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage69.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectTables.h"
 #include "battlefx/SheetCache.h"
@@ -89,10 +90,19 @@ public:
     }
     // Runs the stage until it asks to return; the frames it took, -1 at
     // the bound.
+    // A frame; a character cut-in the stage pushed closes at once.
+    static void Advance(CStage& stage) {
+        stage.Update();
+        for (int cutIn = kStageCutInFirst; cutIn <= kStageCutInLast; ++cutIn)
+            if (Pending(cutIn)) {
+                g_stageManager.Reset();
+                stage.Resume(cutIn, nullptr);
+            }
+    }
     static int Play(CTrackEffectStage& stage, int clickAt = -1) {
         for (int n = 1; n <= kFrameBound; ++n) {
             if (n == clickAt) stage.OnMessage(WM_LBUTTONUP, 0, 0);
-            else stage.Update();
+            else Advance(stage);
             ExpectTilesInside(stage, n);
             if (Returned(stage.stageId)) return n;
         }
@@ -139,7 +149,7 @@ public:
     // Frames until Impact frame n has run.
     static void RunToImpactFrame(CTrackEffectStage& stage, int n) {
         for (int i = 0; i < kFrameBound && !(stage.state == EFFECT_IMPACT && stage.counter == n + 1); ++i)
-            stage.Update();
+            Advance(stage);
         ASSERT_EQ(stage.state, EFFECT_IMPACT);
         ASSERT_EQ(stage.counter, n + 1);
     }
@@ -174,7 +184,7 @@ public:
 // Every effect id but the pair attacks has a class here, except those
 // still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {51, 55, 57, 62, 63, 69, 98, 119};
+    const std::vector<int> unbuilt = {51, 55, 57, 63, 98};
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
         if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
         const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
@@ -593,7 +603,7 @@ public:
         g_stageManager.Reset();
         auto s = Make(id);
         EnterWith(*s, 0, a);
-        for (int i = 0; i < kFrameBound && s->state != EFFECT_IMPACT; ++i) s->Update();
+        for (int i = 0; i < kFrameBound && s->state != EFFECT_IMPACT; ++i) Advance(*s);
         EXPECT_EQ(s->state, EFFECT_IMPACT) << id;
         s->Update();
         return s;
@@ -740,6 +750,28 @@ TEST_F(MonsterSkills, BurstsJitterAndTheLoopLastsFortyFrames) {
     EXPECT_EQ(ImpactFrames(*s), 40);
     EXPECT_FALSE(Playing(0));
     s->Leave();
+}
+
+// The earth spell's pillar turns to its second sheet on tile 8, or when
+// a shorter first sheet has ended.
+TEST_F(MonsterSkills, ThePillarTurnsOnItsTileOrWhenItsSheetEnds) {
+    for (int tiles : {9, 5}) {
+        WriteSheet("EFA08_000", tiles);
+        WriteSheet("EFA08_001", 7);
+        fx::ClearSheetCache();
+        auto s = Start(69, OnCell6());
+        const CSprite& pillar = SpriteOf(*s, 0);
+        int turned = -1;
+        for (int n = 1; n < 40 && turned < 0; ++n) {
+            Next(*s);
+            if (pillar.tileSet->TileCount() == 7) turned = n;
+        }
+        // The tile advances on odd frames: tile t shows from frame 2t - 1.
+        EXPECT_EQ(turned, 2 * std::min(tiles, CEffectStage69::kTurnTile) - 1) << tiles;
+        EXPECT_EQ(pillar.tileIndex, 0);
+        EXPECT_LT(ImpactFrames(*s), 600);
+        s->Leave();
+    }
 }
 
 }  // namespace
