@@ -6,7 +6,9 @@
 #include "battlefx/EffectStage107.h"
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage119.h"
+#include "battlefx/EffectStage55.h"
 #include "battlefx/EffectStage61.h"
+#include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
 #include "battlefx/EffectTables.h"
 
@@ -23,6 +25,8 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Quake: return std::make_unique<CEffectStage111>(stageId, *c->def);
     case fx::Runner::Earth: return std::make_unique<CEffectStage69>(stageId, *c->def);
     case fx::Runner::Swarm: return std::make_unique<CEffectStage119>(stageId, *c->def);
+    case fx::Runner::Thunder: return std::make_unique<CEffectStage63>(stageId, *c->def);
+    case fx::Runner::Wind: return std::make_unique<CEffectStage55>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -761,6 +761,51 @@ constexpr Track k119[] = {
 };
 constexpr SoundLoad k119Sounds[] = {{0, 1, "SEB_0121"}, {1, 1, "SEB_0124"}, {2, 9, "SEB_0122"}, {11, 9, "SEB_0123"}};
 
+
+// The thunder spell (the runner's code): a bolt and its charge, fifteen
+// streaks across the field, a strike on every cell and a sweep.
+constexpr Pt kBoltAt[] = {{290, 251}};
+constexpr Pt k63Streaks[] = {{505, 403}, {593, 359}, {681, 315}, {769, 271}, {857, 227},
+                             {599, 450}, {687, 406}, {775, 362}, {863, 318}, {956, 274},
+                             {414, 356}, {502, 312}, {590, 268}, {678, 224}, {766, 182}};
+constexpr auto kEveryOther = [] {
+    std::array<int16_t, 15> s{};
+    for (int i = 0; i < 15; ++i) s[i] = static_cast<int16_t>(2 * i);
+    return s;
+}();
+constexpr Pt k63HitAt[] = {{-306, -268}};
+constexpr Track k63[] = {
+    Pillar("EFA13_000", kBoltAt),
+    OnField("EFA13_003", kBoltAt),
+    Staggered(OnField("EFA13_001", k63Streaks), kEveryOther),
+    [] {
+        Track t = AtDepth49(Silent(OneSprite("EFA13_004", k63HitAt, 3, 1)));
+        t.anchor = Anchor::AllCells;
+        return t;
+    }(),
+    OnField("EFA13_002", kFieldOrigin),
+};
+constexpr SoundLoad k63Sounds[] = {{0, 3, "SEB_0044"},  {3, 1, "SEB_0043"}, {4, 1, "SEB_0016"},
+                                   {10, 9, "SEB_0061"}, {20, 1, "SEB_0045"}};
+
+// The wind spell (the runner's code): a circling spirit, a gust on the
+// back row, a whirl on every cell.
+constexpr Pt k55SpiritAt[] = {{-118, -450}}, k55GustAt[] = {{-80, -280}}, k55WhirlAt[] = {{-80, -230}};
+constexpr int16_t k55Whirls[] = {0, 20, 40, 80, 60, 0, 40, 60, 20};
+constexpr Track k55[] = {
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA16_000", k55SpiritAt, 6, 1), 1, 1, Depth::Fixed, 49));
+        return t;
+    }(),
+    Silent(OnGrid(OneSprite("EFA16_001", k55GustAt, 3, 1), 1, 0, Depth::Fixed, 49)),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFA16_002", k55WhirlAt, 3, 2), k55Whirls)));
+        t.anchor = Anchor::AllCells;
+        return t;
+    }(),
+};
+constexpr SoundLoad k55Sounds[] = {{0, 1, "SEB_0053"}, {2, 5, "SEB_0055"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -822,6 +867,8 @@ constexpr EffectDef kDef111 = Monster(k111, k111Sounds, {}, -1, true);
 constexpr EffectDef kDef62 = Def(k62, k62Sounds, kFourthAt0Only, 54);
 constexpr EffectDef kDef69 = Def(k69, k69Sounds);
 constexpr EffectDef kDef119 = Monster(k119, k119Sounds);
+constexpr EffectDef kDef63 = Def(k63, k63Sounds);
+constexpr EffectDef kDef55 = Def(k55, k55Sounds);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -873,11 +920,13 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage62", {62}, Runner::Tracks, &kDef62},
     {"CEffectStage69", {69}, Runner::Earth, &kDef69},
     {"CEffectStage119", {119}, Runner::Swarm, &kDef119},
+    {"CEffectStage63", {63}, Runner::Thunder, &kDef63},
+    {"CEffectStage55", {55}, Runner::Wind, &kDef55},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

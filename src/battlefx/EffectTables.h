@@ -19,6 +19,8 @@ enum class Runner : uint8_t {
     Quake,    // a block lifting a unit, the screen shaking with a sound (111)
     Earth,    // a pillar through two sheets, rings and rocks (69)
     Swarm,    // sprites flying in, swooping and bursting (119)
+    Thunder,  // a bolt, streaks striking the cells they aim at, a sweep (63)
+    Wind,     // a circling spirit and a whirl on every cell (55)
 };
 
 struct EffectClass {

@@ -13,6 +13,7 @@
 #include "BattleFxTestUtil.h"
 #include "battlefx/BattleEffects.h"
 #include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectTables.h"
@@ -184,7 +185,7 @@ public:
 // Every effect id but the pair attacks has a class here, except those
 // still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {51, 55, 57, 63, 98};
+    const std::vector<int> unbuilt = {51, 57, 98};
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
         if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
         const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
@@ -772,6 +773,23 @@ TEST_F(MonsterSkills, ThePillarTurnsOnItsTileOrWhenItsSheetEnds) {
         EXPECT_LT(ImpactFrames(*s), 600);
         s->Leave();
     }
+}
+
+// The thunder against the skirmish's single enemy (cell 6): six streaks
+// aim at no cell and eight at empty ones; only cell 6 is struck, once by
+// its streak and once by the sweep, and the effect still ends.
+TEST_F(MonsterSkills, TheThunderStrikesOnlyCellsWhereAUnitStands) {
+    auto s = Start(63, OnCell6());
+    std::span<const CTrackEffectStage::Run> hits(s->Runs().data() + 2 + CEffectStage63::kStreakCount, 9);
+    int shown[9] = {};
+    int n = 0;
+    while (s->state == EFFECT_IMPACT && n++ < 600) {
+        Next(*s);
+        for (int k = 0; k < 9; ++k) shown[k] += hits[k].sprite->visible;
+    }
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(shown[k], k == 6 ? 20 : 0) << k;
+    s->Leave();
 }
 
 }  // namespace
