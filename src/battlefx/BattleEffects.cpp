@@ -7,6 +7,7 @@
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage119.h"
 #include "battlefx/EffectStage55.h"
+#include "battlefx/EffectStage57.h"
 #include "battlefx/EffectStage61.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
@@ -27,6 +28,7 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Swarm: return std::make_unique<CEffectStage119>(stageId, *c->def);
     case fx::Runner::Thunder: return std::make_unique<CEffectStage63>(stageId, *c->def);
     case fx::Runner::Wind: return std::make_unique<CEffectStage55>(stageId, *c->def);
+    case fx::Runner::Fire: return std::make_unique<CEffectStage57>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -806,6 +806,14 @@ constexpr Track k55[] = {
 };
 constexpr SoundLoad k55Sounds[] = {{0, 1, "SEB_0053"}, {2, 5, "SEB_0055"}};
 
+
+// The fire spell (the runner's code): a flame and a fireball; the flash
+// is the class's own picture.
+constexpr Pt k57FlameAt[] = {{283, 200}}, k57BallAt[] = {{300, 320}};
+constexpr Track k57[] = {Pillar("EFA18_000", k57FlameAt), OnField("EFA18_001", k57BallAt)};
+constexpr SoundLoad k57Sounds[] = {{0, 1, "SEB_0057"}, {1, 1, "SEB_0058"}, {2, 1, "SEB_0059"},
+                                   {3, 1, "SEB_0062"}, {4, 1, "SEB_0016"}, {5, 1, "SEB_0060"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -869,6 +877,7 @@ constexpr EffectDef kDef69 = Def(k69, k69Sounds);
 constexpr EffectDef kDef119 = Monster(k119, k119Sounds);
 constexpr EffectDef kDef63 = Def(k63, k63Sounds);
 constexpr EffectDef kDef55 = Def(k55, k55Sounds);
+constexpr EffectDef kDef57 = Def(k57, k57Sounds);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -922,11 +931,12 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage119", {119}, Runner::Swarm, &kDef119},
     {"CEffectStage63", {63}, Runner::Thunder, &kDef63},
     {"CEffectStage55", {55}, Runner::Wind, &kDef55},
+    {"CEffectStage57", {57}, Runner::Fire, &kDef57},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

@@ -21,6 +21,7 @@ enum class Runner : uint8_t {
     Swarm,    // sprites flying in, swooping and bursting (119)
     Thunder,  // a bolt, streaks striking the cells they aim at, a sweep (63)
     Wind,     // a circling spirit and a whirl on every cell (55)
+    Fire,     // a flame, a fireball on its arc and a growing flash (57)
 };
 
 struct EffectClass {

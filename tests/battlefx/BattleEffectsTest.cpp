@@ -185,7 +185,7 @@ public:
 // Every effect id but the pair attacks has a class here, except those
 // still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {51, 57, 98};
+    const std::vector<int> unbuilt = {51, 98};
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
         if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
         const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
