@@ -6,6 +6,7 @@
 #include "battlefx/EffectStage107.h"
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage119.h"
+#include "battlefx/EffectStage51.h"
 #include "battlefx/EffectStage55.h"
 #include "battlefx/EffectStage57.h"
 #include "battlefx/EffectStage61.h"
@@ -29,6 +30,7 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Thunder: return std::make_unique<CEffectStage63>(stageId, *c->def);
     case fx::Runner::Wind: return std::make_unique<CEffectStage55>(stageId, *c->def);
     case fx::Runner::Fire: return std::make_unique<CEffectStage57>(stageId, *c->def);
+    case fx::Runner::Light: return std::make_unique<CEffectStage51>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -13,6 +13,8 @@ constexpr int kGrowSteps = 32, kFade = 16;
 
 void CEffectStage57::Setup() {
     CTrackEffectStage::Setup();
+    for (Run& b : TrackRuns(kBall))
+        if (b.placed) SetStyle(b, 3, 2);
     flash_.Load(*Sheet(kFlashSheet), 49);
 }
 

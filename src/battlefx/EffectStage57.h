@@ -11,6 +11,7 @@ public:
 
     void Setup() override;
     void Release() override;
+    const CFlashImage& Flash() const { return flash_; }
 
     enum : int { kFlame, kBall };
     static constexpr const char* kFlashSheet = "EFA18_002";

@@ -814,6 +814,38 @@ constexpr Track k57[] = {Pillar("EFA18_000", k57FlameAt), OnField("EFA18_001", k
 constexpr SoundLoad k57Sounds[] = {{0, 1, "SEB_0057"}, {1, 1, "SEB_0058"}, {2, 1, "SEB_0059"},
                                    {3, 1, "SEB_0062"}, {4, 1, "SEB_0016"}, {5, 1, "SEB_0060"}};
 
+
+// The light spell (the runner's code): an orb under two halos, nine
+// sparks, nine rays falling onto nine pillars, a beam; the flash is the
+// class's own picture.
+constexpr Pt k51OrbAt[] = {{290, 251}}, k51HaloAt[] = {{311, 180}, {311, 180}}, k51BeamAt[] = {{560, -298}};
+constexpr Pt k51Sparks[] = {{732, 283}, {626, 243}, {879, 182}, {723, 179}, {702, 100},
+                            {530, 186}, {811, 139}, {806, 229}, {605, 127}};
+constexpr Pt k51Rays[] = {{819, -209}, {883, -287}, {761, -268}, {663, -215}, {631, -304},
+                          {723, -359}, {745, -176}, {837, -331}, {552, -285}};
+constexpr Pt k51Pillars[] = {{699, 378}, {763, 300}, {641, 317}, {543, 372}, {512, 281},
+                             {604, 228}, {624, 411}, {716, 256}, {432, 312}};
+constexpr int16_t kEveryThird9[] = {0, 3, 6, 9, 12, 15, 18, 21, 24};
+constexpr auto kEveryThird9Later = Later(kEveryThird9, 10);
+constexpr Track k51[] = {
+    Pillar("EFA04_000", k51OrbAt),
+    [] {
+        Track t = OnField("EFA03_002", k51HaloAt);
+        t.style = 9;
+        return t;
+    }(),
+    Staggered(OnField("EFA01_100", k51Sparks), kEveryThird9),
+    Staggered(Pillar("EFA04_001", k51Rays), kEveryThird9),
+    [] {
+        Track t = Staggered(OnField("EFA01_001", k51Pillars), kEveryThird9Later);
+        t.depthArg = 7;
+        return t;
+    }(),
+    Pillar("EFA04_002", k51BeamAt),
+};
+constexpr SoundLoad k51Sounds[] = {{0, 1, "SEB_0016"},  {1, 9, "SEB_0010"},  {10, 9, "SEB_0012"},
+                                   {20, 9, "SEB_0017"}, {30, 1, "SEB_0018"}, {31, 1, "SEB_0019"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -878,6 +910,7 @@ constexpr EffectDef kDef119 = Monster(k119, k119Sounds);
 constexpr EffectDef kDef63 = Def(k63, k63Sounds);
 constexpr EffectDef kDef55 = Def(k55, k55Sounds);
 constexpr EffectDef kDef57 = Def(k57, k57Sounds);
+constexpr EffectDef kDef51 = Def(k51, k51Sounds);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -932,11 +965,12 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage63", {63}, Runner::Thunder, &kDef63},
     {"CEffectStage55", {55}, Runner::Wind, &kDef55},
     {"CEffectStage57", {57}, Runner::Fire, &kDef57},
+    {"CEffectStage51", {51}, Runner::Light, &kDef51},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}, {"EFA04_000", 25}, {"EFA04_003", 1}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

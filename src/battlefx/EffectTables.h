@@ -22,6 +22,7 @@ enum class Runner : uint8_t {
     Thunder,  // a bolt, streaks striking the cells they aim at, a sweep (63)
     Wind,     // a circling spirit and a whirl on every cell (55)
     Fire,     // a flame, a fireball on its arc and a growing flash (57)
+    Light,    // an orb, sparks, rays onto pillars, a beam and a flash (51)
 };
 
 struct EffectClass {

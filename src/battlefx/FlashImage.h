@@ -17,6 +17,7 @@ public:
     void SetLevel(int level);
     void Hide();
     void Release();
+    const CSprite& Sprite() const { return sprite_; }
 
 private:
     CCellImage image_;

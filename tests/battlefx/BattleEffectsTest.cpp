@@ -13,6 +13,7 @@
 #include "BattleFxTestUtil.h"
 #include "battlefx/BattleEffects.h"
 #include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage51.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
 #include "battlefx/EffectStage91.h"
@@ -185,7 +186,7 @@ public:
 // Every effect id but the pair attacks has a class here, except those
 // still listed as unbuilt.
 TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {51, 98};
+    const std::vector<int> unbuilt = {98};
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
         if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
         const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
@@ -789,6 +790,33 @@ TEST_F(MonsterSkills, TheThunderStrikesOnlyCellsWhereAUnitStands) {
     }
     EXPECT_EQ(s->state, EFFECT_RECOVER);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(shown[k], k == 6 ? 20 : 0) << k;
+    s->Leave();
+}
+
+// The light spell's flash reaches 1920 x 1440 around (766, 446) on its
+// last growing frame, drawing from inside its picture, then fades out by
+// 16 a frame.
+TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
+    auto s = Start(51, OnCell6());
+    const CSprite& flash = static_cast<const CEffectStage51&>(*s).Flash().Sprite();
+    int n = 0, widest = 0, level = -1;
+    while (s->state == EFFECT_IMPACT && n++ < 1000) {
+        Next(*s);
+        if (!flash.visible) continue;
+        EXPECT_GE(flash.src.left, 0);
+        EXPECT_LE(flash.src.right, flash.image->Width());
+        EXPECT_LE(flash.src.bottom, flash.image->Height());
+        if (flash.dest.right - flash.dest.left > widest) {
+            widest = flash.dest.right - flash.dest.left;
+            EXPECT_EQ((flash.dest.left + flash.dest.right) / 2, 766);
+            EXPECT_EQ((flash.dest.top + flash.dest.bottom) / 2, 446);
+            EXPECT_EQ(flash.dest.bottom - flash.dest.top, 45 * widest / 60);
+        }
+        level = flash.style.param0;
+    }
+    EXPECT_EQ(widest, 1920);
+    EXPECT_EQ(level, 238 - 16 * 15);
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
     s->Leave();
 }
 
