@@ -12,6 +12,7 @@
 #include "battlefx/EffectStage61.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
+#include "battlefx/EffectStage98.h"
 #include "battlefx/EffectTables.h"
 
 std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
@@ -31,6 +32,7 @@ std::unique_ptr<CStage> CreateBattleEffect(int stageId) {
     case fx::Runner::Wind: return std::make_unique<CEffectStage55>(stageId, *c->def);
     case fx::Runner::Fire: return std::make_unique<CEffectStage57>(stageId, *c->def);
     case fx::Runner::Light: return std::make_unique<CEffectStage51>(stageId, *c->def);
+    case fx::Runner::Beam: return std::make_unique<CEffectStage98>(stageId, *c->def);
     }
     return nullptr;
 }

@@ -846,6 +846,24 @@ constexpr Track k51[] = {
 constexpr SoundLoad k51Sounds[] = {{0, 1, "SEB_0016"},  {1, 9, "SEB_0010"},  {10, 9, "SEB_0012"},
                                    {20, 9, "SEB_0017"}, {30, 1, "SEB_0018"}, {31, 1, "SEB_0019"}};
 
+
+// The beam (the runner's code, which places these over the caster and
+// the other side): a charge and a white burst; the beams and the ring are
+// the class's own pictures.
+constexpr Track k98[] = {
+    [] {
+        Track t = OnField("EFE01_000", kFieldOrigin);
+        t.centred = true;
+        return t;
+    }(),
+    [] {
+        Track t = Pillar("EFE01_003", kFieldOrigin);
+        t.centred = true;
+        return t;
+    }(),
+};
+constexpr SoundLoad k98Sounds[] = {{0, 1, "SEB_0098"}, {1, 1, "SEB_0099"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -911,6 +929,7 @@ constexpr EffectDef kDef63 = Def(k63, k63Sounds);
 constexpr EffectDef kDef55 = Def(k55, k55Sounds);
 constexpr EffectDef kDef57 = Def(k57, k57Sounds);
 constexpr EffectDef kDef51 = Def(k51, k51Sounds);
+constexpr EffectDef kDef98 = Monster(k98, k98Sounds);
 
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
@@ -966,11 +985,12 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage55", {55}, Runner::Wind, &kDef55},
     {"CEffectStage57", {57}, Runner::Fire, &kDef57},
     {"CEffectStage51", {51}, Runner::Light, &kDef51},
+    {"CEffectStage98", {98}, Runner::Beam, &kDef98},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}, {"EFA04_000", 25}, {"EFA04_003", 1}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}, {"EFA04_000", 25}, {"EFA04_003", 1}, {"EFE01_001", 1}, {"EFE01_002", 1}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

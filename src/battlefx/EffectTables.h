@@ -23,6 +23,7 @@ enum class Runner : uint8_t {
     Wind,     // a circling spirit and a whirl on every cell (55)
     Fire,     // a flame, a fireball on its arc and a growing flash (57)
     Light,    // an orb, sparks, rays onto pillars, a beam and a flash (51)
+    Beam,     // a beam up from the caster and down on the other side (98)
 };
 
 struct EffectClass {

@@ -15,6 +15,12 @@ public:
     // The flash w x h centred on (x, y), at that level.
     void Grow(int w, int h, POINT centre, int level);
     void SetLevel(int level);
+    void SetStyle(int style, int param = 0);
+    // Cells of w x h (the picture is cut into a row of them).
+    void SetCellSize(int w, int h) { image_.SetCellSize(w, h); }
+    // The top-left w x h of the picture (no more than it has), unstretched,
+    // centred on that point.
+    void Cut(int w, int h, POINT centre);
     void Hide();
     void Release();
     const CSprite& Sprite() const { return sprite_; }

@@ -16,6 +16,7 @@
 #include "battlefx/EffectStage51.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
+#include "battlefx/EffectStage98.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectTables.h"
 #include "battlefx/SheetCache.h"
@@ -183,17 +184,14 @@ public:
     }
 };
 
-// Every effect id but the pair attacks has a class here, except those
-// still listed as unbuilt.
-TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    const std::vector<int> unbuilt = {98};
+// Every effect id from 46 to 119 but the pair attacks has a class here.
+TEST_F(BattleEffects, EveryIdHasAClassButThePairAttacks) {
     for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
-        if (id >= kStagePairAttackFirst && id <= kStagePairAttackLast) continue;
-        const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
-        EXPECT_EQ(CreateBattleEffect(id) != nullptr, built) << id;
+        const bool pair = id >= kStagePairAttackFirst && id <= kStagePairAttackLast;
+        EXPECT_EQ(CreateBattleEffect(id) != nullptr, !pair) << id;
     }
     EXPECT_EQ(CreateBattleEffect(kStageNormalAttack), nullptr);
-    EXPECT_EQ(Ids().size(), 69u - unbuilt.size());
+    EXPECT_EQ(Ids().size(), 69u);
 }
 
 TEST_F(BattleEffects, EveryEffectRunsToItsEndAndCleansUp) {
@@ -817,6 +815,28 @@ TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
     EXPECT_EQ(widest, 1920);
     EXPECT_EQ(level, 238 - 16 * 15);
     EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// The beam cast by the enemy: the first rises above the enemy caster,
+// the second comes down on the centre of the party grid; the cut stays
+// inside the beam's picture.
+TEST_F(MonsterSkills, TheBeamRisesOverTheCasterAndFallsOnTheOtherSide) {
+    BattleAction a{};
+    a.skill = 6;
+    a.sides = 3;
+    a.caster = CellPos{1, 0, 2};
+    a.targets[0] = 1;
+    auto s = Start(98, a);
+    const CSprite& rising = static_cast<const CEffectStage98&>(*s).Rising().Sprite();
+    for (int n = 1; n <= 24; ++n) Next(*s);
+    const POINT c0 = g_battle.GetCellPos(1, 0, 2, true);
+    EXPECT_TRUE(rising.visible);
+    EXPECT_EQ((rising.dest.left + rising.dest.right) / 2, c0.x);
+    EXPECT_EQ((rising.dest.top + rising.dest.bottom) / 2, c0.y - 380);
+    EXPECT_LE(rising.src.right, rising.image->Width());
+    EXPECT_LE(rising.src.bottom, rising.image->Height());
+    EXPECT_EQ(ImpactFrames(*s), 64 - 24);
     s->Leave();
 }
 
