@@ -10,24 +10,12 @@ constexpr int kForm3[] = {20, 20, 21, 21, 22, 22, 23};
 constexpr int kEcho = 26;
 constexpr int kRayFrames = 10, kRayStep = 60;
 constexpr int kBeamFrames = 30, kBeamStep = 9;
-constexpr int kGrowSteps = 32, kFade = 16;
+constexpr int kGrowSteps = 32;
 
 // Tile `pair` + 0, 0, 1, 1, 0, 0, ..
 int Pulse(int base, int f) { return base + f % 4 / 2; }
 
 }  // namespace
-
-void CEffectStage51::Setup() {
-    CTrackEffectStage::Setup();
-    for (Run& h : TrackRuns(kHalos))
-        if (h.placed) SetStyle(h, 9, 2);
-    flash_.Load(*Sheet(kFlashSheet), 49);
-}
-
-void CEffectStage51::Release() {
-    flash_.Release();
-    CTrackEffectStage::Release();
-}
 
 bool CEffectStage51::RunTrack(int track, int f, int cue) {
     bool all = true;
@@ -116,11 +104,7 @@ bool CEffectStage51::Impact(int n) {
             g.sprite->Show(FALSE);
             for (Run& h : TrackRuns(kHalos)) h.sprite->Show(FALSE);
         }
-        if (f >= kFade) {
-            flash_.Hide();
-            return true;
-        }
-        flash_.SetLevel(238 - 16 * f);
+        if (FadeFlash(f)) return true;
         break;
     }
     return false;

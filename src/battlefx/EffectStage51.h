@@ -5,16 +5,11 @@
 
 #include <array>
 
-#include "battlefx/FlashImage.h"
-#include "battlefx/TrackEffectStage.h"
+#include "battlefx/FlashEffectStage.h"
 
-class CEffectStage51 : public CTrackEffectStage {
+class CEffectStage51 : public CFlashEffectStage {
 public:
-    CEffectStage51(int id, const fx::EffectDef& def) : CTrackEffectStage(id, def) {}
-
-    void Setup() override;
-    void Release() override;
-    const CFlashImage& Flash() const { return flash_; }
+    CEffectStage51(int id, const fx::EffectDef& def) : CFlashEffectStage(id, def, {kFlashSheet, kHalos, 9, 2}) {}
 
     enum : int { kOrb, kHalos, kSparks, kRays, kPillars, kBeam };
     static constexpr const char* kFlashSheet = "EFA04_003";
@@ -28,6 +23,5 @@ private:
     // all have finished. Each sounds `cue` + its index at its start.
     bool RunTrack(int track, int f, int cue);
 
-    CFlashImage flash_;
     int phase_ = 0, from_ = 0;
 };

@@ -7,21 +7,9 @@ namespace {
 constexpr POINT kArc[15] = {{411, 280}, {550, 199}, {569, 197}, {589, 200}, {607, 207},
                             {623, 218}, {639, 230}, {652, 244}, {664, 259}, {675, 276},
                             {684, 293}, {692, 311}, {698, 330}, {703, 349}, {705, 368}};
-constexpr int kGrowSteps = 32, kFade = 16;
+constexpr int kGrowSteps = 32;
 
 }  // namespace
-
-void CEffectStage57::Setup() {
-    CTrackEffectStage::Setup();
-    for (Run& b : TrackRuns(kBall))
-        if (b.placed) SetStyle(b, 3, 2);
-    flash_.Load(*Sheet(kFlashSheet), 49);
-}
-
-void CEffectStage57::Release() {
-    flash_.Release();
-    CTrackEffectStage::Release();
-}
 
 bool CEffectStage57::Impact(int n) {
     if (n == 0) {
@@ -79,11 +67,7 @@ bool CEffectStage57::Impact(int n) {
             a.sprite->Show(FALSE);
             Play(4);
         }
-        if (f >= kFade) {
-            flash_.Hide();
-            return true;
-        }
-        flash_.SetLevel(238 - 16 * f);
+        if (FadeFlash(f)) return true;
         break;
     }
     return false;

@@ -2,16 +2,11 @@
 // along its arc, and a flash grows over the field and fades.
 #pragma once
 
-#include "battlefx/FlashImage.h"
-#include "battlefx/TrackEffectStage.h"
+#include "battlefx/FlashEffectStage.h"
 
-class CEffectStage57 : public CTrackEffectStage {
+class CEffectStage57 : public CFlashEffectStage {
 public:
-    CEffectStage57(int id, const fx::EffectDef& def) : CTrackEffectStage(id, def) {}
-
-    void Setup() override;
-    void Release() override;
-    const CFlashImage& Flash() const { return flash_; }
+    CEffectStage57(int id, const fx::EffectDef& def) : CFlashEffectStage(id, def, {kFlashSheet, kBall, 3, 2}) {}
 
     enum : int { kFlame, kBall };
     static constexpr const char* kFlashSheet = "EFA18_002";
@@ -23,6 +18,5 @@ protected:
     bool Impact(int n) override;
 
 private:
-    CFlashImage flash_;
     int phase_ = 0, from_ = 0, tile_ = -1;
 };

@@ -1,6 +1,6 @@
-// The magic effects (stages 46..82) and the character special and item
-// skill effects (88..96) by stage id: the track table of each, and which
-// runner plays it.
+// The magic effects (stages 46..82), the character special and item skill
+// effects (88..96) and the monster skills (97..119) by stage id: the track
+// table of each, and which runner plays it.
 #pragma once
 
 #include <span>

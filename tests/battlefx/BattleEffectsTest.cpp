@@ -796,7 +796,7 @@ TEST_F(MonsterSkills, TheThunderStrikesOnlyCellsWhereAUnitStands) {
 // 16 a frame.
 TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
     auto s = Start(51, OnCell6());
-    const CSprite& flash = static_cast<const CEffectStage51&>(*s).Flash().Sprite();
+    const CSprite& flash = static_cast<const CEffectStage51&>(*s).FlashImage().Sprite();
     int n = 0, widest = 0, level = -1;
     while (s->state == EFFECT_IMPACT && n++ < 1000) {
         Next(*s);
