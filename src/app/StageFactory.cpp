@@ -134,10 +134,11 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageMvp, Make<CMvpStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
-    // The magic, special and item skill effects (ids without a class yet
-    // build nothing).
+    // The magic, special, item and monster skill effects (ids without a
+    // class yet build nothing).
     {kStageMagicEffectFirst, kStageMagicEffectLast, CreateBattleEffect},
     {kStageCharacterSkillFirst, kStageItemSkillLast, CreateBattleEffect},
+    {kStageMonsterSkillFirst, kStageMonsterSkillLast, CreateBattleEffect},
     One(kStagePairAttackFirst, Make<CPairAttackStage83>),
     {kStagePairAttackFirst + 1, kStagePairAttackFirst + 1, Make<CPairAttackStage84>},
     {kStagePairAttackFirst + 2, kStagePairAttackFirst + 2, Make<CPairAttackStage85>},

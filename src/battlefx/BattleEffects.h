@@ -1,5 +1,6 @@
-// The effect stages of the magic (46..82), the character specials (88..92)
-// and the item skills (93..96) by stage id, for the stage factory.
+// The effect stages of the magic (46..82), the character specials (88..92),
+// the item skills (93..96) and the monster skills (97..119) by stage id,
+// for the stage factory.
 #pragma once
 
 #include <memory>

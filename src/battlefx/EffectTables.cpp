@@ -412,6 +412,458 @@ constexpr SoundLoad k93Sounds[] = {{0, 1, "SEB_0093"}};
 constexpr SoundLoad k95Sounds[] = {{0, 1, "SEB_0094"}};
 constexpr Cue kFirstAt5[] = {{0, 5}};
 
+
+// --- Monster skills: straight from the cast to the pan ------------------
+
+constexpr Track Silent(Track t) {
+    t.cue = -1;
+    return t;
+}
+constexpr Track AtDepth49(Track t) {
+    t.depth = Depth::Fixed;
+    t.depthArg = 49;
+    return t;
+}
+constexpr Track k115[] = {Silent(OneSprite("EFE13_000", k54At, 3, 2))};
+constexpr Track k117[] = {Silent(OneSprite("EFA09_000", kHighAt, 3, 2))};
+constexpr Track Raised(const char* sheet) {
+    Track t = Silent(OnGrid(OneSprite(sheet, k49At, 6, 1), 1, 1, Depth::Fixed, 49));
+    t.centred = true;
+    return t;
+}
+constexpr Track k101[] = {Raised("EFE02_000")};
+constexpr Track k116[] = {Raised("EFE09_000")};
+constexpr SoundLoad k101Sounds[] = {{0, 1, "SEB_0103"}};
+constexpr SoundLoad k117Sounds[] = {{0, 1, "SEB_0035"}};
+
+// Tiles 0, 0, 1, 1 eight times, then 0, 0, 1, 2 .. 6, at the view's corner.
+constexpr auto k112Schedule = [] {
+    std::array<int16_t, 40> s{};
+    for (int i = 0; i < 32; ++i) s[i] = static_cast<int16_t>(i % 4 / 2);
+    constexpr int16_t kTail[] = {0, 0, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 8; ++i) s[32 + i] = kTail[i];
+    return s;
+}();
+constexpr Pt kViewCorner[] = {{200, 200}};
+constexpr Track k112[] = {[] {
+    Track t = AtDepth49(Silent(OneSprite("EFE08_000", kViewCorner, 3, 1)));
+    t.anchor = Anchor::World;
+    t.tiles = Tiles::Schedule;
+    t.schedule = k112Schedule;
+    return t;
+}()};
+constexpr SoundLoad k112Sounds[] = {{0, 1, "SEB_0114"}};
+constexpr Cue kLoopFrom0[] = {{0, 0, true}};
+
+constexpr Track k99[] = {Staggered(PerCell(OneSprite("EFA09_100", kHighAt, 3, 2), 3, 0), kEveryTen)};
+
+// The brightening ring with a column over it; both sounds whether or not
+// a cell is flagged.
+constexpr Track k105[] = {
+    [] {
+        Track t = Silent(Ring("EFE03_000", k48RingAt, k48Ramps));
+        t.depth = Depth::BelowCell;
+        return t;
+    }(),
+    Silent(Staggered(OneSprite("EFE03_001", k48ColumnAt, 3, 1), kAt16)),
+};
+constexpr Cue k105Cues[] = {{0, 0}, {1, 16}};
+
+constexpr Track k106[] = {
+    SixPlaces("EFE04_000", kSixA, k71Starts1, 0, 12),
+    SixPlaces("EFE04_000", kSixA2, k71Starts2, 6, 18),
+    SixPlaces("EFE04_001", kSixB, k71Later1, -1, -1),
+    SixPlaces("EFE04_001", kSixB2, k71Later2, -1, -1),
+};
+constexpr SoundLoad k106Sounds[] = {{0, 12, "SEB_0104"}, {12, 12, "SEB_0105"}};
+
+// Seventeen bursts over the field, each on an even frame or one later.
+constexpr Pt k114At[] = {{191, 250}, {264, 308}, {336, 286}, {336, 236}, {164, 292}, {415, 250},
+                         {379, 203}, {298, 343}, {370, 160}, {360, 337}, {460, 333}, {544, 270},
+                         {518, 240}, {442, 297}, {243, 241}, {519, 308}, {372, 384}};
+constexpr auto k114Starts = [] {
+    std::array<int16_t, 17> s{};
+    for (int j = 0; j < 17; ++j) s[j] = static_cast<int16_t>(2 * (j % 9));
+    return s;
+}();
+constexpr Track k114[] = {[] {
+    Track t = AtDepth49(OneSprite("EFA26_000", k114At, 3, 2));
+    t.anchor = Anchor::World;
+    t.starts = k114Starts;
+    t.jitter = true;
+    return t;
+}()};
+constexpr SoundLoad k114Sounds[] = {{0, 17, "SEB_0115"}};
+
+// A blade, a spark flying down the party grid's diagonal, a flash and four
+// slashes, from the first flagged cell's corner on the party grid.
+constexpr Track FromPartyCorner(const char* sheet, std::span<const Pt> at, int8_t depth) {
+    Track t = FromCaster(sheet, at, depth);
+    t.anchor = Anchor::PartyFirst;
+    return t;
+}
+constexpr Pt k97A[] = {{316, -218}}, k97B[] = {{222, -226}}, k97C[] = {{245, -309}};
+constexpr Pt k97D[] = {{-21, -171}, {-139, -112}, {-257, -53}, {-357, 6}};
+constexpr Pt k97Flight[] = {{0, 0}, {-118, 59}, {-236, 118}, {-354, 177}, {-472, 236}, {-590, 295}};
+constexpr Track k97[] = {
+    FromPartyCorner("EFA21_000", k97A, 26),
+    [] {
+        Track t = FromPartyCorner("EFE00_001", k97B, 26);
+        t.starts = kAt25;
+        t.tiles = Tiles::Fixed;
+        t.motion = Motion::Path;
+        t.path = k97Flight;
+        t.frames = 6;
+        return t;
+    }(),
+    Staggered(FromPartyCorner("EFE00_003", k97C, 26), kAt25),
+    [] {
+        Track t = Staggered(FromPartyCorner("EFE00_002", k97D, 49), k92SlashStarts);
+        t.frames = 9;
+        return t;
+    }(),
+};
+
+// A rising glow, a flash, a falling streak and eleven sparks down the
+// first flagged cell's diagonal; the hum loops until the sparks are done.
+constexpr int16_t kAt30[] = {30}, kAt50[] = {50};
+constexpr auto k118Glow = [] {
+    std::array<int16_t, 50> s{};
+    for (int i = 0; i < 50; ++i) s[i] = static_cast<int16_t>(std::min(i, 39) / 2);
+    return s;
+}();
+constexpr int16_t k118Fall[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+constexpr Ramp k118Ramps[] = {{40, 49, 9, 0, 1, 2}};
+constexpr Pt k118A[] = {{573, 240}}, k118B[] = {{603, -317}}, k118C[] = {{47, -563}};
+constexpr Pt k118Path[] = {{0, 0},     {-24, 7},   {-48, 18},  {-72, 30},   {-96, 41},   {-121, 53},
+                           {-145, 65}, {-169, 77}, {-193, 90}, {-218, 103}, {-242, 115}, {-267, 126}};
+constexpr auto k118D = [] {
+    std::array<Pt, 11> p{};
+    for (int j = 0; j < 11; ++j) p[j] = Pt{static_cast<int16_t>(-24 * j - 16), static_cast<int16_t>(12 * j - 320)};
+    return p;
+}();
+constexpr auto k118DStarts = [] {
+    std::array<int16_t, 11> s{};
+    for (int j = 0; j < 11; ++j) s[j] = static_cast<int16_t>(50 + j);
+    return s;
+}();
+constexpr Track OnField(const char* sheet, std::span<const Pt> at) {
+    Track t = AtDepth49(Silent(OneSprite(sheet, at, 3, 1)));
+    t.anchor = Anchor::World;
+    return t;
+}
+constexpr Track k118[] = {
+    [] {
+        Track t = OnField("EFE10_000", k118A);
+        t.tiles = Tiles::Schedule;
+        t.schedule = k118Glow;
+        t.ramps = k118Ramps;
+        return t;
+    }(),
+    [] {
+        Track t = Staggered(OnField("EFE10_001", k118B), kAt30);
+        t.frames = 20;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFE10_001", k118C, 3, 1), kAt50)));
+        t.ref = Ref::Corner;
+        t.tiles = Tiles::Schedule;
+        t.schedule = k118Fall;
+        t.motion = Motion::Path;
+        t.path = k118Path;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFE10_002", k118D, 3, 1), k118DStarts)));
+        t.ref = Ref::Corner;
+        return t;
+    }(),
+};
+constexpr SoundLoad k118Sounds[] = {{0, 1, "SEB_0117"}, {1, 1, "SEB_0118"}, {2, 1, "SEB_0119"}, {3, 1, "SEB_0120"}};
+constexpr Cue k118Cues[] = {{0, 0, true, 50}, {1, 30}, {2, 50}, {3, 50, true}};
+
+// Three sprites per flagged cell, all from one point (the class's code).
+constexpr auto k107At = [] {
+    std::array<Pt, 27> p{};
+    for (Pt& q : p) q = Pt{600, 300};
+    return p;
+}();
+constexpr auto k107Starts = [] {
+    std::array<int16_t, 27> s{};
+    for (int k = 0; k < 27; ++k) s[k] = static_cast<int16_t>(k);
+    return s;
+}();
+constexpr Track Volley(const char* sheet) {
+    Track t = OnField(sheet, k107At);
+    t.centred = true;
+    t.starts = k107Starts;
+    return t;
+}
+constexpr Track k107[] = {Volley("EFE05_000")};
+constexpr Track k109[] = {Volley("EFE06_000")};
+constexpr SoundLoad k107Sounds[] = {{0, 1, "SEB_0106"}};
+constexpr SoundLoad k109Sounds[] = {{0, 1, "SEB_0107"}};
+
+
+// --- The storm (the runner's code): a bolt, a cloud, its rain and four
+// waves of drops from a cell's corner ------------------------------------
+
+constexpr Pt kRainAt[] = {{35, -1},    {-88, -12}, {119, 5},  {-30, 13}, {-144, 2},  {104, 51}, {-102, 13},
+                          {119, -48},  {49, 31},   {-180, 9}, {35, -44}, {-88, -55}, {119, -38}, {-30, 30},
+                          {-144, -41}, {104, 8},   {-102, 30}, {119, -92}, {49, -12}, {-180, -34}};
+constexpr Pt kSplashAt[] = {{-50, 38}, {120, -34}, {-132, -36}, {86, -6}, {-64, 17}, {115, -102}, {-155, -18}, {81, 19}};
+constexpr Pt kLastSplashAt[] = {{-50, 37}, {120, -34}, {-132, -36}, {86, -6}};
+constexpr Pt kAboveCorner{0, -92};
+constexpr auto kRainAt2 = Shifted(kRainAt, kAboveCorner);
+constexpr auto kSplashAt2 = Shifted(kSplashAt, kAboveCorner);
+constexpr auto kLastSplashAt2 = Shifted(kLastSplashAt, kAboveCorner);
+// Rain sprites 2, 4, 5, 7 and 9 of each ten show the second sheet; the
+// splashes alternate.
+constexpr uint32_t kRainAlt = 0b1010110100'1010110100;
+constexpr uint32_t kOddAlt = 0xAAAAAAAAu;
+constexpr Track StormPart(const char* sheet, std::span<const Pt> at, Anchor anchor, Depth depth, int8_t depthArg) {
+    Track t = Silent(OneSprite(sheet, at, 3, 1));
+    t.anchor = anchor;
+    t.column = t.row = 1;
+    t.depth = depth;
+    t.depthArg = depthArg;
+    return t;
+}
+constexpr Track Drops(const char* sheet, const char* alt, uint32_t mask, std::span<const Pt> at, Anchor anchor) {
+    Track t = StormPart(sheet, at, anchor, Depth::Fixed, 49);
+    t.altSheet = alt;
+    t.altMask = mask;
+    t.column = t.row = 0;
+    t.ref = Ref::Corner;
+    return t;
+}
+constexpr Pt kStormBolt[] = {{-110, -370}}, kStormCloud[] = {{-40, -272}}, kStormRain[] = {{-200, -100}};
+constexpr Track kStormOnGrid[] = {
+    StormPart("EFA09_100", kStormBolt, Anchor::GridCell, Depth::Grid, 17),
+    StormPart("EFA11_000", kStormCloud, Anchor::GridCell, Depth::Grid, 17),
+    StormPart("EFA11_001", kStormRain, Anchor::GridCell, Depth::Fixed, 7),
+    Drops("EFA11_002", "EFA11_003", kRainAlt, kRainAt, Anchor::GridCell),
+    Drops("EFA11_004", "EFA11_005", kOddAlt, kSplashAt, Anchor::GridCell),
+    Drops("EFA11_006", "EFA11_007", kOddAlt, kSplashAt, Anchor::GridCell),
+    Drops("EFA11_008", "EFA11_009", kOddAlt, kLastSplashAt, Anchor::GridCell),
+};
+constexpr Track kStormOnCell[] = {
+    StormPart("EFA09_100", kStormBolt, Anchor::FirstCell, Depth::Cell, 0),
+    StormPart("EFA11_000", kStormCloud, Anchor::FirstCell, Depth::Cell, 0),
+    StormPart("EFA11_001", kStormRain, Anchor::FirstCell, Depth::Fixed, 7),
+    Drops("EFA11_002", "EFA11_003", kRainAlt, kRainAt2, Anchor::FirstCell),
+    Drops("EFA11_004", "EFA11_005", kOddAlt, kSplashAt2, Anchor::FirstCell),
+    Drops("EFA11_006", "EFA11_007", kOddAlt, kSplashAt2, Anchor::FirstCell),
+    Drops("EFA11_008", "EFA11_009", kOddAlt, kLastSplashAt2, Anchor::FirstCell),
+};
+constexpr SoundLoad kStormSounds[] = {{0, 1, "SEB_0039"}, {1, 1, "SEB_0040"}};
+
+// --- The quake (the runner's code) --------------------------------------
+
+constexpr Pt kFieldOrigin[] = {{0, 0}};
+constexpr Pt kBlockAt[] = {{78, -1002}};
+constexpr Track k111[] = {
+    [] {
+        Track t = OnField("EFE07_000", kFieldOrigin);
+        t.style = 6;
+        return t;
+    }(),
+    [] {
+        Track t = AtDepth49(Silent(OneSprite("EFE07_001", kBlockAt, 6, 1)));
+        t.ref = Ref::Corner;
+        return t;
+    }(),
+};
+constexpr SoundLoad k111Sounds[] = {
+    {0, 1, "SEB_0108"}, {1, 1, "SEB_0110"}, {2, 1, "SEB_0111"}, {3, 1, "SEB_0112"}, {4, 1, "SEB_0113"}};
+
+
+// --- Scripted spells ----------------------------------------------------
+
+// A wave rolling over the grid from its front corner, columns of light on
+// every cell back rows last, and a crest sweeping up and across.
+constexpr auto k62Schedule = [] {
+    std::array<int16_t, 54> s{};
+    int i = 0;
+    for (int t = 0; t < 22; ++t) s[i++] = static_cast<int16_t>(t);
+    for (int r = 0; r < 4; ++r)
+        for (int16_t t : {20, 21}) s[i++] = t;
+    for (int t = 22; t < 46; ++t) s[i++] = static_cast<int16_t>(t);
+    return s;
+}();
+constexpr auto k62Crest = [] {
+    std::array<int16_t, 30> s{};
+    for (int i = 4; i < 30; ++i) s[i] = 1;
+    return s;
+}();
+constexpr int16_t k62Columns[] = {30, 30, 30, 26, 26, 26, 22, 22, 22};
+constexpr int16_t kAt24[] = {24};
+constexpr Pt k62WaveAt[] = {{-158, -18}}, k62CrestAt[] = {{-220, -30}};
+constexpr Track k62[] = {
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA12_000", k62WaveAt, 3, 1), 0, 2, Depth::Fixed, 26));
+        t.tiles = Tiles::Schedule;
+        t.schedule = k62Schedule;
+        return t;
+    }(),
+    [] {
+        Track t = Staggered(OneSprite("EFA09_100", kHighAt, 3, 1), k62Columns);
+        t.anchor = Anchor::AllCells;
+        t.cueEvery = 3;
+        return t;
+    }(),
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA12_001", k62CrestAt, 3, 1), 0, 2, Depth::Fixed, 49));
+        t.starts = kAt24;
+        t.tiles = Tiles::Schedule;
+        t.schedule = k62Crest;
+        t.motion = Motion::Step;
+        t.step = Pt{24, -12};
+        t.moveFrames = 30;
+        return t;
+    }(),
+};
+constexpr SoundLoad k62Sounds[] = {{0, 3, "SEB_0036"}, {3, 1, "SEB_0041"}};
+constexpr Cue kFourthAt0Only[] = {{3, 0}};
+
+// The earth spell (the runner's code): a pillar, three rings, eight rocks.
+constexpr Pt k69PillarAt[] = {{316, 255}}, k69RingAt[] = {{437, 192}};
+constexpr Pt k69Rocks[] = {{702, 450}, {755, 428}, {785, 412}, {856, 376}, {871, 363}};
+constexpr Pt k69Stones[] = {{401, 338}, {470, 373}, {572, 433}};
+constexpr Track Pillar(const char* sheet, std::span<const Pt> at) {
+    Track t = OnField(sheet, at);
+    t.style = 6;
+    return t;
+}
+constexpr Track k69[] = {
+    Pillar("EFA08_000", k69PillarAt), Pillar("EFA08_004", k69RingAt), Pillar("EFA08_005", k69RingAt),
+    Pillar("EFA08_006", k69RingAt),   Pillar("EFA08_002", k69Rocks),  Pillar("EFA08_003", k69Stones),
+};
+constexpr SoundLoad k69Sounds[] = {{0, 1, "SEB_0031"}, {2, 1, "SEB_0033"}, {3, 1, "SEB_0016"}, {4, 3, "SEB_0034"}};
+
+// The swarm (the runner's code).
+constexpr auto kNineAtStart = [] {
+    std::array<Pt, 9> p{};
+    for (Pt& q : p) q = Pt{573, 240};
+    return p;
+}();
+constexpr Pt k119Bursts[] = {{500, 378}, {408, 424}, {316, 470}, {408, 332}, {316, 378},
+                             {224, 424}, {316, 286}, {224, 332}, {132, 378}};
+constexpr Track k119[] = {
+    Pillar("EFE11_000", kNineAtStart),
+    OnField("EFE11_001", kNineAtStart),
+    [] {
+        Track t = OnField("EFE11_002", k119Bursts);
+        t.depth = Depth::Stagger;
+        return t;
+    }(),
+};
+constexpr SoundLoad k119Sounds[] = {{0, 1, "SEB_0121"}, {1, 1, "SEB_0124"}, {2, 9, "SEB_0122"}, {11, 9, "SEB_0123"}};
+
+
+// The thunder spell (the runner's code): a bolt and its charge, fifteen
+// streaks across the field, a strike on every cell and a sweep.
+constexpr Pt kBoltAt[] = {{290, 251}};
+constexpr Pt k63Streaks[] = {{505, 403}, {593, 359}, {681, 315}, {769, 271}, {857, 227},
+                             {599, 450}, {687, 406}, {775, 362}, {863, 318}, {956, 274},
+                             {414, 356}, {502, 312}, {590, 268}, {678, 224}, {766, 182}};
+constexpr auto kEveryOther = [] {
+    std::array<int16_t, 15> s{};
+    for (int i = 0; i < 15; ++i) s[i] = static_cast<int16_t>(2 * i);
+    return s;
+}();
+constexpr Pt k63HitAt[] = {{-306, -268}};
+constexpr Track k63[] = {
+    Pillar("EFA13_000", kBoltAt),
+    OnField("EFA13_003", kBoltAt),
+    Staggered(OnField("EFA13_001", k63Streaks), kEveryOther),
+    [] {
+        Track t = AtDepth49(Silent(OneSprite("EFA13_004", k63HitAt, 3, 1)));
+        t.anchor = Anchor::AllCells;
+        return t;
+    }(),
+    OnField("EFA13_002", kFieldOrigin),
+};
+constexpr SoundLoad k63Sounds[] = {{0, 3, "SEB_0044"},  {3, 1, "SEB_0043"}, {4, 1, "SEB_0016"},
+                                   {10, 9, "SEB_0061"}, {20, 1, "SEB_0045"}};
+
+// The wind spell (the runner's code): a circling spirit, a gust on the
+// back row, a whirl on every cell.
+constexpr Pt k55SpiritAt[] = {{-118, -450}}, k55GustAt[] = {{-80, -280}}, k55WhirlAt[] = {{-80, -230}};
+constexpr int16_t k55Whirls[] = {0, 20, 40, 80, 60, 0, 40, 60, 20};
+constexpr Track k55[] = {
+    [] {
+        Track t = Silent(OnGrid(OneSprite("EFA16_000", k55SpiritAt, 6, 1), 1, 1, Depth::Fixed, 49));
+        return t;
+    }(),
+    Silent(OnGrid(OneSprite("EFA16_001", k55GustAt, 3, 1), 1, 0, Depth::Fixed, 49)),
+    [] {
+        Track t = AtDepth49(Silent(Staggered(OneSprite("EFA16_002", k55WhirlAt, 3, 2), k55Whirls)));
+        t.anchor = Anchor::AllCells;
+        return t;
+    }(),
+};
+constexpr SoundLoad k55Sounds[] = {{0, 1, "SEB_0053"}, {2, 5, "SEB_0055"}};
+
+
+// The fire spell (the runner's code): a flame and a fireball; the flash
+// is the class's own picture.
+constexpr Pt k57FlameAt[] = {{283, 200}}, k57BallAt[] = {{300, 320}};
+constexpr Track k57[] = {Pillar("EFA18_000", k57FlameAt), OnField("EFA18_001", k57BallAt)};
+constexpr SoundLoad k57Sounds[] = {{0, 1, "SEB_0057"}, {1, 1, "SEB_0058"}, {2, 1, "SEB_0059"},
+                                   {3, 1, "SEB_0062"}, {4, 1, "SEB_0016"}, {5, 1, "SEB_0060"}};
+
+
+// The light spell (the runner's code): an orb under two halos, nine
+// sparks, nine rays falling onto nine pillars, a beam; the flash is the
+// class's own picture.
+constexpr Pt k51OrbAt[] = {{290, 251}}, k51HaloAt[] = {{311, 180}, {311, 180}}, k51BeamAt[] = {{560, -298}};
+constexpr Pt k51Sparks[] = {{732, 283}, {626, 243}, {879, 182}, {723, 179}, {702, 100},
+                            {530, 186}, {811, 139}, {806, 229}, {605, 127}};
+constexpr Pt k51Rays[] = {{819, -209}, {883, -287}, {761, -268}, {663, -215}, {631, -304},
+                          {723, -359}, {745, -176}, {837, -331}, {552, -285}};
+constexpr Pt k51Pillars[] = {{699, 378}, {763, 300}, {641, 317}, {543, 372}, {512, 281},
+                             {604, 228}, {624, 411}, {716, 256}, {432, 312}};
+constexpr int16_t kEveryThird9[] = {0, 3, 6, 9, 12, 15, 18, 21, 24};
+constexpr auto kEveryThird9Later = Later(kEveryThird9, 10);
+constexpr Track k51[] = {
+    Pillar("EFA04_000", k51OrbAt),
+    [] {
+        Track t = OnField("EFA03_002", k51HaloAt);
+        t.style = 9;
+        return t;
+    }(),
+    Staggered(OnField("EFA01_100", k51Sparks), kEveryThird9),
+    Staggered(Pillar("EFA04_001", k51Rays), kEveryThird9),
+    [] {
+        Track t = Staggered(OnField("EFA01_001", k51Pillars), kEveryThird9Later);
+        t.depthArg = 7;
+        return t;
+    }(),
+    Pillar("EFA04_002", k51BeamAt),
+};
+constexpr SoundLoad k51Sounds[] = {{0, 1, "SEB_0016"},  {1, 9, "SEB_0010"},  {10, 9, "SEB_0012"},
+                                   {20, 9, "SEB_0017"}, {30, 1, "SEB_0018"}, {31, 1, "SEB_0019"}};
+
+
+// The beam (the runner's code, which places these over the caster and
+// the other side): a charge and a white burst; the beams and the ring are
+// the class's own pictures.
+constexpr Track k98[] = {
+    [] {
+        Track t = OnField("EFE01_000", kFieldOrigin);
+        t.centred = true;
+        return t;
+    }(),
+    [] {
+        Track t = Pillar("EFE01_003", kFieldOrigin);
+        t.centred = true;
+        return t;
+    }(),
+};
+constexpr SoundLoad k98Sounds[] = {{0, 1, "SEB_0098"}, {1, 1, "SEB_0099"}};
+
 // --- The classes --------------------------------------------------------
 
 constexpr EffectDef Def(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
@@ -450,6 +902,35 @@ constexpr EffectDef kDef93 = Def(k93, k93Sounds, kFirstAt5);
 constexpr EffectDef kDef94 = Def(k94, k93Sounds, kFirstAt5);
 constexpr EffectDef kDef95 = Def(k95, k95Sounds, kFirstAt5);
 
+constexpr EffectDef Monster(std::span<const Track> tracks, std::span<const SoundLoad> sounds,
+                            std::span<const Cue> cues = {}, int16_t endFrame = -1, bool needsCell = false) {
+    return EffectDef{tracks, sounds, cues, endFrame, true, needsCell};
+}
+constexpr EffectDef kDef97 = Monster(k97, k92Sounds, k92Cues, 44, true);
+constexpr EffectDef kDef99 = Monster(k99, k58Sounds);
+constexpr EffectDef kDef101 = Monster(k101, k101Sounds, kFirstAt0);
+constexpr EffectDef kDef105 = Monster(k105, k48Sounds, k105Cues, 48);
+constexpr EffectDef kDef106 = Monster(k106, k106Sounds, {}, -1, true);
+constexpr EffectDef kDef107 = Monster(k107, k107Sounds);
+constexpr EffectDef kDef109 = Monster(k109, k109Sounds);
+constexpr EffectDef kDef112 = Monster(k112, k112Sounds, kLoopFrom0);
+constexpr EffectDef kDef114 = Monster(k114, k114Sounds);
+constexpr EffectDef kDef115 = Monster(k115, k54Sounds, kFirstAt0);
+constexpr EffectDef kDef116 = Monster(k116, k54Sounds, kFirstAt0);
+constexpr EffectDef kDef117 = Monster(k117, k117Sounds, kFirstAt0, -1, true);
+constexpr EffectDef kDef118 = Monster(k118, k118Sounds, k118Cues, -1, true);
+constexpr EffectDef kDef61 = Def(kStormOnGrid, kStormSounds);
+constexpr EffectDef kDef100 = Monster(kStormOnCell, kStormSounds, {}, -1, true);
+constexpr EffectDef kDef111 = Monster(k111, k111Sounds, {}, -1, true);
+constexpr EffectDef kDef62 = Def(k62, k62Sounds, kFourthAt0Only, 54);
+constexpr EffectDef kDef69 = Def(k69, k69Sounds);
+constexpr EffectDef kDef119 = Monster(k119, k119Sounds);
+constexpr EffectDef kDef63 = Def(k63, k63Sounds);
+constexpr EffectDef kDef55 = Def(k55, k55Sounds);
+constexpr EffectDef kDef57 = Def(k57, k57Sounds);
+constexpr EffectDef kDef51 = Def(k51, k51Sounds);
+constexpr EffectDef kDef98 = Monster(k98, k98Sounds);
+
 constexpr EffectClass kClasses[] = {
     {"CEffectStage46", {46}, Runner::Tracks, &kDef46},
     {"CEffectStage47", {47}, Runner::Tracks, &kDef47},
@@ -481,11 +962,35 @@ constexpr EffectClass kClasses[] = {
     {"CEffectStage93", {93}, Runner::Tracks, &kDef93},
     {"CEffectStage94", {94}, Runner::Tracks, &kDef94},
     {"CEffectStage95", {95}, Runner::Tracks, &kDef95},
+    {"CEffectStage97", {97}, Runner::Tracks, &kDef97},
+    {"CEffectStage99", {99}, Runner::Tracks, &kDef99},
+    {"CEffectStage101", {101}, Runner::Tracks, &kDef101},
+    {"CEffectStage105", {105}, Runner::Tracks, &kDef105},
+    {"CEffectStage106", {106}, Runner::Tracks, &kDef106},
+    {"CEffectStage107", {107}, Runner::Volley, &kDef107},
+    {"CEffectStage109", {109}, Runner::Volley, &kDef109},
+    {"CEffectStage112", {112, 113}, Runner::Tracks, &kDef112},
+    {"CEffectStage114", {114}, Runner::Tracks, &kDef114},
+    {"CEffectStage115", {115}, Runner::Tracks, &kDef115},
+    {"CEffectStage116", {116}, Runner::Tracks, &kDef116},
+    {"CEffectStage117", {117}, Runner::Tracks, &kDef117},
+    {"CEffectStage118", {118}, Runner::Tracks, &kDef118},
+    {"CEffectStage61", {61, 79}, Runner::Storm, &kDef61},
+    {"CEffectStage100", {100}, Runner::Storm, &kDef100},
+    {"CEffectStage111", {111}, Runner::Quake, &kDef111},
+    {"CEffectStage62", {62}, Runner::Tracks, &kDef62},
+    {"CEffectStage69", {69}, Runner::Earth, &kDef69},
+    {"CEffectStage119", {119}, Runner::Swarm, &kDef119},
+    {"CEffectStage63", {63}, Runner::Thunder, &kDef63},
+    {"CEffectStage55", {55}, Runner::Wind, &kDef55},
+    {"CEffectStage57", {57}, Runner::Fire, &kDef57},
+    {"CEffectStage51", {51}, Runner::Light, &kDef51},
+    {"CEffectStage98", {98}, Runner::Beam, &kDef98},
 };
 
 // Sheets the runners' code loads besides the tables', and tiles the
 // effects name though no schedule reaches them.
-constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}};
+constexpr SheetNeed kExtraSheets[] = {{"EFA33_001", 1}, {"EFA06_100", 21}, {"EFA08_000", 9}, {"EFA08_001", 1}, {"EFA13_003", 19}, {"EFA13_000", 16}, {"EFA13_004", 10}, {"EFA18_000", 31}, {"EFA18_001", 16}, {"EFA18_002", 1}, {"EFA04_000", 25}, {"EFA04_003", 1}, {"EFE01_001", 1}, {"EFE01_002", 1}};
 
 int TilesNeeded(const Track& t) {
     int need = 1;

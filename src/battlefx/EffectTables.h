@@ -1,6 +1,6 @@
-// The magic effects (stages 46..82) and the character special and item
-// skill effects (88..96) by stage id: the track table of each, and which
-// runner plays it.
+// The magic effects (stages 46..82), the character special and item skill
+// effects (88..96) and the monster skills (97..119) by stage id: the track
+// table of each, and which runner plays it.
 #pragma once
 
 #include <span>
@@ -14,6 +14,16 @@ enum class Runner : uint8_t {
     Barrier,  // the party barrier: the tracks, then the battle's barrier stays
     Chime,    // a sound and the caster's own animation (88)
     Spin,     // a sprite turning through two sheets with their sounds (91)
+    Volley,   // three sprites per flagged cell flying in from one point (107, 109)
+    Storm,    // a bolt, a cloud with its rain and four waves of drops (61, 79, 100)
+    Quake,    // a block lifting a unit, the screen shaking with a sound (111)
+    Earth,    // a pillar through two sheets, rings and rocks (69)
+    Swarm,    // sprites flying in, swooping and bursting (119)
+    Thunder,  // a bolt, streaks striking the cells they aim at, a sweep (63)
+    Wind,     // a circling spirit and a whirl on every cell (55)
+    Fire,     // a flame, a fireball on its arc and a growing flash (57)
+    Light,    // an orb, sparks, rays onto pillars, a beam and a flash (51)
+    Beam,     // a beam up from the caster and down on the other side (98)
 };
 
 struct EffectClass {

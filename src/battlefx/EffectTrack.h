@@ -17,7 +17,9 @@ struct Pt {
 // Where a track's sprites stand.
 enum class Anchor : uint8_t {
     FirstCell,   // the first flagged cell of the target grid
+    PartyFirst,  // the first flagged cell's place on the party grid, whoever is targeted
     EachCell,    // sprite j on the j-th flagged cell, up to the track's room
+    AllCells,    // sprite j on the target grid's cell j, flagged or not
     GridCell,    // the target grid's cell (column, row)
     PartyCell,   // the party grid's cell (column, row), whoever is targeted
     CasterCell,  // the target grid's cell with the caster's column and row
@@ -71,7 +73,8 @@ struct Track {
     Anchor anchor = Anchor::FirstCell;
     int8_t column = 0, row = 0;
     Ref ref = Ref::Centre;
-    // One per sprite; an EachCell track puts its one offset on every cell.
+    // One per sprite; an EachCell or AllCells track puts its one offset on
+    // every cell.
     std::span<const Pt> offsets{};
     bool centred = false;  // the offset point is the tile's centre
     int8_t room = 0;       // EachCell: the sprites it has room for
@@ -82,6 +85,7 @@ struct Track {
     // after track `after` has finished when `after` is set.
     std::span<const int16_t> starts{};
     int8_t after = -1;
+    bool jitter = false;  // each start one frame later at random (one draw per sprite)
     Tiles tiles = Tiles::Run;
     int8_t pace = 1;
     int8_t wrap = 0;  // Wrap: the tile count it wraps at (0: the sheet's)
@@ -111,10 +115,13 @@ struct SoundLoad {
     const char* name;
 };
 
-// Channel `channel` plays on Impact frame `frame`.
+// Channel `channel` plays on Impact frame `frame`; a looping cue goes on
+// until its stop frame (-1: until the Impact ends).
 struct Cue {
     int8_t channel;
     int16_t frame;
+    bool loop = false;
+    int16_t stop = -1;
 };
 
 struct EffectDef {
@@ -126,6 +133,9 @@ struct EffectDef {
     int16_t endFrame = -1;
     // The cast leads straight to the pan, without the cut-in states.
     bool straightToPan = false;
+    // Placed from the first flagged cell: with none flagged the Impact ends
+    // on its first frame, whatever else the effect would show.
+    bool needsCell = false;
 };
 
 }  // namespace fx

@@ -4,6 +4,7 @@
 
 #include "battle/Battle.h"
 #include "battlefx/SheetCache.h"
+#include "platform/Random.h"
 
 using namespace fx;
 
@@ -36,10 +37,15 @@ bool CTrackEffectStage::AnchorPoint(const Track& track, int j, POINT* out, int* 
     int side = targetSide, k = -1;
     switch (track.anchor) {
     case Anchor::FirstCell: k = FirstFlaggedCell(); break;
+    case Anchor::PartyFirst:
+        side = 0;
+        k = FirstFlaggedCell();
+        break;
     case Anchor::EachCell:
         for (int c = 0, seen = 0; c < kCells && k < 0; ++c)
             if (action.targets[c] && seen++ == j) k = c;
         break;
+    case Anchor::AllCells: k = j; break;
     case Anchor::GridCell: k = track.column + 3 * track.row; break;
     case Anchor::PartyCell:
         side = 0;
@@ -70,17 +76,21 @@ int CTrackEffectStage::DepthOf(const Track& track, int j, int cell) const {
 }
 
 void CTrackEffectStage::PlaceTrack(const Track& track, int t) {
-    const int sprites = track.anchor == Anchor::EachCell ? track.room : static_cast<int>(track.offsets.size());
+    const bool perCell = track.anchor == Anchor::EachCell || track.anchor == Anchor::AllCells;
+    const int sprites = track.anchor == Anchor::AllCells ? kCells
+                        : track.anchor == Anchor::EachCell ? track.room
+                                                           : static_cast<int>(track.offsets.size());
     std::shared_ptr<CTileSet> first, alt;
     for (int j = 0; j < sprites; ++j) {
         Run run;
         run.track = &track;
         run.index = j;
         run.start = j < static_cast<int>(track.starts.size()) ? track.starts[j] : 0;
+        if (track.jitter) run.start += platform::Rand() & 1;
         POINT at{};
         int cell = -1;
         const Pt offset =
-            track.anchor == Anchor::EachCell ? (track.offsets.empty() ? Pt{} : track.offsets[0]) : track.offsets[j];
+            perCell ? (track.offsets.empty() ? Pt{} : track.offsets[0]) : track.offsets[j];
         if (AnchorPoint(track, j, &at, &cell)) {
             if (!first) first = Sheet(track.sheet);
             const bool useAlt = track.altSheet && (track.altMask >> j & 1u);
@@ -151,6 +161,21 @@ void CTrackEffectStage::ShowTile(Run& run, int tile) {
         s.tileIndex = shown;
         s.Show(TRUE);
     }
+}
+
+void CTrackEffectStage::SetStyle(Run& run, int style, int param, COLORREF colour) {
+    const SpriteStyle s{style, param, static_cast<int>(colour), -1, nullptr};
+    run.sprite->SetStyle(&s);
+}
+
+std::span<CTrackEffectStage::Run> CTrackEffectStage::TrackRuns(int t) {
+    size_t first = runs_.size(), count = 0;
+    for (size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].track == &def_.tracks[t]) {
+            first = std::min(first, i);
+            ++count;
+        }
+    return count ? std::span<Run>(runs_).subspan(first, count) : std::span<Run>();
 }
 
 int CTrackEffectStage::CueChannel(const Run& run) {
@@ -266,8 +291,14 @@ bool CTrackEffectStage::TrackFinished(int t) const {
 
 bool CTrackEffectStage::Impact(int n) {
     if (def_.endFrame >= 0 && n >= def_.endFrame) return true;
-    for (const Cue& c : def_.cues)
-        if (c.frame == n) Play(c.channel);
+    if (def_.needsCell && FirstFlaggedCell() < 0) return true;
+    for (const Cue& c : def_.cues) {
+        if (c.frame == n) {
+            if (c.loop) SetLooping(c.channel, true);
+            else Play(c.channel);
+        }
+        if (c.loop && c.stop == n) SetLooping(c.channel, false);
+    }
     for (Run& run : runs_) StepRun(run, n);
     // A track that waits for another begins on the frame after it finished.
     bool all = true;
@@ -285,6 +316,8 @@ void CTrackEffectStage::EndImpact() {
         run.sprite->Show(FALSE);
         if (run.track->loopCue) SetLooping(CueChannel(run), false);
     }
+    for (const Cue& c : def_.cues)
+        if (c.loop) SetLooping(c.channel, false);
     StartRecoverPose();
     state = EFFECT_RECOVER;
 }

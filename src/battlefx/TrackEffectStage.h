@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "battlefx/EffectStage.h"
@@ -51,6 +52,11 @@ protected:
     int FirstFlaggedCell() const;
     // A sprite at the world point with its sheet's tile (kept inside it).
     static void ShowTile(Run& run, int tile);
+    static void SetStyle(Run& run, int style, int param = 0, COLORREF colour = 0);
+    // The sprites of track t, in order.
+    std::span<Run> TrackRuns(int t);
+    // i mod count, 0 for an empty sheet.
+    static int Wrap(int i, int count) { return count > 0 ? i % count : 0; }
     std::shared_ptr<CTileSet> Sheet(const char* name);
 
     const fx::EffectDef& def_;

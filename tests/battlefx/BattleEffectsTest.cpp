@@ -5,12 +5,18 @@
 // one on small sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BattleFxTestUtil.h"
 #include "battlefx/BattleEffects.h"
+#include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage51.h"
+#include "battlefx/EffectStage63.h"
+#include "battlefx/EffectStage69.h"
+#include "battlefx/EffectStage98.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectTables.h"
 #include "battlefx/SheetCache.h"
@@ -87,10 +93,19 @@ public:
     }
     // Runs the stage until it asks to return; the frames it took, -1 at
     // the bound.
+    // A frame; a character cut-in the stage pushed closes at once.
+    static void Advance(CStage& stage) {
+        stage.Update();
+        for (int cutIn = kStageCutInFirst; cutIn <= kStageCutInLast; ++cutIn)
+            if (Pending(cutIn)) {
+                g_stageManager.Reset();
+                stage.Resume(cutIn, nullptr);
+            }
+    }
     static int Play(CTrackEffectStage& stage, int clickAt = -1) {
         for (int n = 1; n <= kFrameBound; ++n) {
             if (n == clickAt) stage.OnMessage(WM_LBUTTONUP, 0, 0);
-            else stage.Update();
+            else Advance(stage);
             ExpectTilesInside(stage, n);
             if (Returned(stage.stageId)) return n;
         }
@@ -116,7 +131,7 @@ public:
         for (const fx::EffectClass& c : fx::EffectClasses())
             for (int id : c.ids)
                 if ((id >= kStageMagicEffectFirst && id <= kStageMagicEffectLast) ||
-                    (id >= kStageCharacterSkillFirst && id <= kStageItemSkillLast))
+                    (id >= kStageCharacterSkillFirst && id <= kStageMonsterSkillLast))
                     ids.push_back(id);
         return ids;
     }
@@ -137,7 +152,7 @@ public:
     // Frames until Impact frame n has run.
     static void RunToImpactFrame(CTrackEffectStage& stage, int n) {
         for (int i = 0; i < kFrameBound && !(stage.state == EFFECT_IMPACT && stage.counter == n + 1); ++i)
-            stage.Update();
+            Advance(stage);
         ASSERT_EQ(stage.state, EFFECT_IMPACT);
         ASSERT_EQ(stage.counter, n + 1);
     }
@@ -169,11 +184,14 @@ public:
     }
 };
 
-TEST_F(BattleEffects, EveryIdHasAClassAndTheUnbuiltOnesNone) {
-    for (int id : Ids()) EXPECT_NE(CreateBattleEffect(id), nullptr) << id;
-    // The scripted multi-phase spells have classes of their own elsewhere.
-    for (int id : {51, 55, 57, 61, 62, 63, 69, 79, 83, 97, 120}) EXPECT_EQ(CreateBattleEffect(id), nullptr) << id;
-    EXPECT_EQ(Ids().size(), 38u);
+// Every effect id from 46 to 119 but the pair attacks has a class here.
+TEST_F(BattleEffects, EveryIdHasAClassButThePairAttacks) {
+    for (int id = kStageMagicEffectFirst; id <= kStageMonsterSkillLast; ++id) {
+        const bool pair = id >= kStagePairAttackFirst && id <= kStagePairAttackLast;
+        EXPECT_EQ(CreateBattleEffect(id) != nullptr, !pair) << id;
+    }
+    EXPECT_EQ(CreateBattleEffect(kStageNormalAttack), nullptr);
+    EXPECT_EQ(Ids().size(), 69u);
 }
 
 TEST_F(BattleEffects, EveryEffectRunsToItsEndAndCleansUp) {
@@ -569,6 +587,260 @@ TEST_F(EffectSounds, CuesSoundOnTheirFramesAndLoopsStopWithTheirSprites) {
     EXPECT_FALSE(Playing(10));
     w->Leave();
     for (const CSePlayer& se : g_battle.effectSe) EXPECT_STREQ(se.name, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The monster skills and the scripted effects, frame by frame.
+class MonsterSkills : public EffectSounds {
+public:
+    static BattleAction NoCell() {
+        BattleAction a = OnCell6();
+        a.targets[6] = 0;
+        return a;
+    }
+    // The stage entered and run through its Impact frame 0.
+    std::unique_ptr<CTrackEffectStage> Start(int id, const BattleAction& a) {
+        g_stageManager.Reset();
+        auto s = Make(id);
+        EnterWith(*s, 0, a);
+        for (int i = 0; i < kFrameBound && s->state != EFFECT_IMPACT; ++i) Advance(*s);
+        EXPECT_EQ(s->state, EFFECT_IMPACT) << id;
+        s->Update();
+        return s;
+    }
+    // Impact frames until the recover starts (the bound when it does not).
+    static int ImpactFrames(CTrackEffectStage& s, int bound = 600) {
+        int n = 0;
+        while (s.state == EFFECT_IMPACT && n < bound) {
+            s.Update();
+            ++n;
+        }
+        return n;
+    }
+    void WriteLongSe(const std::string& name, double seconds) {
+        const std::string path = env.folder.File("data/audio/se/" + name + ".ogg");
+        testing_support::WriteFile(path, sound_test::SineOgg(seconds, 1, 22050));
+        ClearDecodedSoundCache();
+    }
+};
+
+// An effect placed from the first flagged cell that finds none ends on its
+// first Impact frame, whatever else it would show; one with a sound of its
+// own still plays it.
+TEST_F(MonsterSkills, WithNoFlaggedCellTheImpactEndsAtOnce) {
+    for (int id : {97, 99, 100, 106, 107, 111, 115, 117, 118}) {
+        auto s = Start(id, NoCell());
+        EXPECT_EQ(s->state, EFFECT_RECOVER) << id;
+        for (const CTrackEffectStage::Run& r : s->Runs()) EXPECT_FALSE(r.sprite && r.sprite->visible) << id;
+        if (id == 115) EXPECT_TRUE(Playing(0));
+        s->Leave();
+    }
+}
+
+// The quake holds while its sound plays and ends one frame after it has
+// stopped; the lifted copy then comes down in twenty frames. Leaving
+// stills the screen.
+TEST_F(MonsterSkills, TheQuakeLastsWhileItsSoundPlays) {
+    WriteLongSe("SEB_0112", 30.0);
+    auto s = Start(111, OnCell6());
+    const CSprite& copy = s->partyCopies[0].sprite;  // the caster's copy
+    const int ground = copy.dest.top;
+    for (int n = 1; n <= 29; ++n) Next(*s);
+    EXPECT_EQ(copy.dest.top, ground - 600);
+    for (int n = 30; n < 80; ++n) {
+        Next(*s);
+        EXPECT_EQ(g_game.quake, 2) << n;
+    }
+    g_battle.effectSe[CEffectStage111::kQuakeChannel].Stop();
+    Next(*s);
+    EXPECT_EQ(g_game.quake, 2);  // the last quake frame
+    Next(*s);
+    EXPECT_EQ(g_game.quake, 0);
+    EXPECT_EQ(copy.dest.top, ground - 600 + 30);
+    EXPECT_EQ(ImpactFrames(*s), 20);
+    EXPECT_EQ(copy.dest.top, ground);
+    s->Leave();
+
+    // A click during the quake leaves the screen still.
+    auto t = Start(111, OnCell6());
+    for (int n = 1; n <= 35; ++n) Next(*t);
+    EXPECT_EQ(g_game.quake, 2);
+    t->OnMessage(WM_LBUTTONUP, 0, 0);
+    t->Leave();
+    EXPECT_EQ(g_game.quake, 0);
+}
+
+// An enemy's quake on a party cell where nobody stands lifts no copy; with
+// its sound silent the quake lasts twenty frames.
+TEST_F(MonsterSkills, TheQuakeLiftsOnlyACopyInUse) {
+    std::filesystem::remove(env.folder.File("data/audio/se/SEB_0112.ogg"));
+    ClearDecodedSoundCache();
+    BattleAction a{};
+    a.skill = 6;
+    a.sides = 3;  // an enemy on the party
+    a.caster = CellPos{1, 0, 2};
+    a.targets[8] = 1;
+    auto s = Start(111, a);
+    ASSERT_FALSE(s->partyCopies[0].Standing());
+    const RECT before = s->partyCopies[0].sprite.dest;
+    int quakeFrames = 0;
+    for (int n = 1; n < 70; ++n) {
+        Next(*s);
+        quakeFrames += g_game.quake == 2;
+        EXPECT_EQ(s->partyCopies[0].sprite.dest.top, before.top) << n;
+    }
+    EXPECT_EQ(quakeFrames, 20);
+    s->Leave();
+}
+
+// Stage 100's storm: the bolt runs six tiles at pace 2, the storm's frame
+// 1 follows; the rain starts on its frame 20, the last wave on 80 plus
+// its index, and the recover twenty frames after that wave has passed.
+TEST_F(MonsterSkills, TheStormEndsTwentyFramesAfterItsLastWave) {
+    auto s = Start(100, OnCell6());
+    const CTrackEffectStage::Run& firstDrop = s->Runs()[3];
+    for (int n = 1; n <= 31; ++n) Next(*s);
+    EXPECT_FALSE(firstDrop.sprite->visible);
+    Next(*s);  // 32: the storm's frame 20
+    EXPECT_TRUE(firstDrop.sprite->visible);
+    EXPECT_TRUE(g_battle.effectSe[1].GetLoop());
+    // The last wave's sprite 3 passes its limit (2 x 6) on the storm's
+    // frame 95, Impact frame 107; the fade ends 20 frames later.
+    EXPECT_EQ(ImpactFrames(*s), 127 - 32);
+    EXPECT_FALSE(Playing(1));
+    s->Leave();
+}
+
+// Stage 107 with every cell flagged: 27 sprites, the last starting on
+// frame 26, each flying from (600, 300) toward its cell.
+TEST_F(MonsterSkills, TheVolleyServesEveryFlaggedCellInOrder) {
+    auto s = Start(107, Spell());
+    int placed = 0, lastStart = 0;
+    for (const CTrackEffectStage::Run& r : s->Runs())
+        if (r.placed) ++placed, lastStart = std::max(lastStart, r.start);
+    EXPECT_EQ(placed, 27);
+    EXPECT_EQ(lastStart, 26);
+    // Sprite 9 aims at cell 5 (the fourth served) less (20, 10) mirrored
+    // for the middle row: (20, 10).
+    for (int n = 1; n <= 9; ++n) Next(*s);
+    const POINT p5 = g_battle.GetCellPos(1, 2, 1, true);
+    const int sx = (600 - 20 - p5.x) * 256 / 11;
+    const RECT& d = s->Runs()[9].sprite->dest;
+    EXPECT_EQ((d.left + d.right) / 2, 600 - (sx >> 8));
+    EXPECT_TRUE(g_battle.effectSe[0].GetLoop());
+    s->Leave();
+}
+
+// Stage 114's bursts start on an even frame or one later, drawn anew for
+// each sprite; stage 113 plays the looping sound of 112 for its 40 frames.
+TEST_F(MonsterSkills, BurstsJitterAndTheLoopLastsFortyFrames) {
+    bool late = false, onTime = false;
+    for (int run = 0; run < 4; ++run) {
+        auto s = Start(114, OnCell6());
+        for (const CTrackEffectStage::Run& r : s->Runs()) {
+            const int extra = r.start - 2 * (r.index % 9);
+            EXPECT_TRUE(extra == 0 || extra == 1) << r.index;
+            (extra ? late : onTime) = true;
+        }
+        s->Leave();
+    }
+    EXPECT_TRUE(late && onTime);
+    auto s = Start(113, OnCell6());
+    EXPECT_TRUE(g_battle.effectSe[0].GetLoop());
+    EXPECT_EQ(ImpactFrames(*s), 40);
+    EXPECT_FALSE(Playing(0));
+    s->Leave();
+}
+
+// The earth spell's pillar turns to its second sheet on tile 8, or when
+// a shorter first sheet has ended.
+TEST_F(MonsterSkills, ThePillarTurnsOnItsTileOrWhenItsSheetEnds) {
+    for (int tiles : {9, 5}) {
+        WriteSheet("EFA08_000", tiles);
+        WriteSheet("EFA08_001", 7);
+        fx::ClearSheetCache();
+        auto s = Start(69, OnCell6());
+        const CSprite& pillar = SpriteOf(*s, 0);
+        int turned = -1;
+        for (int n = 1; n < 40 && turned < 0; ++n) {
+            Next(*s);
+            if (pillar.tileSet->TileCount() == 7) turned = n;
+        }
+        // The tile advances on odd frames: tile t shows from frame 2t - 1.
+        EXPECT_EQ(turned, 2 * std::min(tiles, CEffectStage69::kTurnTile) - 1) << tiles;
+        EXPECT_EQ(pillar.tileIndex, 0);
+        EXPECT_LT(ImpactFrames(*s), 600);
+        s->Leave();
+    }
+}
+
+// The thunder against the skirmish's single enemy (cell 6): six streaks
+// aim at no cell and eight at empty ones; only cell 6 is struck, once by
+// its streak and once by the sweep, and the effect still ends.
+TEST_F(MonsterSkills, TheThunderStrikesOnlyCellsWhereAUnitStands) {
+    auto s = Start(63, OnCell6());
+    std::span<const CTrackEffectStage::Run> hits(s->Runs().data() + 2 + CEffectStage63::kStreakCount, 9);
+    int shown[9] = {};
+    int n = 0;
+    while (s->state == EFFECT_IMPACT && n++ < 600) {
+        Next(*s);
+        for (int k = 0; k < 9; ++k) shown[k] += hits[k].sprite->visible;
+    }
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(shown[k], k == 6 ? 20 : 0) << k;
+    s->Leave();
+}
+
+// The light spell's flash reaches 1920 x 1440 around (766, 446) on its
+// last growing frame, drawing from inside its picture, then fades out by
+// 16 a frame.
+TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
+    auto s = Start(51, OnCell6());
+    const CSprite& flash = static_cast<const CEffectStage51&>(*s).FlashImage().Sprite();
+    int n = 0, widest = 0, level = -1;
+    while (s->state == EFFECT_IMPACT && n++ < 1000) {
+        Next(*s);
+        if (!flash.visible) continue;
+        EXPECT_GE(flash.src.left, 0);
+        EXPECT_LE(flash.src.right, flash.image->Width());
+        EXPECT_LE(flash.src.bottom, flash.image->Height());
+        if (flash.dest.right - flash.dest.left > widest) {
+            widest = flash.dest.right - flash.dest.left;
+            EXPECT_EQ((flash.dest.left + flash.dest.right) / 2, 766);
+            EXPECT_EQ((flash.dest.top + flash.dest.bottom) / 2, 446);
+            EXPECT_EQ(flash.dest.bottom - flash.dest.top, 45 * widest / 60);
+        }
+        level = flash.style.param0;
+    }
+    EXPECT_EQ(widest, 1920);
+    EXPECT_EQ(level, 238 - 16 * 15);
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// The beam cast by the enemy: the first rises above the enemy caster,
+// the second comes down on the centre of the party grid; the cut stays
+// inside the beam's picture.
+TEST_F(MonsterSkills, TheBeamRisesOverTheCasterAndFallsOnTheOtherSide) {
+    BattleAction a{};
+    a.skill = 6;
+    a.sides = 3;
+    a.caster = CellPos{1, 0, 2};
+    a.targets[0] = 1;
+    auto s = Start(98, a);
+    const CSprite& rising = static_cast<const CEffectStage98&>(*s).Rising().Sprite();
+    for (int n = 1; n <= 24; ++n) Next(*s);
+    const POINT c0 = g_battle.GetCellPos(1, 0, 2, true);
+    EXPECT_TRUE(rising.visible);
+    EXPECT_EQ((rising.dest.left + rising.dest.right) / 2, c0.x);
+    EXPECT_EQ((rising.dest.top + rising.dest.bottom) / 2, c0.y - 380);
+    EXPECT_LE(rising.src.right, rising.image->Width());
+    EXPECT_LE(rising.src.bottom, rising.image->Height());
+    EXPECT_EQ(ImpactFrames(*s), 64 - 24);
+    s->Leave();
 }
 
 }  // namespace

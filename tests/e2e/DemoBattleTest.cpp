@@ -118,6 +118,12 @@ TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
         << "not lost within the bound; top " << Top();
     EXPECT_EQ(g_battle.result, 2);
     EXPECT_EQ(g_stageManager.StageAt(1)->stageId, kStageBattle);  // below the game over
+    // The golems struck with their three monster skills, each played as an
+    // effect.
+    int monsterSkills = 0;
+    for (int id = kStageMonsterSkillFirst; id <= kStageMonsterSkillLast; ++id)
+        if (pilot.framesOnTop[id] > 0) ++monsterSkills;
+    EXPECT_GE(monsterSkills, 3);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(g_battle.Unit(0, i).Standing()) << i;
     // The battle's first turn: its first actor is being pushed.
     ASSERT_TRUE(

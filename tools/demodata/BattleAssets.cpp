@@ -221,17 +221,27 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
     // The demo's battles: two slow slimes at the back that seldom strike
     // and take a few blows (the party wins, using its skills on the way),
-    // and three golems in front, as quick as the party, that strike hard
-    // every turn and cannot be felled (the party has its turns, and loses).
-    const std::string seldom = "100,0,-1,0,-1,0,-1,0", always = "100,0,100,0,100,0,100,0";
+    // and three golems in front, as quick as the party, that strike every
+    // turn, each with a monster skill of its own, and cannot be felled (the
+    // party has its turns, and loses). The first to act hits one cell, so
+    // the others have their turns before the party falls.
+    const std::string seldom = "100,0,-1,0,-1,0,-1,0";
+    auto always = [](int skill) {
+        const std::string c = std::to_string(skill) + ",0,";
+        return c + c + c + c.substr(0, c.size() - 1);
+    };
     auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
     const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 45, 5, 0, seldom + "," + seldom, 1) +
                              "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 45, 4, 0, seldom + "," + seldom, 1) +
                              "\r\n";
     std::string strong = header + "\r\n";
     for (int row = 0; row < 6; ++row) strong += empty(row);
-    for (int row = 6; row < 9; ++row)
-        strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 50, 0, always + "," + always, 300) + "\r\n";
+    // Their skill rows (all plain strikes): stages 118, 112 and 105.
+    constexpr int kGolemSkills[3] = {136, 130, 100};
+    for (int row = 6; row < 9; ++row) {
+        const std::string a = always(kGolemSkills[row - 6]);
+        strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 50, 0, a + "," + a) + "\r\n";
+    }
     sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
     sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
     sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, Text(weak));
