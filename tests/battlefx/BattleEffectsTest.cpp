@@ -635,7 +635,9 @@ TEST_F(MonsterSkills, WithNoFlaggedCellTheImpactEndsAtOnce) {
         auto s = Start(id, NoCell());
         EXPECT_EQ(s->state, EFFECT_RECOVER) << id;
         for (const CTrackEffectStage::Run& r : s->Runs()) EXPECT_FALSE(r.sprite && r.sprite->visible) << id;
-        if (id == 115) EXPECT_TRUE(Playing(0));
+        if (id == 115) {
+            EXPECT_TRUE(Playing(0));
+        }
         s->Leave();
     }
 }
