@@ -134,8 +134,7 @@ constexpr StageClassRow kStageClasses[] = {
     One(kStageMvp, Make<CMvpStage>),
     One(kStageBattleResult, Make<CBattleResultStage>),
     One(kStageBarrierHit, Make<CBarrierHitStage>),
-    // The magic, special, item and monster skill effects (ids without a
-    // class yet build nothing).
+    // The magic, special, item and monster skill effects.
     {kStageMagicEffectFirst, kStageMagicEffectLast, CreateBattleEffect},
     {kStageCharacterSkillFirst, kStageItemSkillLast, CreateBattleEffect},
     {kStageMonsterSkillFirst, kStageMonsterSkillLast, CreateBattleEffect},
