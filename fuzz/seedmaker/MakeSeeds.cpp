@@ -12,6 +12,7 @@
 #include "ScriptCommandsInput.h"
 #include "adv/AdvScene.h"
 #include "adv/GameDatRecord.h"
+#include "app/SaveBlockOwners.h"
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "archive/PackWriter.h"
@@ -71,9 +72,32 @@ void SettingsFiles(const std::string& folder) {
     platform::SetStoredValue("HKCU\\Other\\Value", "1");
     platform::SetStoredValue(platform::kUserDefinedFontKey, folder + "/TOLVE.TTE");
     Put("keyvaluestore", "registry", Read(store));
+
+    // A new game's save, with every block's owner writing its part.
+    RegisterSaveBlockOwners();
+    g_game.saveData.ResetForNewGame(0);
+    g_game.saveData.SetFlag(1001, 1);
+    if (g_game.saveData.Save(0)) Put("saveload", "newgame", Read(CSaveData::GetSlotPath(0)));
 }
 
-// Every Ogg sound of the demo archives; a few small entries of each kind
+// A picture target's seeds: the demo's own files of one kind, small ones.
+bool PutPicture(const std::string& name, const std::vector<uint8_t>& bytes, int* counts) {
+    static const struct {
+        const char* extension;
+        const char* target;
+    } kKinds[] = {{".bmp", "gfx_bmp"}, {".til", "gfx_til"}, {".wm2", "gfx_wm2"}};
+    for (size_t k = 0; k < std::size(kKinds); ++k) {
+        const std::string ext = kKinds[k].extension;
+        if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) continue;
+        if (counts[k] >= 8 || bytes.size() >= 65536) return false;
+        Put(kKinds[k].target, "s" + std::to_string(counts[k]++), bytes);
+        return true;
+    }
+    return false;
+}
+
+// Every Ogg sound of the demo archives, small pictures of each kind; a few
+// small entries of each kind
 // packed into archives of every method, with loose files beside them.
 void ArchiveFiles(const std::string& build) {
     g_archiveManager.Init(4);
@@ -81,6 +105,7 @@ void ArchiveFiles(const std::string& build) {
     g_archiveManager.OpenArchive((build + "/data/data01.pak").c_str(), VELTRANE_KEY_DATA01, TRUE);
     std::vector<PackWriterEntry> small;
     int oggs = 0;
+    int pictures[3] = {};
     for (LinkNode* n = g_archiveManager.Index().Head(); n; n = n->next) {
         const std::string name = n->Owner<ArchiveEntry>()->name;
         CDataFile file(("x\\" + name).c_str());
@@ -88,6 +113,7 @@ void ArchiveFiles(const std::string& build) {
         std::vector<uint8_t> bytes(file.data, file.data + file.size);
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0 && oggs < 12 && bytes.size() < 65536)
             Put("oggsource", "s" + std::to_string(oggs++), bytes);
+        PutPicture(name, bytes, pictures);
         if (bytes.size() < 3000 && small.size() < 8)
             small.push_back({"data\\" + name, static_cast<uint32_t>(small.size() % 8), bytes});
     }
