@@ -16,13 +16,6 @@ constexpr COLORREF kPanelKey = RGB(0, 255, 0);
 constexpr int kTurnIconX[5] = {175, 133, 91, 49, 7};
 constexpr int kTurnIconY = 527, kTurnIconRaisedY = 507;
 
-SpriteStyle Masked(const CAlphaPlane* plane) {
-    SpriteStyle s;
-    s.style = SPRITE_MASKED;
-    s.aux = plane;
-    return s;
-}
-
 SpriteStyle Keyed(COLORREF key) {
     SpriteStyle s;
     s.style = SPRITE_COPY;
@@ -39,7 +32,7 @@ void ScreenSprite(CSprite& sprite, const SpriteStyle& style, int x, int y, bool 
 
 void ShowTileSprite(CSpriteTileSV& sprite, CTileSet* set, int tile, int x, int y, bool show) {
     sprite.SetTile(set, tile);
-    ScreenSprite(sprite, Masked(nullptr), x, y, show);
+    ScreenSprite(sprite, MaskedStyle(nullptr), x, y, show);
 }
 
 // The bar of a gauge cell cut to width pixels (none below 1: a negative
@@ -94,11 +87,11 @@ void CBattle::LoadGraphics() {
     }
     BattlePicture& side = gfx.pieces[PIECE_SIDE_INDICATOR];
     gfx.sideIndicator.SetImage(&side.image, 0);
-    ScreenSprite(gfx.sideIndicator, Masked(&side.plane), 750, 566, false);
+    ScreenSprite(gfx.sideIndicator, MaskedStyle(&side.plane), 750, 566, false);
     gfx.counter.image.Create(147, 36);
     gfx.counter.plane.Create(147, 36);
     gfx.counterSprite.SetImage(&gfx.counter.image, 0);
-    ScreenSprite(gfx.counterSprite, Masked(&gfx.counter.plane), 660, 368, false);
+    ScreenSprite(gfx.counterSprite, MaskedStyle(&gfx.counter.plane), 660, 368, false);
 
     barrierTiles.Load(kBarrierSheet);
     barrierSprite.SetTile(&barrierTiles, 0);
@@ -127,7 +120,7 @@ void CBattle::SetUpHud() {
             for (int k = 0; k < 5; ++k) {
                 BattlePicture& icon = gfx.pieces[PIECE_STATUS_ICONS_0 + k];
                 gfx.statusIcons[slot][k].SetImage(&icon.image, 2);
-                ScreenSprite(gfx.statusIcons[slot][k], Masked(&icon.plane), 0, 0, false);
+                ScreenSprite(gfx.statusIcons[slot][k], MaskedStyle(&icon.plane), 0, 0, false);
             }
         }
     static constexpr int kPanelW[2] = {340, 240}, kPanelX[2] = {0, 560};
@@ -137,7 +130,7 @@ void CBattle::SetUpHud() {
         gfx.panel[s].image.Create(kPanelW[s], 105);
         gfx.panel[s].plane.Create(kPanelW[s], 105);
         gfx.panelSprite[s].SetImage(&gfx.panel[s].image, 0);
-        ScreenSprite(gfx.panelSprite[s], Masked(&gfx.panel[s].plane), kPanelX[s], 0, false);
+        ScreenSprite(gfx.panelSprite[s], MaskedStyle(&gfx.panel[s].plane), kPanelX[s], 0, false);
     }
     for (int k = 0; k < 5; ++k)
         ShowTileSprite(gfx.turnIcons[k], &gfx.sheets[SHEET_TURN_ICONS], 0, kTurnIconX[k], kTurnIconY, true);

@@ -16,13 +16,6 @@ namespace ps = party_screen;
 
 namespace {
 
-SpriteStyle Masked(const void* plane) {
-    SpriteStyle s;
-    s.style = SPRITE_MASKED;
-    s.aux = plane;
-    return s;
-}
-
 // The bar of a gauge cell cut to `width` pixels, into a panel.
 void DrawGauge(int cell, int width, CCellImage& panel, CAlphaPlane& plane, POINT at) {
     BattlePicture& gauge = g_battle.gfx.pieces[PIECE_GAUGE];
@@ -50,7 +43,7 @@ void CBattlePrepStage::Enter(const StageArgs* args) {
 
     if (background.Load(bp::kBackground)) {
         backgroundSprite.SetImage(&background.sheet, 0);
-        const SpriteStyle style = Masked(background.HasMask() ? &background.mask : nullptr);
+        const SpriteStyle style = MaskedStyle(background.HasMask() ? &background.mask : nullptr);
         backgroundSprite.SetStyle(&style);
         backgroundSprite.SetPosXY(bp::kBackgroundPos.x, bp::kBackgroundPos.y);
         backgroundSprite.PlaceAboveQV(bp::kBackgroundAnchor);
@@ -59,7 +52,7 @@ void CBattlePrepStage::Enter(const StageArgs* args) {
     for (int s = 0; s < 2; ++s) {
         CTileSet* sheet = &g_battle.gfx.sheets[s == 0 ? SHEET_ALLY_PORTRAIT : SHEET_ENEMY_PORTRAIT];
         portraits[s].SetTile(sheet, 0);
-        const SpriteStyle tile = Masked(nullptr);
+        const SpriteStyle tile = MaskedStyle(nullptr);
         portraits[s].SetStyle(&tile);
         portraits[s].SetPosXY(bp::kPanelX[s], 0);
         portraits[s].PlaceAboveSV(ps::kAnchor);
@@ -68,7 +61,7 @@ void CBattlePrepStage::Enter(const StageArgs* args) {
             !panelPlanes[s].Create(bp::kPanelWidth[s], bp::kPanelHeight))
             continue;
         panelSprites[s].SetImage(&panels[s], 0);
-        const SpriteStyle style = Masked(&panelPlanes[s]);
+        const SpriteStyle style = MaskedStyle(&panelPlanes[s]);
         panelSprites[s].SetStyle(&style);
         panelSprites[s].SetPosXY(bp::kPanelX[s], 0);
         panelSprites[s].PlaceAboveSV(ps::kAnchor);
@@ -77,7 +70,7 @@ void CBattlePrepStage::Enter(const StageArgs* args) {
     BattlePicture& markerPicture = g_battle.gfx.pieces[PIECE_SELECT_MARKER];
     if (markerPicture.image.HasPixels()) {
         marker.SetImage(&markerPicture.image, 0);
-        const SpriteStyle style = Masked(&markerPicture.plane);
+        const SpriteStyle style = MaskedStyle(&markerPicture.plane);
         marker.SetStyle(&style);
         marker.SetPosXY(560, 0);
         marker.PlaceAboveQV(bp::kMarkerAnchor);

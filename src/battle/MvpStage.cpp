@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kEquipmentItems = 60, kOwnedRegister = 200;
 
-SpriteStyle Masked(const void* plane) {
-    SpriteStyle s;
-    s.style = SPRITE_MASKED;
-    s.aux = plane;
-    return s;
-}
-
 }  // namespace
 
 MvpRanking RankMvp(const MvpScore scores[kScoredCharacters]) {
@@ -99,7 +92,7 @@ void CMvpStage::Enter(const StageArgs*) {
         std::snprintf(path, sizeof path, mv::kCutInFormat, mv::kCutIns[mvp]);
         if (cutIn.Load(path) && cutIn.TileCount() > 0) {
             cutInSprite.SetTile(&cutIn, 0);
-            const SpriteStyle style = Masked(nullptr);
+            const SpriteStyle style = MaskedStyle(nullptr);
             cutInSprite.SetStyle(&style);
             cutInSprite.SetPosXY(mv::kCutInX, mv::CutInY(0));
             cutInSprite.PlaceAboveSV(mv::kAnchor);
@@ -129,7 +122,7 @@ void CMvpStage::Enter(const StageArgs*) {
             // A drop past the icons has no picture of its own to show.
             if (k >= dropCount || drops[k] < 0 || drops[k] >= mv::kIconCells) continue;
             s.SetImage(&icons.image, drops[k]);
-            const SpriteStyle style = Masked(icons.plane.Bytes() ? &icons.plane : nullptr);
+            const SpriteStyle style = MaskedStyle(icons.plane.Bytes() ? &icons.plane : nullptr);
             s.SetStyle(&style);
             s.SetPosXY(mv::IconPos(k).x, mv::IconPos(k).y);
             s.PlaceAboveSV(mv::kAnchor);

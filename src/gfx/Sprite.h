@@ -45,6 +45,14 @@ struct SpriteStyle {
     const void* aux = nullptr;  // CAlphaPlane (6, 8) or CDisplacementSource (7)
 };
 
+// A sprite drawn through an alpha plane (none: the picture's own mask).
+inline SpriteStyle MaskedStyle(const void* plane) {
+    SpriteStyle s;
+    s.style = SPRITE_MASKED;
+    s.aux = plane;
+    return s;
+}
+
 class CSprite {
 public:
     enum Kind { KIND_BASE = 0, KIND_IMAGE = 1, KIND_TILE = 2 };
