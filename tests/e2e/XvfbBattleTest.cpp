@@ -103,7 +103,10 @@ TEST(XvfbBattle, TheDemoBattleShowsItsUnitsAndHudInTheWindow) {
 
     RunningProgram program(folder.path());
     XWindowBox window;
-    for (int i = 0; i < 200 && !FindTopLevelWindow(800, 600, &window, program.Pid()); ++i) std::this_thread::sleep_for(50ms);
+    // A loaded machine may take a while to start it: wait as long as it runs.
+    for (int i = 0; i < 600 && program.Running() && !FindTopLevelWindow(800, 600, &window, program.Pid()); ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(program.Running()) << "the program ended before its window appeared";
     ASSERT_NE(window.id, 0u) << "the program's window did not appear";
 
     // NEW GAME until the battle shows (the first clicks may fall on the
