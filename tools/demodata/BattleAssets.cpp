@@ -231,8 +231,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
         return c + c + c + c.substr(0, c.size() - 1);
     };
     auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
-    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 45, 5, 0, seldom + "," + seldom, 1) +
-                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 45, 4, 0, seldom + "," + seldom, 1) +
+    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 700, 5, 0, seldom + "," + seldom, 1) +
+                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 700, 4, 0, seldom + "," + seldom, 1) +
                              "\r\n";
     std::string strong = header + "\r\n";
     for (int row = 0; row < 6; ++row) strong += empty(row);
