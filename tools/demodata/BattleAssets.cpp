@@ -220,7 +220,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
     // The demo's battles: two slow slimes at the back that seldom strike
-    // and take a few blows (the party wins, using its skills on the way),
+    // and take a few rounds of blows (the party wins, using its skills, a
+    // pair attack and Mina's fire more than once on the way),
     // and three golems in front, as quick as the party, that strike every
     // turn, each with a monster skill of its own, and cannot be felled (the
     // party has its turns, and loses). The first to act hits one cell, so
