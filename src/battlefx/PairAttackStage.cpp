@@ -152,8 +152,8 @@ void CPairAttackStage::Setup() {
     pose.SetPos(&row.pose);
     LoadEffectSheet(pictureTiles, picture, row.pictureSheet, -1, SPRITE_MASKED);
     picture.SetPos(&row.picture);
-    g_battle.effectSe[0].Load("SEB_0063");
-    g_battle.effectSe[1].Load("SEB_0064");
+    g_battle.effectSe[0].Load(kFadeInSound);
+    g_battle.effectSe[1].Load(kFadeOutSound);
     for (const PairSoundRun& run : row.sounds)
         for (int k = 0; run.name && k < run.count; ++k) g_battle.effectSe[run.first + k].Load(run.name);
     State = PAIR_PARTNER_CAST;

@@ -55,6 +55,9 @@ extern const PairAttackRow kPairAttackRows[kPairAttacks];
 class CPairAttackStage : public CStage {
 public:
     static constexpr int kFadeFrames = 64;
+    // The sounds of the picture's fade in (channel 0) and back (channel 1).
+    static constexpr const char* kFadeInSound = "SEB_0063";
+    static constexpr const char* kFadeOutSound = "SEB_0064";
 
     explicit CPairAttackStage(int id);
 

@@ -19,9 +19,9 @@ void CPairAttackStage85::Setup() {
         const POINT c = TargetCellCentre(k % 3, k / 3);
         at[k] = POINT{c.x + kCellOffset.x, c.y + kCellOffset.y};
     }
-    cells.Load("EFA16_003", 9, at, POINT{0, 0}, SPRITE_ADD);
+    cells.Load(kCellSheet, 9, at, POINT{0, 0}, SPRITE_ADD);
     for (int k = 0; k < 9; ++k) cells.start[k] = kCellStarts[k];
-    LoadEffectSheet(crossTiles, cross, "EFA16_001", 49, SPRITE_ADD);
+    LoadEffectSheet(crossTiles, cross, kCrossSheet, 49, SPRITE_ADD);
     const POINT c = TargetCellCentre(1, 0);
     cross.SetPosXY(c.x + kCrossOffset.x, c.y + kCrossOffset.y);
 }

@@ -6,6 +6,10 @@
 
 class CPairAttackStage85 : public CPairAttackStage {
 public:
+    // The cells' burst and the cross, under the effect sheets.
+    static constexpr const char* kCellSheet = "EFA16_003";
+    static constexpr const char* kCrossSheet = "EFA16_001";
+
     CPairAttackStage85() : CPairAttackStage(kStagePairAttackFirst + 2) {}
     void Setup() override;
     bool Effect(int n) override;

@@ -17,13 +17,20 @@ constexpr PathPoint kPath[CPairAttackStage86::kPathPoints] = {
 };
 constexpr int kFlyFrom = 5, kBurstsFrom = 50;
 
+constexpr bool PathTilesInSheet() {
+    for (const PathPoint& p : kPath)
+        if (p.tile < 0 || p.tile >= CPairAttackStage86::kFlyerTiles) return false;
+    return true;
+}
+static_assert(PathTilesInSheet());
+
 }  // namespace
 
 void CPairAttackStage86::Setup() {
     CPairAttackStage::Setup();
-    bursts.Load("EFA25_001", 5, kBurstPoints, kViewCorner, SPRITE_MASKED);
+    bursts.Load(kBurstSheet, 5, kBurstPoints, kViewCorner, SPRITE_MASKED);
     bursts.StaggerRandomly(4);
-    LoadEffectSheet(flyerTiles, flyer, "EFA25_000", 49, SPRITE_MASKED);
+    LoadEffectSheet(flyerTiles, flyer, kFlyerSheet, 49, SPRITE_MASKED);
 }
 
 bool CPairAttackStage86::Effect(int n) {

@@ -7,6 +7,9 @@
 class CPairAttackStage86 : public CPairAttackStage {
 public:
     static constexpr int kPathPoints = 22;
+    static constexpr const char* kBurstSheet = "EFA25_001";
+    static constexpr const char* kFlyerSheet = "EFA25_000";
+    static constexpr int kFlyerTiles = 11;  // the path shows tiles 0..10
     CPairAttackStage86() : CPairAttackStage(kStagePairAttackFirst + 3) {}
     void Setup() override;
     bool Effect(int n) override;

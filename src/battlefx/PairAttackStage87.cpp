@@ -14,7 +14,7 @@ constexpr int kBurstsFrom = 14;
 
 void CPairAttackStage87::Setup() {
     CPairAttackStage::Setup();
-    bursts.Load("EFA26_000", 17, kBurstPoints, kViewCorner, SPRITE_ADD);
+    bursts.Load(kBurstSheet, 17, kBurstPoints, kViewCorner, SPRITE_ADD);
     bursts.StaggerRandomly(5);
 }
 

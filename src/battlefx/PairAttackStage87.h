@@ -5,6 +5,8 @@
 
 class CPairAttackStage87 : public CPairAttackStage {
 public:
+    static constexpr const char* kBurstSheet = "EFA26_000";
+
     CPairAttackStage87() : CPairAttackStage(kStagePairAttackLast) {}
     void Setup() override;
     bool Effect(int n) override;

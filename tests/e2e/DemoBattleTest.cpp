@@ -10,8 +10,11 @@
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
 #include "battle/BattleStage.h"
+#include "battlefx/CharacterCutInStage.h"
+#include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
+#include "platform/Random.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
 #include "support/BattleAutopilot.h"
@@ -25,6 +28,8 @@ constexpr int kRegisterKnockedOut = 1160;
 constexpr int kSkillItem = 6;
 constexpr int kFlagFourthMember = 210 + 4;  // the battle member flag of character 4
 constexpr int kWinningItem = 37;            // "Win" in the demo's item table
+constexpr uint32_t kSeed = 1;              // the generator's state at the won battle's start
+constexpr int kWonBattleParty = 4;          // the three heroines and Yui
 
 struct Snapshot {
     CharacterRecord characters[3];
@@ -56,13 +61,14 @@ protected:
         return false;
     }
     static int Top() { return g_stageManager.GetTopStageId(); }
-    // The story from that function up to its battle's first turn.
-    void StartBattle(const char* function) {
+    // The story from that function up to its battle's first turn, with its
+    // party of that many.
+    void StartBattle(const char* function, int party) {
         g_scriptHost.Push(1, function, "", "", "");
         g_stageManager.SetStage(kStageScenario, STAGE_RESET);
         ASSERT_TRUE(PlayUntil([] { return g_battle.argument >= 0 && g_battle.turnCount >= 1; }, 600));
         ASSERT_TRUE(CSaveData::SlotExists(kBattleSlot)) << "no save before the battle";
-        ASSERT_EQ(g_battle.partyCount, 3);
+        ASSERT_EQ(g_battle.partyCount, party);
     }
     static Snapshot Take() {
         Snapshot s{};
@@ -103,7 +109,7 @@ protected:
 };
 
 TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
-    StartBattle("fS0000040");
+    StartBattle("fS0000040", 3);
     const Snapshot before = Take();
     // Every cell of both grids can be clicked where the autopilot aims.
     for (int cell = 0; cell < 18; ++cell) {
@@ -144,7 +150,7 @@ TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
 }
 
 TEST_F(DemoBattleTest, ALostBattleNotRetriedEndsAtTheTitle) {
-    StartBattle("fS0000040");
+    StartBattle("fS0000040", 3);
     const Snapshot before = Take();
     pilot.retry = false;
     ASSERT_TRUE(PlayUntil([] { return Top() == kStageTitle; })) << "top " << Top();
@@ -206,6 +212,37 @@ TEST_F(DemoBattleTest, AWinningItemShowsItsCutInAndWins) {
     EXPECT_EQ(d.GetRegister(kRegisterWon), 1);
 }
 
+// The won battle as the scenario sets it up: Yui opens her pair attack
+// with Mina beside her, Mina's fire shows her element cut-in, and on the
+// fixed seed a party spell hits critically within the battle.
+TEST_F(DemoBattleTest, TheShippedWonBattleHasAPairAttackAndBothCutIns) {
+    if (!CStageManager::CreateStage(kStageCommand) || !CStageManager::CreateStage(kStagePairAttackSelect))
+        GTEST_SKIP() << "the command and pair-attack stages are not built";
+    platform::SeedRand(kSeed);
+    StartBattle("fS0000030", kWonBattleParty);
+    int actor = -1, partner = -1;
+    CutInRequest element{-1, -1};
+    int criticals = 0;
+    ASSERT_TRUE(PlayUntil([&] {
+        CStage* top = g_stageManager.GetTopStage();
+        if (const auto* pair = dynamic_cast<CPairAttackStage*>(top); pair && pair->ActorCopy && pair->PartnerCopy) {
+            actor = pair->ActorCopy->id;
+            partner = pair->PartnerCopy->id;
+        }
+        if (const auto* cut = dynamic_cast<CCutInStage*>(top); cut && cut->stageId == kStageCutInFirst + 1)
+            element = CutInRequest{cut->Character, cut->Variant};
+        criticals += Top() == kStageCutInFirst;
+        return Top() == kStageMessageWait && g_advScene.messageId == 30;
+    })) << "not won within the bound; top " << Top();
+    EXPECT_EQ(actor, 4);
+    EXPECT_EQ(partner, 1);
+    EXPECT_GT(pilot.framesOnTop[kStagePairAttackFirst + 1], 0);
+    EXPECT_EQ(element.character, 1);
+    EXPECT_EQ(element.variant, 1);  // fire
+    EXPECT_GT(criticals, 0);
+    EXPECT_EQ(g_game.saveData.GetRegister(kRegisterWon), 1);
+}
+
 TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {
     // The party acts through the command and selection stages; without
     // them its turns pass and the frail enemies cannot be felled.
@@ -215,7 +252,7 @@ TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {
     // first item skill), as the preparation screen would equip it.
     g_game.saveData.characters[2].equippedItem = kSkillItem;
     pilot.useSkills = true;
-    StartBattle("fS0000030");
+    StartBattle("fS0000030", kWonBattleParty);
     g_game.saveData.SetRegister(kRegisterWon, 0);
     ASSERT_TRUE(PlayUntil([] { return Top() == kStageMessageWait && g_advScene.messageId == 30; }))
         << "not won within the bound; top " << Top();

@@ -624,6 +624,10 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     ASSERT_TRUE(g_game.saveData.Save(6));  // a save written after it
     EXPECT_GT(pilot.clicks[kStageCommand], 0);
     EXPECT_EQ(g_game.saveData.GetRegister(1110), 1);  // won
+    // On the way Yui and Mina struck together, and Mina's fire showed her
+    // element cut-in.
+    EXPECT_GT(pilot.framesOnTop[kStagePairAttackFirst + 1], 0);
+    EXPECT_GT(pilot.framesOnTop[kStageCutInFirst + 1], 0);
     EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
     // The battles were prepared (a magic taken off and slotted again, the

@@ -4,6 +4,7 @@
 #include "battle/BattleRequests.h"
 #include "battle/CommandStage.h"
 #include "battle/PairAttackRules.h"
+#include "battle/TargetCursor.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -58,6 +59,32 @@ bool BattleAutopilot::CanCastFirstMagic(int unit, int* magic) {
     return false;
 }
 
+bool BattleAutopilot::AimMagic(int magic, POINT* out) {
+    const MagicRow* row = g_game.tables.Magic(magic);
+    if (!row) return false;
+    CTargetCursor aim;
+    aim.single = g_battle.SingleLargeEnemy() ? 1 : 0;
+    aim.side = row->v[MV_OFFENSIVE] == 1 ? 1 : 0;
+    const int pattern = row->v[MV_RANGE];
+    aim.pattern = kRangePatternTable[pattern >= 0 && pattern < kRangePatterns ? pattern : kRangePatterns - 1];
+    auto hits = [&](int column, int line) {
+        aim.ComputeAreaAt(aim.side, column, line);
+        for (int k = 0; k < 9; ++k)
+            if (aim.area[k] != 0 && g_battle.FindUnitAt(CellPos{aim.side, k % 3, k / 3}, false) >= 0) return true;
+        return false;
+    };
+    // The side's first standing unit, else any cell whose area reaches one
+    // (a spread pattern may leave out the cell it is placed on).
+    const int first = FirstStanding(aim.side);
+    if (first >= 0) {
+        const CellPos& c = g_battle.Unit(aim.side, first).cell;
+        if (hits(c.column, c.row) && CellPoint(aim.side, c.column, c.row, out)) return true;
+    }
+    for (int cell = 0; cell < 9; ++cell)
+        if (hits(cell % 3, cell / 3) && CellPoint(aim.side, cell % 3, cell / 3, out)) return true;
+    return false;
+}
+
 int BattleAutopilot::SkillCommand(int unit) const {
     if (!useSkills || steps_ != 0 || unit < 0 || g_battle.Unit(0, unit).acted || FirstStanding(1) < 0) return -1;
     if (!usedSpecial_ && CCommandStage::CanUseSpecial(unit)) return CMD_SPECIAL;
@@ -94,7 +121,11 @@ bool BattleAutopilot::AnswerCommand() {
     const int held = unit >= 0 ? g_battle.Unit(0, unit).stats.heldItem : -1;
     if (act && held >= 0 && g_game.tables.ItemHasEffect(held, ItemEffectIndex("Win"))) Click(CommandRow(4));
     else if (act && CanOpenPairAttack(unit)) Click(CommandRow(3));
-    else Click(CommandRow(act && CanCastFirstMagic(unit, &magic) ? 1 : 5));
+    else {
+        POINT aim{};
+        const bool cast = act && CanCastFirstMagic(unit, &magic) && AimMagic(magic, &aim);
+        Click(CommandRow(cast ? 1 : 5));
+    }
     return true;
 }
 
@@ -111,8 +142,9 @@ bool BattleAutopilot::AnswerMoveTarget() {
     return true;
 }
 
-// List row 0, then the first standing enemy's cell (the party's first unit
-// for a magic aimed at the party); after that a right click goes back, and
+// List row 0, then the cell its area reaches a standing unit from (the
+// first standing enemy's, the party's first unit's for a magic aimed at
+// the party); after that a right click goes back, and
 // a second one leaves the list.
 bool BattleAutopilot::AnswerMagic() {
     if (steps_ == 0) {
@@ -120,13 +152,10 @@ bool BattleAutopilot::AnswerMagic() {
         return true;
     }
     if (steps_ == 1) {
-        const int unit = g_battle.actor.index;
         int magic = -1;
-        CanCastFirstMagic(unit, &magic);
-        const MagicRow* row = g_game.tables.Magic(magic);
-        const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
+        CanCastFirstMagic(g_battle.actor.index, &magic);
         POINT p{};
-        if (UnitPoint(side, FirstStanding(side), &p)) {
+        if (AimMagic(magic, &p)) {
             Click(p);
             return true;
         }

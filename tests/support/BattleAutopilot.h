@@ -6,8 +6,8 @@
 // uses, once each in the battle, a special skill and a held item's skill
 // when the command menu offers them; then the acting unit uses a held item
 // that wins the battle, else opens the first pair attack listed for her on
-// the first standing enemy when she can, else casts her first magic there
-// when she can, else ends her turn.
+// the first standing enemy when she can, else casts her first magic where
+// its area reaches a standing unit when she can, else ends her turn.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,9 @@ private:
     static bool UnitPoint(int side, int index, POINT* out);
     // Whether the acting unit can cast its first listed magic.
     static bool CanCastFirstMagic(int unit, int* magic);
+    // The cell to click for that magic: where its area takes in a
+    // standing unit of its side; false when no cell does.
+    static bool AimMagic(int magic, POINT* out);
     // Whether the first pair attack the list would show the unit strikes
     // the enemies and she can pay for it.
     static bool CanOpenPairAttack(int unit);

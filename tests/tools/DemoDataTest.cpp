@@ -7,6 +7,10 @@
 #include "archive/FileBuffer.h"
 #include "archive/GameData.h"
 #include "archive/PackArchive.h"
+#include "battlefx/PairAttackStage.h"
+#include "battlefx/PairAttackStage85.h"
+#include "battlefx/PairAttackStage86.h"
+#include "battlefx/PairAttackStage87.h"
 #include "platform/Files.h"
 #include "support/HeadlessEnv.h"
 
@@ -65,6 +69,38 @@ TEST_F(DemoData, SecondArchiveOpensWithItsKey) {
     CDataFile note("data\\demo.txt");
     ASSERT_TRUE(g_archiveManager.ReadFile(&note));
     EXPECT_NE(0u, note.size);
+}
+
+// Every pair attack finds its pictures, effect sheets, sounds and lines,
+// and the heroine who opens them her cut-in portraits and voices.
+TEST_F(DemoData, ThePairAttacksAndTheFourthHeroinesCutInsAreThere) {
+    g_archiveManager.OpenArchive("data\\data01.pak", VELTRANE_TEST_KEY_DATA01, TRUE);
+    std::vector<std::string> paths;
+    auto fx = [&](const char* name) { paths.push_back(std::string("data\\btl\\fx\\") + name + ".til"); };
+    auto se = [&](const char* name) { paths.push_back(std::string("data\\audio\\se\\") + name + ".ogg"); };
+    auto voice = [&](const char* name) { paths.push_back(std::string("data\\audio\\voice\\") + name + ".ogg"); };
+    fx("EC003_02");
+    se(CPairAttackStage::kFadeInSound);
+    se(CPairAttackStage::kFadeOutSound);
+    for (const PairAttackRow& row : kPairAttackRows) {
+        fx(row.pictureSheet);
+        for (const PairSoundRun& run : row.sounds)
+            if (run.name) se(run.name);
+        for (const char* line : {row.firstLine[0], row.firstLine[1], row.secondLine, row.actorLine[0], row.actorLine[1]})
+            voice(line);
+    }
+    for (const char* sheet : {CPairAttackStage85::kCellSheet, CPairAttackStage85::kCrossSheet,
+                              CPairAttackStage86::kBurstSheet, CPairAttackStage86::kFlyerSheet,
+                              CPairAttackStage87::kBurstSheet})
+        fx(sheet);
+    for (const char* name : {"CUF01_00.til", "CUF02_01.bmp", "CUF02_01_mask.wm2", "CUF03_01.til", "CUF03_02.til",
+                             "CUF03_03.bmp", "CUF03_04.til"})
+        paths.push_back(std::string("data\\adv\\cutin\\") + name);
+    for (const char* name : {"VBF05_00", "VBF00_06", "VBF00_27", "VBF00_20", "VBF00_13", "VBF03_00"}) voice(name);
+    for (const std::string& path : paths) {
+        CDataFile file(path.c_str());
+        EXPECT_TRUE(g_archiveManager.ReadFile(&file) && file.size > 0) << path;
+    }
 }
 
 }  // namespace

@@ -220,7 +220,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
                              EnemyLine(3, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
                              EnemyLine(4, 4, 13, "ゴーレム", 1234, 12, 1, attackA + "," + attackB) + "\r\n";
     // The demo's battles: two slow slimes at the back that seldom strike
-    // and take a few blows (the party wins, using its skills on the way),
+    // and take a few rounds of blows (the party wins, using its skills, a
+    // pair attack and Mina's fire more than once on the way),
     // and three golems in front, as quick as the party, that strike every
     // turn, each with a monster skill of its own, and cannot be felled (the
     // party has its turns, and loses). The first to act hits one cell, so
@@ -231,8 +232,8 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
         return c + c + c + c.substr(0, c.size() - 1);
     };
     auto empty = [&](int row) { return EnemyLine(row, -1, 13, "-", 0, 0, 0, seldom + "," + seldom) + "\r\n"; };
-    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 45, 5, 0, seldom + "," + seldom, 1) +
-                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 45, 4, 0, seldom + "," + seldom, 1) +
+    const std::string weak = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 700, 5, 0, seldom + "," + seldom, 1) +
+                             "\r\n" + empty(1) + EnemyLine(2, 1, 13, "スライム", 700, 4, 0, seldom + "," + seldom, 1) +
                              "\r\n";
     std::string strong = header + "\r\n";
     for (int row = 0; row < 6; ++row) strong += empty(row);
