@@ -78,6 +78,13 @@ std::string Hex(const std::string& text) {
     return out;
 }
 
+// Appends a separator and a word (in two steps: g++ 12 misjudges the
+// temporaries of `" " + word` as overlapping copies).
+void Append(std::string* line, const char* separator, const std::string& word) {
+    line->append(separator);
+    line->append(word);
+}
+
 // Reads a trailing "*n" off `words`; false for a bad count.
 bool TakeRepeat(std::vector<std::string_view>* words, uint32_t* count) {
     *count = 1;
@@ -97,16 +104,18 @@ std::string HeaderLine() { return std::string(kMagic) + " " + std::to_string(Rec
 std::string FormatValueLine(RecordChannel channel, const ValueRun& run) {
     const ChannelInfo& info = kChannels[static_cast<int>(channel)];
     std::string line(1, info.tag);
-    for (int i = 0; i < info.arity; ++i) line += " " + std::to_string(run.values[i]);
-    if (run.count != 1) line += " *" + std::to_string(run.count);
+    for (int i = 0; i < info.arity; ++i) Append(&line, " ", std::to_string(run.values[i]));
+    if (run.count != 1) Append(&line, " *", std::to_string(run.count));
     return line;
 }
 
 std::string FormatInputLine(const RecordedInput& input) {
     const InputInfo& info = kInputs[static_cast<int>(input.kind)];
-    std::string line = "i " + std::to_string(input.pump) + " " + info.name;
-    for (int i = 0; i < info.argc; ++i) line += " " + std::to_string(input.args[i]);
-    if (info.text) line += " " + Hex(input.text);
+    std::string line = "i";
+    Append(&line, " ", std::to_string(input.pump));
+    Append(&line, " ", info.name);
+    for (int i = 0; i < info.argc; ++i) Append(&line, " ", std::to_string(input.args[i]));
+    if (info.text) Append(&line, " ", Hex(input.text));
     return line;
 }
 
@@ -147,7 +156,9 @@ bool RecordingFile::Parse(std::string_view text, std::string* error) {
         }
         if (line.empty()) continue;
         if (line[0] == '#') {
-            notes.emplace_back(line.substr(line.size() > 1 && line[1] == ' ' ? 2 : 1));
+            std::string_view note = line.substr(1);
+            while (!note.empty() && note.back() == '\r') note.remove_suffix(1);
+            notes.emplace_back(note);
             continue;
         }
         if (ended) return fail("a line after the end");
@@ -230,7 +241,7 @@ bool RecordingFile::Load(const std::string& path, std::string* error) {
 
 std::string RecordingFile::Format() const {
     std::string out = HeaderLine() + "\n";
-    for (const std::string& note : notes) out += "# " + note + "\n";
+    for (const std::string& note : notes) out += "#" + note + "\n";
     out += "start " + origin + "\n";
     for (int c = 0; c < kRecordChannelCount; ++c) {
         for (const ValueRun& run : channels[c]) out += FormatValueLine(static_cast<RecordChannel>(c), run) + "\n";

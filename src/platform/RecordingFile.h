@@ -70,7 +70,8 @@ public:
     static constexpr size_t kMaxTextBytes = 1024;
 
     std::string origin;
-    std::vector<std::string> notes;
+    std::vector<std::string> notes;  // each as it stands after its '#'
+
     std::array<std::vector<ValueRun>, kRecordChannelCount> channels;
     std::vector<RecordedInput> inputs;
     std::vector<RecordedFrame> frames;

@@ -16,7 +16,7 @@ constexpr const char* kHead = "veltrane2-recording 1\nstart sdl\n";
 RecordingFile Sample() {
     RecordingFile r;
     r.origin = "headless";
-    r.notes = {"started from nothing"};
+    r.notes = {" started from nothing"};
     r.channels[static_cast<int>(RecordChannel::Clock)] = {{{0}, 1}, {{16}, 4000}, {{4294967295u}, 1}};
     r.channels[static_cast<int>(RecordChannel::AudioPosition)] = {{{4410, 4410}, 3}};
     r.channels[static_cast<int>(RecordChannel::Desktop)] = {{{1024, 768, 32, 60}, 1}};
