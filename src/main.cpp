@@ -22,10 +22,10 @@ static std::vector<std::string> RecordingNotes() {
     std::error_code ec;
     const bool noSaves = !fs::exists(saves, ec) || fs::is_empty(saves, ec);
     const bool noSettings = !fs::exists(platform::KeyValueStorePath(), ec);
-    return {"recorded by the program in " + platform::ProgramFolder(),
-            "started from this build's game data, " + std::string(noSaves ? "no saves" : "SAVES PRESENT") + " and " +
+    return {" recorded by the program in " + platform::ProgramFolder(),
+            " started from this build's game data, " + std::string(noSaves ? "no saves" : "SAVES PRESENT") + " and " +
                 (noSettings ? "default settings" : "SETTINGS PRESENT"),
-            "plays back on the same data with no saves and default settings"};
+            " plays back on the same data with no saves and default settings"};
 }
 
 int main(int argc, char** argv) {

@@ -168,7 +168,7 @@ bool StartRecording(const std::string& path, const std::string& origin, const st
     s.file = std::fopen(path.c_str(), "w");
     if (!s.file) return false;
     WriteLine(s, HeaderLine());
-    for (const std::string& note : notes) WriteLine(s, "# " + note);
+    for (const std::string& note : notes) WriteLine(s, "#" + note);
     WriteLine(s, "start " + origin);
     std::fflush(s.file);
     Begin(s, kRecording);

@@ -31,7 +31,7 @@ namespace platform {
 constexpr uint64_t kFrameCheckInterval = 30;
 
 // Starts recording into `path` (created or replaced); `notes` say what the
-// run started from. False when the file cannot be written.
+// run started from (each written after a '#'). False when the file cannot be written.
 bool StartRecording(const std::string& path, const std::string& origin, const std::vector<std::string>& notes);
 bool IsRecording();
 // Writes the end line and closes the file.

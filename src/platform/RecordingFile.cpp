@@ -1,6 +1,7 @@
 #include "platform/RecordingFile.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
 
 namespace platform {
@@ -19,17 +20,37 @@ constexpr ChannelInfo kChannels[kRecordChannelCount] = {
     {'m', 1, "message box"},    {'d', 4, "desktop mode"}, {'w', 7, "time of day"},    {'v', 2, "movie player"},
 };
 
+struct Range {
+    int32_t low, high;
+};
+
+constexpr Range kCoord{-32768, 32767};
+constexpr Range kFlag{0, 1};
+constexpr Range kAny{INT32_MIN, INT32_MAX};
+constexpr Range kTextIndex{0, static_cast<int32_t>(RecordingFile::kMaxTextBytes)};
+
 struct InputInfo {
     const char* name;
     int argc;
     bool text;
+    Range ranges[4];  // what each value may be, as the report takes it
 };
 
 // In the order of InputKind.
 constexpr InputInfo kInputs[] = {
-    {"move", 2, false},  {"button", 4, false},  {"wheel", 3, false}, {"key", 4, false},
-    {"focus", 1, false}, {"minimize", 1, false}, {"close", 0, false}, {"raise", 0, false},
-    {"quit", 0, false},  {"compose", 2, true},   {"result", 0, true},  {"post", 4, false},
+    {"move", 2, false, {kCoord, kCoord}},
+    {"button", 4, false, {{0, 2}, kFlag, kCoord, kCoord}},
+    {"wheel", 3, false, {kCoord, kCoord, kCoord}},
+    {"key", 4, false, {{0, 255}, kFlag, kFlag, {0, 0xFFFF}}},
+    {"focus", 1, false, {kFlag}},
+    {"minimize", 1, false, {kFlag}},
+    {"close", 0, false, {}},
+    {"raise", 0, false, {}},
+    {"quit", 0, false, {}},
+    {"compose", 2, true, {kTextIndex, kTextIndex}},
+    {"result", 0, true, {}},
+    // Messages of the program's own (a movie's end from its thread).
+    {"post", 4, false, {{0x0400, 0xBFFF}, kAny, kAny, kFlag}},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {
@@ -199,6 +220,8 @@ bool RecordingFile::Parse(std::string_view text, std::string* error) {
                 return fail("wrong number of values");
             for (int i = 0; i < info.argc; ++i) {
                 if (!Number(words[3 + i], &input.args[i])) return fail("bad number");
+                if (input.args[i] < info.ranges[i].low || input.args[i] > info.ranges[i].high)
+                    return fail("value out of range");
             }
             if (info.text && !HexText(words.back(), &input.text)) return fail("bad text");
             inputs.push_back(std::move(input));

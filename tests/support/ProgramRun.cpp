@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "platform/Window.h"
@@ -29,10 +31,11 @@ public:
 ProgramRun::ProgramRun(const std::string& buildFolder, std::string recordPath) {
     env.LinkBuiltProgram(buildFolder);
     recordPath = RecordPath(std::move(recordPath));
-    if (!recordPath.empty()) {
-        platform::StartRecording(recordPath, "headless",
-                                 {"recorded by a headless test run on the manual clock",
-                                  "started from this build's game data, no saves and default settings"});
+    if (!recordPath.empty() &&
+        !platform::StartRecording(recordPath, "headless",
+                                  {" recorded by a headless test run on the manual clock",
+                                   " started from this build's game data, no saves and default settings"})) {
+        ADD_FAILURE() << "cannot write the recording " << recordPath;
     }
 }
 
