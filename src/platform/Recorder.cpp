@@ -278,7 +278,7 @@ bool AcceptInput(InputKind kind, std::array<int32_t, 4> args, const std::string&
     RecorderState& s = S();
     const int mode = s.mode.load(std::memory_order_acquire);
     if (mode == kOff) return true;
-    if (mode == kPlayback) return s.delivering && std::this_thread::get_id() == s.game;
+    if (mode == kPlayback) return std::this_thread::get_id() == s.game && s.delivering;
     std::lock_guard<std::mutex> lock(s.mutex);
     RecordedInput in;
     in.pump = s.pumps;
