@@ -130,4 +130,17 @@ TEST(XvfbRecord, ARunRecordedInTheWindowPlaysBackHeadlessToTheSameFrames) {
     }
 }
 
+TEST(XvfbRecord, ARecordingThatCannotBeWrittenEndsTheStartWithAMessage) {
+    const std::string command =
+        std::string(VELTRANE_BUILD_DIR) + "/veltrane2 --record /nonexistent-folder/run.rec 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), out)) said.append(buffer, n);
+    const int status = pclose(out);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(said.find("cannot write the recording /nonexistent-folder/run.rec"), std::string::npos) << said;
+}
+
 }  // namespace
