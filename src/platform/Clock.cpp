@@ -1,11 +1,13 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/Backend.h"
+#include "platform/Recorder.h"
 
 namespace platform {
 namespace {
@@ -30,12 +32,38 @@ ClockState& State() {
 
 }  // namespace
 
-uint32_t ClockMs() {
+uint32_t ClockMsUnrecorded() {
     ClockState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.manual) return s.manualNow;
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - s.start);
     return static_cast<uint32_t>(elapsed.count());
+}
+
+uint32_t ClockMs() {
+    const uint32_t live = ClockMsUnrecorded();
+    const uint32_t now = recorder::ObserveClock(live);
+    if (now != live) {
+        // A played-back reading: the manual clock follows it, so that other
+        // threads and the clock's listeners see the same time.
+        ClockState& s = State();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.manual) s.manualNow = now;
+    }
+    return now;
+}
+
+LocalTime LocalTimeNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    uint32_t v[7] = {static_cast<uint32_t>(local.tm_year + 1900), static_cast<uint32_t>(local.tm_mon + 1),
+                     static_cast<uint32_t>(local.tm_wday), static_cast<uint32_t>(local.tm_mday),
+                     static_cast<uint32_t>(local.tm_hour), static_cast<uint32_t>(local.tm_min),
+                     static_cast<uint32_t>(local.tm_sec)};
+    recorder::Observe(RecordChannel::LocalTime, v);
+    return LocalTime{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
+                     static_cast<int>(v[4]), static_cast<int>(v[5]), static_cast<int>(v[6])};
 }
 
 uint64_t RealTimeMs() {
@@ -75,6 +103,9 @@ void AdvanceManualClock(uint32_t ms) {
         now = s.manualNow;
         listeners = s.listeners;
     }
+    // What the listeners do (mixing, decoding, test input) is the manual
+    // clock's own work, not the game's reads.
+    recorder::UnrecordedScope unrecorded;
     for (auto& [id, fn] : listeners) fn(now);
 }
 

@@ -19,6 +19,10 @@
 namespace platform {
 
 uint32_t ClockMs();
+// The same clock, read by the platform's own scaffolding (the headless
+// backend's schedule, the developer tool window): never recorded nor played
+// back (Recorder.h), so such reads do not shift the game's readings.
+uint32_t ClockMsUnrecorded();
 void SleepMs(uint32_t ms);
 // Blocks until the clock reaches `target`, pumping the backend's events as
 // SleepMs does; true when it had to wait at all. With the real clock this is
@@ -44,6 +48,12 @@ void AdvanceManualClock(uint32_t ms);
 // RemoveClockListener.
 int AddClockListener(std::function<void(uint32_t now)> listener);
 void RemoveClockListener(int id);
+
+// The time of day (local), as a save records it.
+struct LocalTime {
+    int year, month, dayOfWeek, day, hour, minute, second;  // dayOfWeek 0 = Sunday
+};
+LocalTime LocalTimeNow();
 
 // The monotonic real time in ms, for measurements that must not depend on the
 // manual clock (the processor clock probe).

@@ -34,7 +34,7 @@ public:
 
     bool Start(Mixer* mixer) override {
         mixer_ = mixer;
-        last_ = ClockMs();
+        last_ = ClockMsUnrecorded();
         {
             std::lock_guard<std::mutex> lock(State().mutex);
             State().active = this;

@@ -65,7 +65,7 @@ void HeadlessBackend::Restore() {
 void HeadlessBackend::Raise() { ++raiseCount; }
 
 void HeadlessBackend::PumpEvents() {
-    uint32_t now = ClockMs();
+    uint32_t now = ClockMsUnrecorded();
     // Actions may schedule more; take the due ones first.
     std::vector<Scheduled> due;
     auto it = std::stable_partition(scheduled_.begin(), scheduled_.end(),

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/Messages.h"
+#include "platform/Recorder.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
 
@@ -110,6 +111,7 @@ LONG ImmGetCompositionString(HIMC context, LPARAM index, void* buffer, DWORD siz
 }
 
 void ReportImeComposition(const std::string& utf8, int targetStart, int targetLength) {
+    if (!recorder::AcceptInput(InputKind::Compose, {targetStart, targetLength}, utf8)) return;
     ImeState& s = S();
     std::string comp = Utf8ToSjis(utf8);
     std::string attr(comp.size(), static_cast<char>(ATTR_INPUT));
@@ -135,6 +137,7 @@ void ReportImeComposition(const std::string& utf8, int targetStart, int targetLe
 }
 
 void ReportImeResult(const std::string& utf8) {
+    if (!recorder::AcceptInput(InputKind::Result, {}, utf8)) return;
     ImeState& s = S();
     std::string result = Utf8ToSjis(utf8);
     bool start = false;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Audio.h"
+#include "platform/Recorder.h"
 
 namespace platform {
 
@@ -115,9 +116,14 @@ void AudioBuffer::Stop() {
 }
 
 uint32_t AudioBuffer::GetStatus() const {
-    std::lock_guard<std::mutex> lock(core_->mutex);
-    if (!playing_) return 0;
-    return AUDIO_STATUS_PLAYING | (loop_ ? AUDIO_STATUS_LOOPING : 0);
+    uint32_t status = 0;
+    {
+        std::lock_guard<std::mutex> lock(core_->mutex);
+        if (playing_) status = AUDIO_STATUS_PLAYING | (loop_ ? AUDIO_STATUS_LOOPING : 0);
+    }
+    // A sound card plays at its own pace: the game's view of it is recorded.
+    recorder::Observe(RecordChannel::AudioStatus, &status);
+    return status;
 }
 
 void AudioBuffer::SetPosition(uint32_t offset) {
@@ -128,10 +134,14 @@ void AudioBuffer::SetPosition(uint32_t offset) {
 }
 
 void AudioBuffer::GetPosition(uint32_t* play, uint32_t* write) const {
-    std::lock_guard<std::mutex> lock(core_->mutex);
-    const uint32_t bytes = static_cast<uint32_t>(position_ >> 32) * format_.nBlockAlign;
-    if (play) *play = bytes;
-    if (write) *write = bytes;
+    uint32_t v[2];
+    {
+        std::lock_guard<std::mutex> lock(core_->mutex);
+        v[0] = v[1] = static_cast<uint32_t>(position_ >> 32) * format_.nBlockAlign;
+    }
+    recorder::Observe(RecordChannel::AudioPosition, v);
+    if (play) *play = v[0];
+    if (write) *write = v[1];
 }
 
 void AudioBuffer::UpdateGains() {

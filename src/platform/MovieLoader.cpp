@@ -9,6 +9,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/MovieModule.h"
 #include "platform/MoviePlayer.h"
+#include "platform/Recorder.h"
 
 namespace platform {
 namespace {
@@ -37,33 +38,90 @@ const MovieModuleTable* Table() {
     return table;
 }
 
+// The player decodes at its own pace (on its thread, or on the manual
+// clock): what the game asks of it is recorded, and its own work inside is
+// not (Recorder.h).
+template <typename Ask>
+uint32_t Answer(Ask ask, uint32_t* code = nullptr) {
+    uint32_t live;
+    {
+        recorder::UnrecordedScope unrecorded;
+        live = static_cast<uint32_t>(ask());
+    }
+    uint32_t v[2] = {live, code ? *code : 0};
+    recorder::Observe(RecordChannel::Movie, v);
+    if (code) *code = v[1];
+    return v[0];
+}
+
 }  // namespace
 
 std::unique_ptr<Movie> Movie::Open(const std::string& path, HWND notify, MovieFrameSink* sink) {
+    recorder::UnrecordedScope unrecorded;
     const MovieModuleTable* table = Table();
     void* player = table ? table->open(path, notify, sink) : nullptr;
     if (!player) return nullptr;
     // The impl pointer holds the module's player and gives it back to the
     // module to delete.
-    std::shared_ptr<MovieImpl> impl(static_cast<MovieImpl*>(player), [table](MovieImpl* p) { table->destroy(p); });
+    std::shared_ptr<MovieImpl> impl(static_cast<MovieImpl*>(player), [table](MovieImpl* p) {
+        recorder::UnrecordedScope unrecordedDestroy;
+        table->destroy(p);
+        recorder::MovieClosed();
+    });
+    recorder::MovieOpened();
     return std::unique_ptr<Movie>(new Movie(std::move(impl)));
 }
 
 Movie::Movie(std::shared_ptr<MovieImpl> impl) : impl_(std::move(impl)) {}
 Movie::~Movie() = default;
 
-void Movie::Run() { Table()->run(impl_.get()); }
-void Movie::Pause() { Table()->pause(impl_.get()); }
-void Movie::Stop() { Table()->stop(impl_.get()); }
-void Movie::Seek(uint32_t ms) { Table()->seek(impl_.get(), ms); }
-bool Movie::IsRunning() const { return Table()->isRunning(impl_.get()); }
-bool Movie::IsPaused() const { return Table()->isPaused(impl_.get()); }
-uint32_t Movie::PositionMs() const { return Table()->positionMs(impl_.get()); }
-void Movie::SetVolume(LONG volume) { Table()->setVolume(impl_.get(), volume); }
+void Movie::Run() {
+    recorder::UnrecordedScope unrecorded;
+    Table()->run(impl_.get());
+}
+void Movie::Pause() {
+    recorder::UnrecordedScope unrecorded;
+    Table()->pause(impl_.get());
+}
+void Movie::Stop() {
+    recorder::UnrecordedScope unrecorded;
+    Table()->stop(impl_.get());
+}
+void Movie::Seek(uint32_t ms) {
+    recorder::UnrecordedScope unrecorded;
+    Table()->seek(impl_.get(), ms);
+}
+bool Movie::IsRunning() const {
+    return Answer([&] { return Table()->isRunning(impl_.get()); }) != 0;
+}
+bool Movie::IsPaused() const {
+    return Answer([&] { return Table()->isPaused(impl_.get()); }) != 0;
+}
+uint32_t Movie::PositionMs() const {
+    return Answer([&] { return Table()->positionMs(impl_.get()); });
+}
+void Movie::SetVolume(LONG volume) {
+    recorder::UnrecordedScope unrecorded;
+    Table()->setVolume(impl_.get(), volume);
+}
 int Movie::Width() const { return Table()->width(impl_.get()); }
 int Movie::Height() const { return Table()->height(impl_.get()); }
 bool Movie::HasAudio() const { return Table()->hasAudio(impl_.get()); }
-uint64_t Movie::FramesShown() const { return Table()->framesShown(impl_.get()); }
-bool Movie::TakeEvent(int* code) { return Table()->takeEvent(impl_.get(), code); }
+uint64_t Movie::FramesShown() const {
+    return Answer([&] { return Table()->framesShown(impl_.get()); });
+}
+bool Movie::TakeEvent(int* code) {
+    int live = 0;
+    uint32_t c = 0;
+    const bool taken = Answer(
+                           [&] {
+                               const bool t = Table()->takeEvent(impl_.get(), &live);
+                               c = static_cast<uint32_t>(live);
+                               return t;
+                           },
+                           &c) != 0;
+    *code = static_cast<int>(c);
+    return taken;
+}
 
 }  // namespace platform

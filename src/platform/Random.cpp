@@ -1,11 +1,16 @@
 #include "platform/Random.h"
 
+#include "platform/Recorder.h"
+
 namespace platform {
 namespace {
 uint32_t g_randState = 1;
 }
 
-void SeedRand(uint32_t seed) { g_randState = seed; }
+void SeedRand(uint32_t seed) {
+    recorder::Observe(RecordChannel::Seed, &seed);
+    g_randState = seed;
+}
 
 int Rand() {
     g_randState = g_randState * 214013u + 2531011u;

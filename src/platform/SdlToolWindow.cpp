@@ -117,7 +117,7 @@ void SdlToolWindow::Handle(const SDL_Event& e) {
 
 void SdlToolWindow::Update() {
     if (!window_) return;
-    if (framesDue_ == 0 && ClockMs() - lastDraw_ < kIdleFrameMs) return;
+    if (framesDue_ == 0 && ClockMsUnrecorded() - lastDraw_ < kIdleFrameMs) return;
     if (framesDue_ > 0) --framesDue_;
     Draw();
 }
@@ -140,7 +140,7 @@ void SdlToolWindow::Draw() {
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(window_);
     wantsText_ = ImGui::GetIO().WantTextInput;
-    lastDraw_ = ClockMs();
+    lastDraw_ = ClockMsUnrecorded();
     if (previous && previous != gl_) SDL_GL_MakeCurrent(previousWindow, previous);
 }
 

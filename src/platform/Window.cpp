@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FrameWindow.h"
 #include "platform/Input.h"
+#include "platform/Recorder.h"
 #include "platform/SingleInstance.h"
 #include "platform/Sjis.h"
 #include "platform/TerminationSignal.h"
@@ -88,7 +89,7 @@ void EnqueueInput(UINT message, WPARAM wParam, LPARAM lParam, int charCode = 0) 
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = ClockMs();
+    m.time = ClockMsUnrecorded();  // no game reads it
     m.pt = c.cursor;
     m.charCode = charCode;
     if (message == WM_MOUSEMOVE && !c.input.empty() && c.input.back().message == WM_MOUSEMOVE) {
@@ -122,9 +123,11 @@ RECT ClipToScreen(const RECT& r) {
 void SetBackend(std::unique_ptr<Backend> backend) { BackendSlot() = std::move(backend); }
 Backend* GetBackend() { return BackendSlot().get(); }
 void PumpBackendEvents() {
+    recorder::BeginPump();
     if (Backend* b = GetBackend()) b->PumpEvents();
     PollInstanceRequests();
-    if (TakeTerminationRequest()) PostQuitMessage(0);
+    if (TakeTerminationRequest() && recorder::AcceptInput(InputKind::Quit)) PostQuitMessage(0);
+    recorder::EndPump();
 }
 
 // ----------------------------------------------------------------- window
@@ -160,6 +163,7 @@ HWND CreateFrameWindow(FrameWindow* owner, const CREATESTRUCT& cs) {
 }
 
 bool IsWindow(HWND hwnd) { return hwnd && hwnd == C().window.get(); }
+HWND FrameWindowHandle() { return C().window.get(); }
 
 BOOL DestroyWindowHandle(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
@@ -253,12 +257,13 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     if (hwnd && hwnd != c.window.get()) return FALSE;
+    if (!recorder::AcceptPost(hwnd != nullptr, msg, wParam, lParam)) return TRUE;
     MSG m;
     m.hwnd = hwnd;
     m.message = msg;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = ClockMs();
+    m.time = ClockMsUnrecorded();  // no game reads it
     m.pt = c.cursor;
     c.posted.push_back(m);
     return TRUE;
@@ -348,7 +353,7 @@ void EnqueueImeMessage(UINT message, LPARAM flags, const std::string& result, co
     m.hwnd = c.window.get();
     m.message = message;
     m.lParam = flags;
-    m.time = ClockMs();
+    m.time = ClockMsUnrecorded();  // no game reads it
     m.pt = c.cursor;
     m.imeResult = result;
     m.imeComposition = composition;
@@ -424,24 +429,33 @@ void WindowUpdate(HWND hwnd, const RECT& rect) {
     if (IsRectEmpty(r)) return;
     ++C().updates;
     if (Backend* b = GetBackend()) b->Present(hwnd->pixels.data(), r);
+    recorder::AfterPresent(hwnd->pixels.data(), hwnd->pixels.size());
 }
 
 uint64_t WindowUpdateCount() { return C().updates; }
 
 DisplayMode GetDesktopDisplayMode() {
     Backend* b = GetBackend();
-    return b ? b->DesktopMode() : DisplayMode{};
+    DisplayMode m = b ? b->DesktopMode() : DisplayMode{};
+    uint32_t v[4] = {static_cast<uint32_t>(m.width), static_cast<uint32_t>(m.height),
+                     static_cast<uint32_t>(m.bitsPerPixel), static_cast<uint32_t>(m.refreshRate)};
+    recorder::Observe(RecordChannel::Desktop, v);
+    return DisplayMode{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
 }
 
 int MessageBox(HWND, const char* textSjis, const char* captionSjis, UINT flags) {
     Backend* b = GetBackend();
-    if (!b) return (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
-    return b->ShowMessageBox(SjisToUtf8(textSjis ? textSjis : ""), SjisToUtf8(captionSjis ? captionSjis : ""), flags);
+    uint32_t answer = (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+    if (b) answer = static_cast<uint32_t>(
+        b->ShowMessageBox(SjisToUtf8(textSjis ? textSjis : ""), SjisToUtf8(captionSjis ? captionSjis : ""), flags));
+    recorder::Observe(RecordChannel::MessageBox, &answer);
+    return static_cast<int>(answer);
 }
 
 // ------------------------------------------------------------------ input
 
 void ReportMouseMove(int x, int y) {
+    if (!recorder::AcceptInput(InputKind::Move, {x, y})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     c.cursor = POINT{x, y};
@@ -449,6 +463,7 @@ void ReportMouseMove(int x, int y) {
 }
 
 void ReportMouseButton(MouseButton button, bool down, int x, int y) {
+    if (!recorder::AcceptInput(InputKind::Button, {static_cast<int>(button), down, x, y})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     c.cursor = POINT{x, y};
@@ -460,6 +475,7 @@ void ReportMouseButton(MouseButton button, bool down, int x, int y) {
 }
 
 void ReportMouseWheel(int delta, int x, int y) {
+    if (!recorder::AcceptInput(InputKind::Wheel, {delta, x, y})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     c.cursor = POINT{x, y};
@@ -468,6 +484,7 @@ void ReportMouseWheel(int delta, int x, int y) {
 }
 
 void ReportKey(int vk, bool down, bool repeat, int charCode) {
+    if (!recorder::AcceptInput(InputKind::Key, {vk, down, repeat, charCode})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     vk &= 0xFF;
@@ -503,6 +520,7 @@ bool TakeToolWindowKeyPress() {
 }
 
 void ReportFocus(bool active) {
+    if (!recorder::AcceptInput(InputKind::Focus, {active})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     if (!c.window || !c.window->shown || c.window->active == active) return;
@@ -511,6 +529,7 @@ void ReportFocus(bool active) {
 }
 
 void ReportMinimized(bool minimized) {
+    if (!recorder::AcceptInput(InputKind::Minimize, {minimized})) return;
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     if (!c.window || !c.window->shown || c.window->minimized == minimized) return;
@@ -519,9 +538,12 @@ void ReportMinimized(bool minimized) {
                  minimized ? 0 : MAKELPARAM(kScreenWidth, kScreenHeight));
 }
 
-void ReportCloseRequest() { EnqueueInput(WM_SYSCOMMAND, SC_CLOSE, 0); }
+void ReportCloseRequest() {
+    if (recorder::AcceptInput(InputKind::Close)) EnqueueInput(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
 void ReportRaiseRequest() {
+    if (!recorder::AcceptInput(InputKind::Raise)) return;
     Core& c = C();
     if (c.window) RaiseWindow(c.window.get());
 }

@@ -83,6 +83,8 @@ constexpr int kScreenHeight = 600;
 // frame window already exists.
 HWND CreateFrameWindow(FrameWindow* owner, const CREATESTRUCT& cs);
 bool IsWindow(HWND hwnd);
+// The frame window, or null.
+HWND FrameWindowHandle();
 // Sends WM_DESTROY, closes the backend's window and forgets the handle.
 BOOL DestroyWindowHandle(HWND hwnd);
 // The first show sends WM_SIZE (SIZE_RESTORED) and WM_ACTIVATEAPP (TRUE)

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "base/DebugTrace.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "save/SaveBlocks.h"
@@ -276,16 +276,14 @@ BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
     h.headerWord = headerWord;
     h.clearKind = clearKind;
     h.clearCount = clearCount;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    h.year = static_cast<uint16_t>(local.tm_year + 1900);
-    h.month = static_cast<uint16_t>(local.tm_mon + 1);
-    h.dayOfWeek = static_cast<uint16_t>(local.tm_wday + 1);  // 1 = Sunday
-    h.day = static_cast<uint16_t>(local.tm_mday);
-    h.hour = static_cast<uint16_t>(local.tm_hour);
-    h.minute = static_cast<uint16_t>(local.tm_min);
-    h.second = static_cast<uint16_t>(local.tm_sec);
+    const platform::LocalTime local = platform::LocalTimeNow();
+    h.year = static_cast<uint16_t>(local.year);
+    h.month = static_cast<uint16_t>(local.month);
+    h.dayOfWeek = static_cast<uint16_t>(local.dayOfWeek + 1);  // 1 = Sunday
+    h.day = static_cast<uint16_t>(local.day);
+    h.hour = static_cast<uint16_t>(local.hour);
+    h.minute = static_cast<uint16_t>(local.minute);
+    h.second = static_cast<uint16_t>(local.second);
     CutTitle(title, h.title);
     WriteHeader(o, h);
     for (const CharacterRecord& c : characters) WriteCharacter(o, c);

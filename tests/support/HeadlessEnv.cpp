@@ -22,6 +22,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Recorder.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
@@ -68,6 +69,9 @@ HeadlessEnv::HeadlessEnv() {
 }
 
 HeadlessEnv::~HeadlessEnv() {
+    // A recording or playback a failed test left running ends with it.
+    platform::StopRecording();
+    if (platform::IsPlayingBack()) platform::StopPlayback();
     if (frame) {
         if (platform::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
         delete frame;
