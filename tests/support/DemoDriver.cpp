@@ -224,7 +224,8 @@ bool DemoDriver::Answer(int top) {
     case kStageDialogue: {
         // The game over's "fight again?" is the autopilot's to answer; any
         // other question gets its first button (yes, or the single OK).
-        const CStage* below = g_stageManager.StageCount() > 1 ? g_stageManager.StageAt(1) : nullptr;
+        const int count = g_stageManager.StageCount();
+        const CStage* below = count > 1 ? g_stageManager.StageAt(count - 2) : nullptr;
         if (below && below->stageId == kStageGameOver) {
             pilot.Step();
             break;
