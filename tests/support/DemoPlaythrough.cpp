@@ -174,11 +174,28 @@ bool DemoPlaythrough::NewGameToTheField() {
     EXPECT_EQ(deployments, 1);
     EXPECT_TRUE(seenOnTop.count(kStagePairAttackFirst)) << "the scripted pair attack";
     EXPECT_EQ(g_battle.open, 1);
-    // A party unit is drawn on its cell over the field.
-    POINT p{};
-    const CellPos& cell = g_battle.Unit(0, 0).cell;
-    EXPECT_TRUE(BattleAutopilot::CellPoint(0, cell.column, cell.row, &p));
-    EXPECT_GT(Colours(RECT{p.x - 16, p.y - 40, p.x + 16, p.y}), 1) << "a battle unit at " << p.x << "," << p.y;
+    // The party units above the window are drawn on their cells: each a
+    // flat body above its cell's centre, in a colour of its own, neither
+    // the grass nor an empty cell's.
+    const uint32_t grass = Screen(5, 5);
+    uint32_t emptyCell = grass;
+    for (int k = 0; k < 9; ++k) {
+        POINT q{};
+        if (g_battle.FindUnitAt(CellPos{0, k % 3, k / 3}, true) < 0 && BattleAutopilot::CellPoint(0, k % 3, k / 3, &q) &&
+            q.y < 460)
+            emptyCell = Screen(q.x, q.y);
+    }
+    EXPECT_NE(emptyCell, grass) << "an empty cell of the party's grid";
+    std::set<uint32_t> bodies;
+    for (int i = 0; i < g_battle.partyCount; ++i) {
+        POINT q{};
+        const CellPos& c = g_battle.Unit(0, i).cell;
+        if (!BattleAutopilot::CellPoint(0, c.column, c.row, &q) || q.y - 40 >= 460) continue;
+        const uint32_t body = Screen(q.x, q.y - 40);
+        if (Colours(RECT{q.x - 8, q.y - 48, q.x + 8, q.y - 32}) == 1 && body != grass && body != emptyCell)
+            bodies.insert(body);
+    }
+    EXPECT_GE(bodies.size(), 2u) << "party units drawn on the field";
     return true;
 }
 
@@ -280,7 +297,9 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
     for (int i = 0; i < 3000 && TopId() == kStageEnding; ++i) {
         platform::AdvanceManualClock(250);
         Frame();
-        pictureShown = pictureShown || Colours(RECT{0, 0, 800, 600}) > 2;
+        // A picture: its frame and its name over its colour.
+        pictureShown = pictureShown || (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 &&
+                                        Colours(RECT{40, 40, 160, 70}) > 1);
     }
     EXPECT_TRUE(pictureShown) << "the ending's pictures";
     if (!AwaitQuietly(kStageSave, "the clear save", 2000)) return false;
@@ -311,7 +330,9 @@ bool DemoPlaythrough::TheExtras() {
     if (!AwaitQuietly(kStageCgViewer, "the picture viewer", 300)) return false;
     for (int i = 0; i < 20 && TopId() == kStageCgViewer; ++i) {
         for (int f = 0; f < 30; ++f) Frame();
-        EXPECT_GT(Colours(RECT{0, 0, 800, 600}), 1) << "the viewer's picture";
+        // The picture: its colour and its name.
+        EXPECT_NE(Screen(400, 300), 0u) << "the viewer's picture";
+        EXPECT_GT(Colours(RECT{40, 40, 160, 70}), 1) << "the viewer's picture's name";
         Click();
     }
     if (!AwaitQuietly(kStageCgGallery, "the gallery after the viewer", 300)) return false;
