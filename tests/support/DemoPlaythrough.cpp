@@ -386,6 +386,9 @@ void DemoPlaythrough::CheckWhatWasSeen() {
     if (seenOnTop.count(kStagePairAttackSelect)) {
         EXPECT_GE(pilot.clicks[kStagePairAttackSelect], 2) << "a player's pair attack";
     }
+    // The character cut-ins the demo shows: a critical hit's and the held
+    // item's (no spell with an element's cut-in is cast on the way).
+    EXPECT_TRUE(seenOnTop.count(kStageCutInFirst)) << "the critical hit's cut-in";
     EXPECT_GE(SeenIn(seenOnTop, kStageSpecialCutInFirst, kStageSpecialCutInLast), 4) << "special cut-ins";
     EXPECT_TRUE(seenOnTop.count(kStageMvp)) << "the MVP screen";
     EXPECT_TRUE(seenOnTop.count(kStageBattlePrep)) << "the preparation";
