@@ -165,9 +165,14 @@ TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
     EXPECT_TRUE(play.Play());
     // What was played, for the log.
     std::string seen, clicks;
+    for (const auto& step : play.steps) std::printf("%6d frames: %s\n", step.frames, step.name.c_str());
     for (int id : play.seenOnTop) seen += " " + std::to_string(id);
     for (int id = 0; id < 160; ++id)
         if (play.pilot.clicks[id] > 0) clicks += " " + std::to_string(id) + ":" + std::to_string(play.pilot.clicks[id]);
+    for (const std::string& t : env.traces) {
+        EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
+        EXPECT_EQ(t.find("trap"), std::string::npos) << t;
+    }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
 }
 

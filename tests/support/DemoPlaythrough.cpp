@@ -60,10 +60,11 @@ constexpr int kChoiceLine = 32;   // the choice of the next battle
 constexpr int kLastLine = 8;      // the chapter's last line
 constexpr int kReplayLine = 23;   // the replayed scene's line
 constexpr int kFieldSlot = 1;     // the player's slots used
+constexpr int kChoiceSaveSlot = 2;
 constexpr int kClearSlot = 0;
 constexpr int kGallerySlot = 2;   // the chapter's picture in the gallery
-constexpr int kStoryBound = 20000;
-constexpr int kBattleBound = 12000;
+constexpr int kStoryBound = 6000;
+constexpr int kBattleBound = 6000;
 
 }  // namespace
 
@@ -236,7 +237,7 @@ bool DemoPlaythrough::TheWonBattle() {
 bool DemoPlaythrough::SaveAtTheChoice() {
     if (!Await(kStageChoice, "the choice of the next battle", 2000)) return false;
     EXPECT_EQ(g_advScene.messageId, kChoiceLine);
-    if (!SaveThroughTheMenu(choiceSlot_, kStageChoice)) return false;
+    if (!SaveThroughTheMenu(kChoiceSaveSlot, kStageChoice)) return false;
     pick = 1;  // 強敵に挑む
     return true;
 }
@@ -270,7 +271,7 @@ bool DemoPlaythrough::TheStrongBattleLostTwice() {
 bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
     if (!TitleMenuReady()) return false;
     ClickRect(Top<CTitleStage>()->buttons[CTitleStage::LOAD].rect);
-    if (!LoadRow(choiceSlot_)) return false;
+    if (!LoadRow(kChoiceSaveSlot)) return false;
     if (!AwaitQuietly(kStageChoice, "the choice, loaded", 200)) return false;
     EXPECT_EQ(g_advScene.messageId, kChoiceLine);
     pick = 0;  // 先へ進む
@@ -306,10 +307,7 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
     EXPECT_EQ(g_advScene.record.cleared, 1);
     auto* save = Top<CSaveStage>();
     ClickRect(save->rows[kClearSlot].rect);
-    for (int i = 0; i < 5 && !CSaveData::SlotExists(kClearSlot); ++i) {
-        if (TopId() == kStageDialogue) Await(kStageSave, "the clear save after its question", 50);
-        Frame();
-    }
+    for (int i = 0; i < 5; ++i) Frame();
     SaveHeader header{};
     EXPECT_TRUE(CSaveData::ReadHeader(kClearSlot, &header));
     EXPECT_EQ(header.clearKind, 1);
@@ -420,7 +418,7 @@ bool DemoPlaythrough::Play() {
             ADD_FAILURE() << "the playthrough stopped in the step: " << step.name;
             return false;
         }
-        steps.push_back(step.name);
+        steps.push_back({step.name, frames});
     }
     CheckWhatWasSeen();
     return true;

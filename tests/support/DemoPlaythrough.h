@@ -31,8 +31,12 @@ public:
     // reported through the test framework).
     bool Play();
 
-    // The steps passed, by name, in order.
-    std::vector<std::string> steps;
+    // The steps passed in order, each with the frame count at its end.
+    struct StepDone {
+        std::string name;
+        int frames;
+    };
+    std::vector<StepDone> steps;
 
 private:
     bool Boot();
@@ -66,7 +70,6 @@ private:
 
     HeadlessEnv& env_;
     CGameApp& app_;
-    int choiceSlot_ = 2;
 };
 
 }  // namespace testing_support
