@@ -172,6 +172,9 @@ TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
     for (const std::string& t : env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
+        // Every sound the demo plays is in its data.
+        const bool unread = t.find("ファイルの読み込みに失敗しました") != std::string::npos;
+        EXPECT_FALSE(unread && t.find("\\audio\\") != std::string::npos) << t;
     }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
 }
