@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
+#include "screens/EndingStage.h"
 #include "screens/ExtrasStage.h"
 #include "screens/GalleryStages.h"
 #include "screens/MenuStages.h"
@@ -295,14 +296,21 @@ bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
 // its save offered, then the title.
 bool DemoPlaythrough::TheCreditsAndTheClearSave() {
     bool pictureShown = false;
+    int lastCredit = -1;
     for (int i = 0; i < 3000 && TopId() == kStageEnding; ++i) {
+        if (const auto* ending = Top<CEndingStage>()) lastCredit = std::max(lastCredit, ending->creditCounter);
         platform::AdvanceManualClock(250);
         Frame();
         // A picture: its frame and its name over its colour.
         pictureShown = pictureShown || (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 &&
                                         Colours(RECT{40, 40, 160, 70}) > 1);
     }
+    if (TopId() == kStageEnding) {
+        ADD_FAILURE() << "waited for the end of the credits (3000 frames)";
+        return false;
+    }
     EXPECT_TRUE(pictureShown) << "the ending's pictures";
+    EXPECT_EQ(lastCredit, ending::kCredits) << "the credits to their end";
     if (!AwaitQuietly(kStageSave, "the clear save", 2000)) return false;
     EXPECT_EQ(g_advScene.record.cleared, 1);
     auto* save = Top<CSaveStage>();
