@@ -8,14 +8,11 @@
 #include <filesystem>
 
 #include "adv/AdvScene.h"
-#include "adv/CharaSelectStage.h"
 #include "adv/ChoiceStage.h"
 #include "adv/ScenarioStages.h"
 #include "archive/ArchiveManager.h"
 #include "battle/Battle.h"
 #include "battle/BattleFxPool.h"
-#include "battle/BattlePrepStage.h"
-#include "battle/MvpStage.h"
 #include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
@@ -28,218 +25,22 @@
 #include "screens/MenuStages.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
-#include "support/BattleAutopilot.h"
+#include "support/DemoDriver.h"
 #include "support/HeadlessEnv.h"
-#include "training/ComposeStage.h"
-#include "training/MagicLearnStage.h"
-#include "training/MockBattleSelectStage.h"
-#include "training/SetItemStage.h"
-#include "training/SetMagicStage.h"
-#include "training/SpecialTrainingStage.h"
-#include "training/TrainingResultStage.h"
-#include "training/TrainingSetupStage.h"
 
 namespace {
 
-class DemoChapterTest : public ::testing::Test {
+// Each test starts a story and plays it with the demo driver.
+class DemoChapterTest : public ::testing::Test, protected testing_support::DemoDriver {
 protected:
+    DemoChapterTest() : DemoDriver([this] { Step(); }) {}
     void SetUp() override {
         hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
     }
     void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
+    void Step() {
         env.DispatchWaiting();
         g_game.Frame();
-    }
-    // Runs frames until the click wait is on top (or a limit), answering
-    // the offers on the way: entry `pick` of a choice, the second heroine
-    // of the sweetheart choice, and yes to its question.
-    bool RunToClickWait() { return RunTo(kStageMessageWait); }
-    // The same up to the stage `stop` (on top, nothing pending), clicking
-    // on through the click waits before it.
-    bool RunTo(int stop) {
-        for (int i = 0; i < 3000; ++i) {
-            Frame();
-            const int top = g_stageManager.GetTopStageId();
-            if (top == stop && !g_stageManager.HasPendingRequest()) return true;
-            switch (top) {
-            case kStageMessageWait: Click(); break;  // on to a later stop
-            case kStageChoice: {
-                const auto* offer = dynamic_cast<CChoiceStage*>(g_stageManager.GetTopStage());
-                if (!offer || offer->count <= pick) return false;
-                const RECT& r = offer->choiceButtons[pick].rect;
-                ++choices;
-                Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-                break;
-            }
-            case kStageCharaSelect: {
-                const auto* chooser = dynamic_cast<CCharaSelectStage*>(g_stageManager.GetTopStage());
-                if (!chooser) return false;
-                if (chooser->state != CCharaSelectStage::CHOOSING) break;  // sliding in
-                ++sweethearts;
-                Click(727, 71);
-                break;
-            }
-            case kStageSpecialTraining: {
-                // Special training: the first girl runs, with one item.
-                auto* training = dynamic_cast<CSpecialTrainingStage*>(g_stageManager.GetTopStage());
-                if (!training) return false;
-                ++trainings;
-                for (const CUIControl* c : {static_cast<const CUIControl*>(&training->girls[0]),
-                                            static_cast<const CUIControl*>(&training->contents[0]),
-                                            static_cast<const CUIControl*>(&training->plus[0]),
-                                            static_cast<const CUIControl*>(&training->ok)})
-                    Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
-                break;
-            }
-            case kStageMagicLearn: {
-                // Magic learning: the first cell that blinks, then back.
-                auto* learn = dynamic_cast<CMagicLearnStage*>(g_stageManager.GetTopStage());
-                if (!learn) return false;
-                if (learn->phase != CMagicLearnStage::PHASE_IDLE) break;
-                const CUIControl* target = &learn->back;
-                for (int c = 0; c < magic_tree::kCells && learns == 0 && target == &learn->back; ++c)
-                    if (learn->cells[c].clickable) target = &learn->hotspots[c];
-                if (target != &learn->back) ++learns;
-                Click((target->rect.left + target->rect.right) / 2, (target->rect.top + target->rect.bottom) / 2);
-                break;
-            }
-            case kStageCompose: {
-                // Item synthesis: the first item with the first material,
-                // the result shown until a click, then back.
-                auto* compose = dynamic_cast<CComposeStage*>(g_stageManager.GetTopStage());
-                if (!compose) return false;
-                if (compose->phase == CComposeStage::PHASE_DONE) {
-                    Click();
-                } else if (compose->phase == CComposeStage::PHASE_PICK) {
-                    const RECT back = compose->backButton.rect;  // the screen is gone after its click
-                    if (composes++ > 0) {
-                        Click((back.left + back.right) / 2, (back.top + back.bottom) / 2);
-                        break;
-                    }
-                    for (const CUIControl* c : {static_cast<const CUIControl*>(&compose->itemButtons[0]),
-                                                static_cast<const CUIControl*>(&compose->materialButtons[0]),
-                                                static_cast<const CUIControl*>(&compose->composeButton)})
-                        Click((c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2);
-                }
-                break;
-            }
-            case kStageSetMagic: {
-                // The magic slots: the first member's first magic taken off
-                // and slotted again, then on to the items tab.
-                auto* magic = dynamic_cast<CSetMagicStage*>(g_stageManager.GetTopStage());
-                if (!magic) return false;
-                if (magic->leaving.Waiting() || magic->screen.slide.Running()) break;
-                if (slotClicks == 0 && magic->slots[0].enabled) {
-                    ++slotClicks;
-                    ClickRect(magic->slots[0].rect);
-                } else if (slotClicks == 1 && magic->rows.button[0].enabled) {
-                    ++slotClicks;
-                    ClickRect(magic->rows.button[0].rect);
-                } else if (magic->screen.tabs[2].enabled) {
-                    ClickRect(magic->screen.tabs[2].rect);
-                } else {
-                    ClickRect(magic->screen.ok.rect);
-                }
-                break;
-            }
-            case kStageSetItem: {
-                // The items: the first one offered to a member who holds
-                // none, then the deployment (or back, outside a battle).
-                auto* items = dynamic_cast<CSetItemStage*>(g_stageManager.GetTopStage());
-                if (!items) return false;
-                if (items->leaving.Waiting() || items->screen.slide.Running()) break;
-                if (items->list.Count() > 0 && g_game.saveData.characters[items->member].equippedItem < 0) {
-                    ++equips;
-                    ClickRect(items->rows.button[0].rect);
-                } else if (items->preparation) {
-                    ClickRect(items->screen.tabs[0].rect);
-                } else {
-                    ClickRect(items->screen.ok.rect);
-                }
-                break;
-            }
-            case kStageBattlePrep: {
-                // The deployment: the chosen unit (the first one when none
-                // is) onto the back row's middle cell, then the start.
-                auto* prep = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
-                if (!prep) return false;
-                if (prep->leaving.Waiting()) break;
-                if (deployments == 0) {
-                    ++deployments;
-                    if (prep->selectedSlot < 0) ClickCell(g_battle.Unit(0, 0).cell);
-                    ClickCell(CellPos{0, 1, 2});
-                    break;
-                }
-                ClickRect(prep->screen.ok.rect);
-                break;
-            }
-            case kStageMvp: {
-                const auto* mvp = dynamic_cast<CMvpStage*>(g_stageManager.GetTopStage());
-                if (!mvp) return false;
-                if (mvp->frame <= mvp_screen::kSlideFrames) break;  // the cut-in slides in first
-                ++mvps;
-                Click();
-                break;
-            }
-            case kStageTrainingSetup: {
-                // The week: HP, magic, the mock battle (girl 4 trains
-                // instead), rest and speed, period by period.
-                auto* setup = dynamic_cast<CTrainingSetupStage*>(g_stageManager.GetTopStage());
-                if (!setup) return false;
-                if (setup->confirmed) {
-                    Click();  // cuts the voice short
-                    break;
-                }
-                ++trainingWeeks;
-                for (int c = 0; c < 5; ++c)
-                    std::copy(std::begin(g_game.saveData.characters[c].baseStats),
-                              std::end(g_game.saveData.characters[c].baseStats), statsBeforeWeek[c]);
-                const int kinds[5] = {0, 1, 5, 4, 2};
-                for (int p = 0; p < 5; ++p) {
-                    ClickRect(setup->periods[p].rect);
-                    if (kinds[p] == 5) ClickRect(setup->cells[4 * 5 + p].rect);
-                    ClickRect(setup->kinds[kinds[p]].rect);
-                }
-                ClickRect(setup->ok.rect);
-                break;
-            }
-            case kStageTrainingRun:
-                // One click to the summary, one to the return.
-                ++trainingRunClicks;
-                Click();
-                break;
-            case kStageMockBattleSelect: {
-                auto* mock = dynamic_cast<CMockBattleSelectStage*>(g_stageManager.GetTopStage());
-                if (!mock) return false;
-                ++mockBattles;
-                commandClicksBeforeMock = pilot.clicks[kStageCommand];
-                ClickRect(mock->panels[0].rect);
-                break;
-            }
-            case kStageTrainingResult:
-                ++trainingResults;
-                std::copy(&g_game.saveData.trainingTotals[0][0], &g_game.saveData.trainingTotals[0][0] + 45,
-                          &weekTotals[0][0]);
-                Click();
-                break;
-            case kStageDialogue: Click(438, 492); break;
-            default: pilot.Step(); break;  // a battle's stages
-            }
-        }
-        return false;
-    }
-    void Click(int x = 400, int y = 300, platform::MouseButton button = platform::MouseButton::Left) {
-        platform::ReportMouseMove(x, y);
-        platform::ReportMouseButton(button, true, x, y);
-        platform::ReportMouseButton(button, false, x, y);
-        Frame();
-        Frame();
-    }
-    void ClickRect(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-    void ClickCell(const CellPos& c) {
-        const POINT p = g_battle.GetCellPos(c.side, c.column, c.row, true);
-        Click(p.x - g_game.viewport.view.left, p.y - g_game.viewport.view.top);
     }
     void StartStory(const char* function) {
         ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
@@ -260,13 +61,6 @@ protected:
         for (int i = 0; i < 5; ++i) Frame();
         return g_stageManager.HasPendingRequest() ? -1 : g_stageManager.GetTopStageId();
     }
-    testing_support::BattleAutopilot pilot;
-    int pick = 0;
-    int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
-    int slotClicks = 0, equips = 0, deployments = 0, mvps = 0;
-    int trainingWeeks = 0, trainingRunClicks = 0, mockBattles = 0, trainingResults = 0;
-    int commandClicksBeforeMock = 0;
-    int32_t statsBeforeWeek[5][9] = {}, weekTotals[5][9] = {};
     uint32_t Screen(int x, int y) const { return env.backend->screen[static_cast<size_t>(y) * 800 + x]; }
 
     testing_support::HeadlessEnv env;
@@ -302,11 +96,12 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_NE(Screen(10, 420), 0u);  // the name plate's panel
 
     // On through the chapter: every line waits for its click, through both
-    // choices and the sweetheart choice.
+    // choices and the sweetheart choice, until the ending has none (its
+    // credits still running when the last wait gives up).
     int lines = 1;
     for (; lines < 30; ++lines) {
         Click();
-        if (!RunToClickWait()) break;
+        if (!RunTo(kStageMessageWait, 3000)) break;
     }
     EXPECT_GE(lines, 8);
     EXPECT_GE(g_game.saveData.log.size(), 8u);

@@ -19,6 +19,7 @@
 #include "screens/MenuStages.h"
 #include "screens/TitleStage.h"
 #include "stage/StageManager.h"
+#include "support/DemoPlaythrough.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
@@ -156,6 +157,26 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
     EXPECT_FALSE(app.DispatchWaiting());
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_TRUE(fs::exists(fs::path(env.programFolder()) / "save" / "game.dat"));
+}
+
+// The whole demo game, from the logos to the quit, as a player plays it.
+TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
+    testing_support::DemoPlaythrough play(env, app);
+    EXPECT_TRUE(play.Play());
+    // What was played, for the log.
+    std::string seen, clicks;
+    for (const auto& step : play.steps) std::printf("%6d frames: %s\n", step.frames, step.name.c_str());
+    for (int id : play.seenOnTop) seen += " " + std::to_string(id);
+    for (int id = 0; id < 160; ++id)
+        if (play.pilot.clicks[id] > 0) clicks += " " + std::to_string(id) + ":" + std::to_string(play.pilot.clicks[id]);
+    for (const std::string& t : env.traces) {
+        EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
+        EXPECT_EQ(t.find("trap"), std::string::npos) << t;
+        // Every sound the demo plays is in its data.
+        const bool unread = t.find("ファイルの読み込みに失敗しました") != std::string::npos;
+        EXPECT_FALSE(unread && t.find("\\audio\\") != std::string::npos) << t;
+    }
+    std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
 }
 
 }  // namespace

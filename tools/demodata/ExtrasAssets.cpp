@@ -1,7 +1,7 @@
 // The extras screens' atlases (portraits, name plates, grades, tabs, the
 // back button), the galleries' thumbnail sheets and mask, and the pictures
 // of the picture gallery's first page, drawn from the galleries' geometry
-// and page tables.
+// and page tables; the galleries' greetings and the music room's tracks.
 #include <cstdio>
 #include <string>
 
@@ -195,6 +195,24 @@ bool MusicRoomTracks(DemoSink& sink) {
     return ok;
 }
 
+// The galleries' greetings, one voice per character tab: two short notes
+// each.
+bool GalleryGreetings(DemoSink& sink) {
+    bool ok = true;
+    for (int i = 0; i < gs::kArtRows; ++i) {
+        const std::string path = std::string("data\\audio\\voice\\") + gs::kGreetings[i] + ".ogg";
+        auto bytes = EncodeOggVorbis(SynthesizeNotes({280.0 + 30 * i, 350.0 + 30 * i}, 0.6, 1, 22050), 1, 22050, 0.3f,
+                                     60 + i);
+        if (bytes.empty()) {
+            sink.Fail("cannot encode " + path);
+            ok = false;
+            continue;
+        }
+        sink.Add(path, kData00, PACK_PLAIN, std::move(bytes));
+    }
+    return ok;
+}
+
 }  // namespace
 }  // namespace demodata
 
@@ -206,5 +224,6 @@ DEMODATA_GENERATOR(ExtrasPictures) {
     Atlas4(sink);
     Thumbs(sink);
     FirstPagePictures(sink);
-    return MusicRoomTracks(sink);
+    const bool greetings = GalleryGreetings(sink);
+    return MusicRoomTracks(sink) && greetings;
 }

@@ -1,0 +1,75 @@
+// The whole demo game played from the logo as a player would, through the
+// real application object on the manual clock, with input only through the
+// platform's mouse and keyboard reports: the title, the story with its
+// choices and screens, a save and a load over the open battle field, the won
+// battle, a save at the last choice, the strong battle lost twice (retried,
+// then given up), the load of that save from the title, the training week,
+// the ending and credits, the clear save, the extras and the quit from the
+// close box. Every wait has a frame bound; a wait that runs out fails the
+// test naming the stage it waited for, and the playthrough stops there.
+// It runs the same way every time (the clock starts at 0 and only frames
+// move it), so it can be played under an input recorder as well.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/DemoDriver.h"
+
+class CGameApp;
+
+namespace testing_support {
+
+class HeadlessEnv;
+
+class DemoPlaythrough : public DemoDriver {
+public:
+    // env: linked to the built program folder; app: not started yet.
+    DemoPlaythrough(HeadlessEnv& env, CGameApp& app);
+
+    // Plays it all; false at the first step that failed (its failure is
+    // reported through the test framework).
+    bool Play();
+
+    // The steps passed in order, each with the frame count at its end.
+    struct StepDone {
+        std::string name;
+        int frames;
+    };
+    std::vector<StepDone> steps;
+
+private:
+    bool Boot();
+    bool NewGameToTheField();
+    bool SaveAndLoadOnTheField();
+    bool TheWonBattle();
+    bool SaveAtTheChoice();
+    bool TheStrongBattleLostTwice();
+    bool LoadTheChoiceFromTheTitle();
+    bool TheTrainingWeekToTheEnding();
+    bool TheCreditsAndTheClearSave();
+    bool TheExtras();
+    bool Quit();
+    void CheckWhatWasSeen();
+
+    // Frames until `stage` is on top (answering the screens before it);
+    // a failure naming `what` when it does not come within `bound`.
+    bool Await(int stage, const char* what, int bound = kDefaultBound);
+    bool AwaitUntil(const std::function<bool()>& done, const char* what, int bound = kDefaultBound);
+    // Plain frames until `stage` is on top, answering nothing.
+    bool AwaitQuietly(int stage, const char* what, int bound);
+    // Saves to `slot` through the right-click menu and comes back to the
+    // stage it was opened over.
+    bool SaveThroughTheMenu(int slot, int over);
+    // Loads `slot` from the load screen on top.
+    bool LoadRow(int slot);
+    bool TitleMenuReady();
+    uint32_t Screen(int x, int y) const;
+    // Distinct colours in a rectangle of the presented screen.
+    int Colours(const RECT& r) const;
+
+    HeadlessEnv& env_;
+    CGameApp& app_;
+};
+
+}  // namespace testing_support
