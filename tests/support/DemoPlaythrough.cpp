@@ -388,13 +388,15 @@ void DemoPlaythrough::CheckWhatWasSeen() {
     EXPECT_GE(pilot.clicks[kStageItemUse], 1) << "an item's skill";
     EXPECT_TRUE(seenOnTop.count(kStageCutInLast)) << "the item's cut-in";
     EXPECT_GE(SeenIn(seenOnTop, kStageMonsterSkillFirst, kStageMonsterSkillLast), 3) << "monster skills";
-    EXPECT_GT(SeenIn(seenOnTop, kStagePairAttackFirst, kStagePairAttackLast), 0) << "a pair attack";
-    if (seenOnTop.count(kStagePairAttackSelect)) {
-        EXPECT_GE(pilot.clicks[kStagePairAttackSelect], 2) << "a player's pair attack";
-    }
-    // The character cut-ins the demo shows: a critical hit's and the held
-    // item's (no spell with an element's cut-in is cast on the way).
+    // The scripted pair attack on the field, and the player's own in the
+    // won battle: Yui with Mina.
+    EXPECT_TRUE(seenOnTop.count(kStagePairAttackFirst)) << "the scripted pair attack";
+    EXPECT_GE(pilot.clicks[kStagePairAttackSelect], 2) << "a player's pair attack chosen";
+    EXPECT_TRUE(seenOnTop.count(kStagePairAttackFirst + 1)) << "the player's pair attack";
+    // The character cut-ins: a critical hit's, Mina's fire's element and the
+    // held item's.
     EXPECT_TRUE(seenOnTop.count(kStageCutInFirst)) << "the critical hit's cut-in";
+    EXPECT_TRUE(seenOnTop.count(kStageCutInFirst + 1)) << "the element's cut-in";
     EXPECT_GE(SeenIn(seenOnTop, kStageSpecialCutInFirst, kStageSpecialCutInLast), 4) << "special cut-ins";
     EXPECT_TRUE(seenOnTop.count(kStageMvp)) << "the MVP screen";
     EXPECT_TRUE(seenOnTop.count(kStageBattlePrep)) << "the preparation";
