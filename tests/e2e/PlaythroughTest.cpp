@@ -21,6 +21,7 @@
 #include "stage/StageManager.h"
 #include "support/DemoPlaythrough.h"
 #include "support/HeadlessEnv.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -160,8 +161,13 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.
-TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
-    testing_support::DemoPlaythrough play(env, app);
+// It runs as the program runs (ProgramRun), so that it can be recorded:
+//   VELTRANE2_RECORD=$PWD/tests/e2e/recordings/playthrough.rec
+//       build/test_e2e_playthrough --gtest_filter='*ByTheAutopilot'
+// keeps it beside the autopilot (see the test after this one).
+TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
+    testing_support::ProgramRun run(VELTRANE_BUILD_DIR);
+    testing_support::DemoPlaythrough play(run.env, run.app);
     EXPECT_TRUE(play.Play());
     // What was played, for the log.
     std::string seen, clicks;
@@ -169,7 +175,7 @@ TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
     for (int id : play.seenOnTop) seen += " " + std::to_string(id);
     for (int id = 0; id < 160; ++id)
         if (play.pilot.clicks[id] > 0) clicks += " " + std::to_string(id) + ":" + std::to_string(play.pilot.clicks[id]);
-    for (const std::string& t : env.traces) {
+    for (const std::string& t : run.env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
         // Every sound the demo plays is in its data.
@@ -177,6 +183,20 @@ TEST_F(PlaythroughTest, TheWholeDemoGameFromTheLogosToTheQuit) {
         EXPECT_FALSE(unread && t.find("\\audio\\") != std::string::npos) << t;
     }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
+    run.Finish();
+}
+
+// The same playthrough kept as a recording: played back, it comes to the
+// same frames and ends at the title it quit from. When the game or its demo
+// data change what is drawn, the recording is made again with the command
+// above.
+TEST(WholeDemoGame, TheKeptRecordingPlaysBackToTheSameFrames) {
+    int topAtEnd = -1;
+    const platform::PlaybackResult result = testing_support::PlayRecording(
+        VELTRANE_RECORDINGS_DIR "/playthrough.rec", VELTRANE_BUILD_DIR,
+        [&] { topAtEnd = g_stageManager.GetTopStageId(); });
+    EXPECT_TRUE(result.passed) << result.message << " (frame " << result.frame << ")";
+    EXPECT_EQ(topAtEnd, kStageTitle);
 }
 
 }  // namespace
