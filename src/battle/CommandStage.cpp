@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kItemSkillValue = 1;  // the item row's value naming its skill row
+// The item row's value naming its skill row (-1 none): the third field,
+// beside the second that names the one character who may hold it.
+constexpr int kItemSkillValue = 2;
 constexpr uint32_t kActionBits = 1u << CMD_MAGIC | 1u << CMD_SPECIAL | 1u << CMD_PAIR_ATTACK | 1u << CMD_ITEM;
 // The help cell of each command's button; -1: the unit panel (special) or
 // the item icon (item) shows instead.

@@ -4,6 +4,7 @@
 
 #include "base/DebugTrace.h"
 #include "battle/Battle.h"
+#include "battle/CommandStage.h"
 #include "game/GameSystem.h"
 #include "gfx/ScreenOverlay.h"
 #include "stage/StageManager.h"
@@ -35,8 +36,7 @@ bool IsSpecialRow(int row) { return row >= CItemUseStage::kFirstSpecialRow && ro
 void CItemUseStage::Enter(const StageArgs* args) {
     if (!TakeUnit(args)) return;
     const int held = Actor().stats.heldItem;
-    const ItemRow* item = g_game.tables.Item(held);
-    row = item ? item->v[1] : -1;
+    row = ItemSkillRow(held);
     if (IsSpecialRow(row)) {
         PushCutIn();
     } else if (row == -1) {

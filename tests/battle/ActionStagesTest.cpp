@@ -54,7 +54,7 @@ public:
     }
     // Unit 0's held item 5 names skill row `row` (and effect `effect`).
     static void HoldItem(int row, int effect = -1) {
-        g_game.tables.items[5].v[1] = row;
+        g_game.tables.items[5].v[2] = row;
         g_game.tables.items[5].v[3] = effect;
         Stats(0).heldItem = 5;
     }

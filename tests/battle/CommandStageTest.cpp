@@ -42,7 +42,8 @@ public:
     }
     static void SetItem(int row, int skillRow, const char* effect) {
         ItemRow& r = g_game.tables.items[static_cast<size_t>(row)];
-        r.v[1] = skillRow;
+        r.v[1] = 2;  // the one character who may hold it, which names no skill
+        r.v[2] = skillRow;
         r.v[3] = effect ? ItemEffectIndex(effect) : -1;
         r.v[4] = -1;
     }

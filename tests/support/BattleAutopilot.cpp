@@ -178,7 +178,7 @@ bool BattleAutopilot::AnswerPairAttack() {
 bool BattleAutopilot::AnswerItem() {
     const CBattleUnitSprite& u = g_battle.Unit(0, g_battle.actor.index);
     const ItemRow* item = g_game.tables.Item(u.stats.heldItem);
-    const MagicRow* row = item ? g_game.tables.Magic(item->v[1]) : nullptr;
+    const MagicRow* row = item ? g_game.tables.Magic(item->v[2]) : nullptr;
     const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
     POINT p{};
     if (steps_ == 0 && UnitPoint(side, FirstStanding(side), &p)) Click(p);
