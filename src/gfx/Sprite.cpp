@@ -162,10 +162,10 @@ bool CSprite::EffectiveClip(const RECT* layerClip, RECT* out) const {
 }
 
 bool CSprite::PaintsOver(const RECT& r) const {
+    if (!visible || style.style != SPRITE_COPY || style.colourKey != -1 || !image || !image->HasPixels()) return false;
     // Only the plain image sprites: a subclass may render otherwise.
     const std::type_info& type = typeid(*this);
     if (type != typeid(CSpriteImageQV) && type != typeid(CSpriteImageSV)) return false;
-    if (!visible || style.style != SPRITE_COPY || style.colourKey != -1 || !image || !image->HasPixels()) return false;
     const bool srcInside = src.left >= 0 && src.top >= 0 && src.right <= image->Width() &&
                            src.bottom <= image->Height() && src.left < src.right && src.top < src.bottom;
     const bool destCovers = dest.left <= r.left && dest.top <= r.top && dest.right >= r.right && dest.bottom >= r.bottom;
