@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,9 @@ public:
     CAlphaPlane digitPlanes[3];
 
     int skipWorldCompose = 0;
+    // Called as each composition begins (true) and ends (false); empty in
+    // the game. Benchmarks time the composition with it.
+    std::function<void(bool begins)> composeObserver;
     int inactiveCounter = 0;
     int moviePlaying = 0;
     int fixedStep = 1;

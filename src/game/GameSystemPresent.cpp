@@ -25,6 +25,7 @@ bool NeedsFrameCopies(int mode) { return mode == kPresentSlide || mode > kPresen
 void CGameSystem::Compose(RECT* changed) {
     *changed = RECT{0, 0, 0, 0};
     if (!composeBuffer) return;
+    if (composeObserver) composeObserver(true);
     const bool copies = NeedsFrameCopies(presentRequest.mode) && oldFrame && newFrame;
     if (copies) composeBuffer->Draw(oldFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
     if (!skipWorldCompose && worldSurface && worldSprite) {
@@ -35,6 +36,7 @@ void CGameSystem::Compose(RECT* changed) {
     }
     g_screenLayer.Render(composeBuffer.get(), changed);
     if (copies) composeBuffer->Draw(newFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
+    if (composeObserver) composeObserver(false);
 }
 
 void CGameSystem::ComposeNow() {

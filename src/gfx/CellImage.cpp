@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
@@ -359,12 +360,83 @@ void CopyRows(const Blit& b) {
     }
 }
 
+// A stretched copy's columns in groups of eight destination pixels: each
+// group reads within sixteen source pixels from its first column, so two
+// loads and two lane permutes make it (a gather is slower on many cores).
+struct ColumnGroups {
+    std::vector<int32_t> columns;  // source column of each destination pixel
+    std::vector<int32_t> offsets;  // per pixel: its column minus its group's first
+    int64_t vectorCount = 0;       // leading pixels the vector path may draw
+};
+
+void BuildColumns(const Blit& b, ColumnGroups* g) {
+    const int64_t n = b.h.count;
+    g->columns.resize(size_t(n));
+    g->offsets.resize(size_t(n));
+    for (int64_t j = 0; j < n; ++j) g->columns[size_t(j)] = int32_t(b.h.start + ((b.h.acc0 + j * b.h.step) >> 16));
+    g->vectorCount = 0;
+    for (int64_t j = 0; j + 8 <= n; j += 8) {
+        const int32_t base = g->columns[size_t(j)];
+        // Sixteen pixels from the group's first column must lie in the row.
+        if (g->columns[size_t(j + 7)] - base >= 16 || base + 16 > b.srcStride) break;
+        for (int k = 0; k < 8; ++k) g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
+        g->vectorCount = j + 8;
+    }
+}
+
+__attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t* s, const ColumnGroups& g) {
+    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
+    for (int64_t j = 0; j < g.vectorCount; j += 8) {
+        const uint32_t* from = s + g.columns[size_t(j)];
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.offsets.data() + j));
+        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
+        const __m256i hi = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), _mm256_sub_epi32(at, eight));
+        const __m256i upper = _mm256_cmpgt_epi32(at, seven);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
+    }
+}
+
+// The stretched copy without a colour key (the battle's view of the world
+// into the screen): the source columns are worked out once per blit, and a
+// destination row that reads the same source row as the one above it is a
+// copy of that row.
+void StretchRows(const Blit& b) {
+    const int64_t n = b.h.count;
+    thread_local ColumnGroups groups;
+    BuildColumns(b, &groups);
+    const bool vector = HasAvx2();
+    const int32_t* columns = groups.columns.data();
+    int64_t lastRow = -1;
+    const uint32_t* lastDst = nullptr;
+    for (int64_t r = 0; r < b.v.count; ++r) {
+        const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+        uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
+        if (sy == lastRow) {
+            std::memcpy(d, lastDst, size_t(n) * 4);
+        } else {
+            const uint32_t* srow = b.src + sy * b.srcStride;
+            int64_t j = 0;
+            if (vector) {
+                PermuteRowAvx2(d, srow, groups);
+                j = groups.vectorCount;
+            }
+            for (; j < n; ++j) d[j] = srow[columns[j]];
+        }
+        lastRow = sy;
+        lastDst = d;
+    }
+}
+
 BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,
               COLORREF key) {
     Blit b;
     if (!SetUp(self, target, dst, srcRect, clip, INT32_MAX, INT32_MAX, &b)) return TRUE;
-    if (b.oneToOne && key == 0xFFFFFFFFu) CopyRows(b);
-    else Run(b, CopyOp{Key(key)});
+    if (key != 0xFFFFFFFFu) Run(b, CopyOp{Key(key)});
+    else if (b.oneToOne) CopyRows(b);
+    // In place, or on the plain paths, as the row walker reads.
+    else if (self == target || !UseFastPaths()) Run(b, CopyOp{Key(key)});
+    else StretchRows(b);
     return TRUE;
 }
 

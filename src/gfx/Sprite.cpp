@@ -1,6 +1,7 @@
 #include "gfx/Sprite.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "base/DebugTrace.h"
 #include "gfx/AlphaPlane.h"
@@ -158,6 +159,19 @@ bool CSprite::EffectiveClip(const RECT* layerClip, RECT* out) const {
         return !IsRectEmpty(base);
     }
     return IntersectRects(base, clip, out);
+}
+
+bool CSprite::PaintsOver(const RECT& r) const {
+    if (!visible || style.style != SPRITE_COPY || style.colourKey != -1 || !image || !image->HasPixels()) return false;
+    // Only the plain image sprites: a subclass may render otherwise.
+    const std::type_info& type = typeid(*this);
+    if (type != typeid(CSpriteImageQV) && type != typeid(CSpriteImageSV)) return false;
+    const bool srcInside = src.left >= 0 && src.top >= 0 && src.right <= image->Width() &&
+                           src.bottom <= image->Height() && src.left < src.right && src.top < src.bottom;
+    const bool destCovers = dest.left <= r.left && dest.top <= r.top && dest.right >= r.right && dest.bottom >= r.bottom;
+    const bool clipCovers = IsRectEmpty(clip) || (clip.left <= r.left && clip.top <= r.top && clip.right >= r.right &&
+                                                  clip.bottom >= r.bottom);
+    return srcInside && destCovers && clipCovers;
 }
 
 BOOL CSprite::RenderImage(CCellImage* target, const RECT* layerClip, const char* badStyleLine) {

@@ -101,6 +101,9 @@ public:
     BOOL PlaceBeforeQV(CSprite* other);
 
     BOOL HitTest(POINT pt, BOOL exact) const;
+    // Whether rendering the sprite writes every pixel of r with its own
+    // (an unkeyed copy of an image whose picture covers r).
+    bool PaintsOver(const RECT& r) const;
 
     bool InList() const { return inList_; }
     CSpriteLayer* Layer() const { return layer_; }

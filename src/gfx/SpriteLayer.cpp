@@ -43,8 +43,16 @@ void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
         if (drawn) *drawn = RECT{0, 0, 0, 0};
         return;
     }
-    DrawBackground(target, &r);
-    for (LinkNode* n = list.Head(); n; n = n->next) {
+    // Drawing starts at the topmost sprite that paints the whole rectangle
+    // opaquely: nothing under it (the background included) can show.
+    LinkNode* first = nullptr;
+    for (LinkNode* n = list.Head(); n; n = n->next)
+        if (n->Owner<CSprite>()->PaintsOver(r)) first = n;
+    if (!first) {
+        DrawBackground(target, &r);
+        first = list.Head();
+    }
+    for (LinkNode* n = first; n; n = n->next) {
         CSprite* s = n->Owner<CSprite>();
         if (s->visible) s->Render(target, &r);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "gfx/AlphaPlane.h"
@@ -228,6 +229,55 @@ TEST_F(SpriteLayerTest, TileSpritesStepFramesAndRefuseForeignStyles) {
     screen.SetStyle(&plain);
     Render();
     EXPECT_EQ(At(0, 0), 0x00FFFFFFu);
+}
+
+// A render starts at the topmost sprite that paints its whole rectangle;
+// what lies under it cannot show. Everything else still draws as before.
+TEST_F(SpriteLayerTest, AnOpaqueSpriteOverTheWholeRectangleHidesWhatIsUnderIt) {
+    CCellImage green, red, wide;
+    Solid(green, 100, 100, 0x0000FF00);
+    Solid(red, 10, 10, 0x00FF0000);
+    Solid(wide, 200, 200, 0x000000FF);
+    CSpriteImageSV under, cover, above;
+    under.SetImage(&red, 0);
+    under.SetPosXY(20, 20);
+    cover.SetImage(&green, 0);
+    above.SetImage(&red, 0);
+    above.SetPosXY(50, 50);
+    target.Fill(RGB(255, 255, 255), nullptr);
+    const RECT dirty{0, 0, 200, 200};
+    g_screenLayer.Invalidate(&dirty);
+    Render();
+    EXPECT_EQ(At(25, 25), 0x0000FF00u);  // under the cover
+    EXPECT_EQ(At(55, 55), 0x00FF0000u);  // over it
+    EXPECT_EQ(At(150, 150), 0u);          // beside it: the background
+
+    struct Case {
+        const char* what;
+        std::function<void(CSpriteImageSV&)> change;
+        bool paints;
+    } cases[] = {
+        {"a plain copy", [](CSpriteImageSV&) {}, true},
+        {"hidden", [](CSpriteImageSV& s) { s.Show(FALSE); }, false},
+        {"keyed", [](CSpriteImageSV& s) { SpriteStyle k; k.colourKey = 0x0000FF00; s.SetStyle(&k); }, false},
+        {"blended", [](CSpriteImageSV& s) { SpriteStyle a{SPRITE_ALPHA, 128}; s.SetStyle(&a); }, false},
+        {"moved off the rectangle", [](CSpriteImageSV& s) { s.SetPosXY(5, 0); }, false},
+        {"its own clip narrower", [](CSpriteImageSV& s) { const RECT c{0, 0, 50, 100}; s.clip = c; }, false},
+        {"its source past the picture", [](CSpriteImageSV& s) { const RECT r{50, 0, 150, 100}; s.SetSrcRect(&r); }, false},
+    };
+    const RECT area{0, 0, 100, 100};
+    for (const Case& c : cases) {
+        CSpriteImageSV s;
+        s.SetImage(&green, 0);
+        c.change(s);
+        EXPECT_EQ(s.PaintsOver(area), c.paints) << c.what;
+    }
+    // A stretched plain copy paints its whole destination.
+    CSpriteImageSV stretched;
+    stretched.SetImage(&wide, 0);
+    const RECT full{0, 0, 800, 600};
+    stretched.SetDestRect(&full);
+    EXPECT_TRUE(stretched.PaintsOver(full));
 }
 
 TEST_F(SpriteLayerTest, HitTests) {
