@@ -186,6 +186,114 @@ __attribute__((target("avx2"))) int64_t MaskedRowAvx2(uint32_t* d, const uint32_
     return j;
 }
 
+// A stretched copy's columns in groups of eight destination pixels: each
+// group reads within sixteen source pixels from its first column, so two
+// loads and two lane permutes make it (a gather is slower on many cores).
+struct ColumnGroups {
+    std::vector<int32_t> columns;  // source column of each destination pixel
+    std::vector<int32_t> offsets;  // per pixel: its column minus its group's first
+    int64_t vectorCount = 0;       // leading pixels the vector path may draw
+};
+
+void BuildColumns(const Blit& b, ColumnGroups* g) {
+    const int64_t n = b.h.count;
+    g->columns.resize(size_t(n));
+    g->offsets.resize(size_t(n));
+    for (int64_t j = 0; j < n; ++j) g->columns[size_t(j)] = int32_t(b.h.start + ((b.h.acc0 + j * b.h.step) >> 16));
+    g->vectorCount = 0;
+    for (int64_t j = 0; j + 8 <= n; j += 8) {
+        const int32_t base = g->columns[size_t(j)];
+        // Sixteen pixels from the group's first column must lie in the row.
+        if (g->columns[size_t(j + 7)] - base >= 16 || base + 16 > b.srcStride) break;
+        for (int k = 0; k < 8; ++k) g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
+        g->vectorCount = j + 8;
+    }
+}
+
+__attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t* s, const ColumnGroups& g) {
+    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
+    for (int64_t j = 0; j < g.vectorCount; j += 8) {
+        const uint32_t* from = s + g.columns[size_t(j)];
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.offsets.data() + j));
+        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
+        const __m256i hi = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), _mm256_sub_epi32(at, eight));
+        const __m256i upper = _mm256_cmpgt_epi32(at, seven);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
+    }
+}
+
+// A source row resampled through the column table into out.
+inline void ResampleRow(const uint32_t* srow, const ColumnGroups& g, bool vector, uint32_t* out, int64_t n) {
+    int64_t j = 0;
+    if (vector) {
+        PermuteRowAvx2(out, srow, g);
+        j = g.vectorCount;
+    }
+    for (; j < n; ++j) out[j] = srow[g.columns[size_t(j)]];
+}
+
+// One 1:1 row of an operation: n pixels of s (and plane bytes m) onto d.
+template <class Op>
+void RunRow(const Op& op, bool fast, uint32_t* d, const uint32_t* s, const BYTE* m, int64_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    int64_t j = 0;
+    if constexpr (Op::kPlane) {
+        if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
+    }
+    if (fast) {
+        for (; j + 4 <= n; j += 4) {
+            if constexpr (Op::kPlane) {
+                // Planes are mostly runs of wholly transparent or wholly
+                // opaque bytes: those groups skip the destination or the
+                // blend.
+                if (j + 16 <= n && IsZero16(m + j)) {
+                    j += 12;
+                    continue;
+                }
+                const uint32_t bytes = LoadU32(m + j);
+                if (bytes == 0) continue;
+                if (op.Copies(bytes)) {
+                    Store4(d + j, Load4(s + j));
+                    continue;
+                }
+                Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Bytes4(bytes)));
+            } else {
+                Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), zero));
+            }
+        }
+    }
+    for (; j < n; ++j) d[j] = op.Plain(s[j], d[j], Op::kPlane ? m[j] : 0);
+}
+
+// A stretched blit on the fast paths: each source row is resampled once
+// into a scratch row (its plane bytes too), which the 1:1 row then draws.
+template <class Op>
+void RunResampled(const Blit& b, const Op& op) {
+    const int64_t n = b.h.count;
+    thread_local ColumnGroups groups;
+    thread_local std::vector<uint32_t> pixels;
+    thread_local std::vector<BYTE> bytes;
+    BuildColumns(b, &groups);
+    pixels.resize(size_t(n));
+    if (Op::kPlane) bytes.resize(size_t(n));
+    const bool vector = HasAvx2();
+    int64_t lastRow = -1;
+    for (int64_t r = 0; r < b.v.count; ++r) {
+        const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+        if (sy != lastRow) {
+            ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels.data(), n);
+            if constexpr (Op::kPlane) {
+                const BYTE* prow = b.plane + sy * b.planeStride;
+                for (int64_t j = 0; j < n; ++j) bytes[size_t(j)] = prow[groups.columns[size_t(j)]];
+            }
+            lastRow = sy;
+        }
+        RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels.data(),
+               Op::kPlane ? bytes.data() : nullptr, n);
+    }
+}
+
 // The row walker. Op gives Plain(s, d, m) and Fast(s4, d4, m4) (m: plane
 // byte, one per 32-bit lane in m4) and kPlane (whether m is read).
 template <class Op>
@@ -194,59 +302,25 @@ void Run(const Blit& b, const Op& callerOp) {
     // reaches, which would reload the operation's fields for every group.
     const Op op = callerOp;
     const bool fast = UseFastPaths();
+    // A blit within one image reads each source pixel as it walks, so that
+    // what it wrote before may be read again.
+    if (fast && !b.oneToOne && b.src != b.dst) {
+        RunResampled(b, op);
+        return;
+    }
     const int64_t n = b.h.count;
-    const __m128i zero = _mm_setzero_si128();
     for (int64_t r = 0; r < b.v.count; ++r) {
         int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
         uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
         const uint32_t* srow = b.src + sy * b.srcStride;
         const BYTE* prow = Op::kPlane ? b.plane + sy * b.planeStride : nullptr;
-        int64_t j = 0;
         if (b.oneToOne) {
             int64_t sx = b.h.start + (b.h.acc0 >> 16);
-            const uint32_t* s = srow + sx;
-            const BYTE* m = Op::kPlane ? prow + sx : nullptr;
-            if constexpr (Op::kPlane) {
-                if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
-            }
-            if (fast) {
-                for (; j + 4 <= n; j += 4) {
-                    if constexpr (Op::kPlane) {
-                        // Planes are mostly runs of wholly transparent or
-                        // wholly opaque bytes: those groups skip the
-                        // destination or the blend.
-                        if (j + 16 <= n && IsZero16(m + j)) {
-                            j += 12;
-                            continue;
-                        }
-                        const uint32_t bytes = LoadU32(m + j);
-                        if (bytes == 0) continue;
-                        if (op.Copies(bytes)) {
-                            Store4(d + j, Load4(s + j));
-                            continue;
-                        }
-                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), Bytes4(bytes)));
-                    } else {
-                        Store4(d + j, op.Fast(Load4(s + j), Load4(d + j), zero));
-                    }
-                }
-            }
-            for (; j < n; ++j) d[j] = op.Plain(s[j], d[j], Op::kPlane ? m[j] : 0);
+            RunRow(op, fast, d, srow + sx, Op::kPlane ? prow + sx : nullptr, n);
         } else {
             int64_t acc = b.h.acc0;
             const int64_t step = b.h.step, x0 = b.h.start;
-            if (fast) {
-                for (; j + 4 <= n; j += 4) {
-                    int64_t c0 = x0 + (acc >> 16), c1 = x0 + ((acc + step) >> 16);
-                    int64_t c2 = x0 + ((acc + 2 * step) >> 16), c3 = x0 + ((acc + 3 * step) >> 16);
-                    acc += 4 * step;
-                    __m128i s4 = _mm_setr_epi32(int(srow[c0]), int(srow[c1]), int(srow[c2]), int(srow[c3]));
-                    __m128i m4 = zero;
-                    if (Op::kPlane) m4 = _mm_setr_epi32(prow[c0], prow[c1], prow[c2], prow[c3]);
-                    Store4(d + j, op.Fast(s4, Load4(d + j), m4));
-                }
-            }
-            for (; j < n; ++j, acc += step) {
+            for (int64_t j = 0; j < n; ++j, acc += step) {
                 int64_t c = x0 + (acc >> 16);
                 d[j] = op.Plain(srow[c], d[j], Op::kPlane ? prow[c] : 0);
             }
@@ -360,43 +434,6 @@ void CopyRows(const Blit& b) {
     }
 }
 
-// A stretched copy's columns in groups of eight destination pixels: each
-// group reads within sixteen source pixels from its first column, so two
-// loads and two lane permutes make it (a gather is slower on many cores).
-struct ColumnGroups {
-    std::vector<int32_t> columns;  // source column of each destination pixel
-    std::vector<int32_t> offsets;  // per pixel: its column minus its group's first
-    int64_t vectorCount = 0;       // leading pixels the vector path may draw
-};
-
-void BuildColumns(const Blit& b, ColumnGroups* g) {
-    const int64_t n = b.h.count;
-    g->columns.resize(size_t(n));
-    g->offsets.resize(size_t(n));
-    for (int64_t j = 0; j < n; ++j) g->columns[size_t(j)] = int32_t(b.h.start + ((b.h.acc0 + j * b.h.step) >> 16));
-    g->vectorCount = 0;
-    for (int64_t j = 0; j + 8 <= n; j += 8) {
-        const int32_t base = g->columns[size_t(j)];
-        // Sixteen pixels from the group's first column must lie in the row.
-        if (g->columns[size_t(j + 7)] - base >= 16 || base + 16 > b.srcStride) break;
-        for (int k = 0; k < 8; ++k) g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
-        g->vectorCount = j + 8;
-    }
-}
-
-__attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t* s, const ColumnGroups& g) {
-    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
-    for (int64_t j = 0; j < g.vectorCount; j += 8) {
-        const uint32_t* from = s + g.columns[size_t(j)];
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.offsets.data() + j));
-        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
-        const __m256i hi = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), _mm256_sub_epi32(at, eight));
-        const __m256i upper = _mm256_cmpgt_epi32(at, seven);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
-    }
-}
-
 // The stretched copy without a colour key (the battle's view of the world
 // into the screen): the source columns are worked out once per blit, and a
 // destination row that reads the same source row as the one above it is a
@@ -406,7 +443,6 @@ void StretchRows(const Blit& b) {
     thread_local ColumnGroups groups;
     BuildColumns(b, &groups);
     const bool vector = HasAvx2();
-    const int32_t* columns = groups.columns.data();
     int64_t lastRow = -1;
     const uint32_t* lastDst = nullptr;
     for (int64_t r = 0; r < b.v.count; ++r) {
@@ -415,13 +451,7 @@ void StretchRows(const Blit& b) {
         if (sy == lastRow) {
             std::memcpy(d, lastDst, size_t(n) * 4);
         } else {
-            const uint32_t* srow = b.src + sy * b.srcStride;
-            int64_t j = 0;
-            if (vector) {
-                PermuteRowAvx2(d, srow, groups);
-                j = groups.vectorCount;
-            }
-            for (; j < n; ++j) d[j] = srow[columns[j]];
+            ResampleRow(b.src + sy * b.srcStride, groups, vector, d, n);
         }
         lastRow = sy;
         lastDst = d;
