@@ -165,6 +165,18 @@ TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
     EXPECT_EQ(g_advScene.restore.results[0], -1);
 }
 
+// A replayed scene is kept out of the saves: its pick writes no "last
+// choice" that the game could load later.
+TEST_F(ChoiceStagesTest, APickInAReplayWritesNoSave) {
+    g_game.replayMode = 1;
+    Offer({"North", "South", "Stay"});
+    ASSERT_EQ(Top(), kStageChoice);
+    Click(400, 200);
+    EXPECT_EQ(Top(), kStageScenario);
+    EXPECT_EQ(g_advScene.results[0], 1);
+    EXPECT_FALSE(CSaveData::SlotExists(kChoiceSlot));
+}
+
 TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {
     platform::MakeDirectory(CSaveData::GetSlotPath(kQuickSlot) + ".tmp");
     auto quickSave = [this](WPARAM command, LPARAM button, int stage) {

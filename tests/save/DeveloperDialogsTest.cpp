@@ -14,7 +14,7 @@ namespace {
 
 using Dialog = CCharacterParamDialog;
 
-TEST(FieldNumber, IsTheWholeTextAsANumberOrZero) {
+TEST(FieldNumber, IsTheLeadingNumberAsAtoiReadsIt) {
     struct Case {
         const char* text;
         int32_t value;
@@ -25,14 +25,16 @@ TEST(FieldNumber, IsTheWholeTextAsANumberOrZero) {
         {"+5", 5},
         {"", 0},
         {"abc", 0},
-        {"12abc", 0},
-        {"1 2", 0},
+        {"12abc", 12},
+        {"1 2", 1},
         {"+-5", 0},
         {"-", 0},
-        {"99999999999", 0},
+        {"99999999999", INT_MAX},
         {"2147483647", INT_MAX},
         {"-2147483648", INT_MIN},
         {"0x10", 0},
+        {"-99999999999", INT_MIN},
+        {"\t+8px", 8},
         {"007", 7},
     };
     for (const Case& c : cases) EXPECT_EQ(FieldNumber(c.text), c.value) << '"' << c.text << '"';

@@ -1,0 +1,84 @@
+// The scene as a load puts it back, and the waits that show the screen
+// before waiting, on the demo data the build makes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "adv/AdvScene.h"
+#include "adv/CommandBodies.h"
+#include "game/GameSystem.h"
+#include "game/PresentRequest.h"
+#include "stage/StageManager.h"
+#include "support/HeadlessEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneRestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code ec;
+        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
+        hwnd = env.OpenWindow();
+        g_game.applicationActive = 1;
+        g_game.Init(hwnd, 800, 600);
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+        env.DispatchWaiting();
+        g_game.Frame();
+    }
+    void TearDown() override { g_game.Shutdown(); }
+
+    testing_support::HeadlessEnv env;
+    HWND hwnd = nullptr;
+};
+
+// A character keeps the alpha she was saved with, whatever the translucency
+// ("ClearDisp") at the time of the save: one shown opaque before it stays
+// opaque, one shown see-through stays see-through.
+TEST_F(SceneRestoreTest, EveryCharacterComesBackWithItsSavedAlpha) {
+    struct Case {
+        int translucent, alpha;
+    } const cases[] = {{1, 0}, {0, 128}, {1, 128}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.translucent << ", " << c.alpha);
+        AdvRestoreArea block;
+        block.translucent = c.translucent;
+        std::strcpy(block.chars[1], "CH01A");
+        block.currentChar = 1;
+        block.alpha[1] = c.alpha;
+        g_advScene.ReadState(block);
+        g_advScene.Restore();
+        const CCharLayer& layer = g_advScene.charLayers.layers[1];
+        ASSERT_TRUE(layer.loaded);
+        EXPECT_EQ(layer.alpha, c.alpha);
+        EXPECT_EQ(layer.sprite.style.style, c.alpha == 0 ? SPRITE_MASKED : SPRITE_MASKED_LEVEL);
+        if (c.alpha != 0) EXPECT_EQ(layer.sprite.style.param0, c.alpha);
+    }
+}
+
+// "FadeIn; HitWait; Talk; Mess": the wait has nothing new to show, and the
+// blend asked for is still there for the message that follows. With
+// something to show, the wait shows it and the request is used.
+TEST_F(SceneRestoreTest, AWaitWithNothingToShowKeepsTheTransitionAskedFor) {
+    g_game.config[CFG_SCREEN_EFFECTS] = 1;
+    g_game.Present();  // nothing left to draw
+    for (const bool hitWait : {false, true}) {
+        SCOPED_TRACE(hitWait);
+        BodyFadeIn(1);
+        const int mode = g_game.presentRequest.mode;
+        ASSERT_NE(mode, kPresentCopy);
+        if (hitWait) BodyHitWait(0);
+        else BodyWait(0);
+        EXPECT_EQ(g_game.presentRequest.mode, mode);
+        BodyTextTitle(100, 100, "", 24, "TITLE");
+        if (hitWait) BodyHitWait(0);
+        else BodyWait(0);
+        EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
+        BodyTextTitleOff();
+        g_game.Present();
+    }
+}
+
+}  // namespace
