@@ -1,5 +1,6 @@
-// The scene as a load puts it back, and the waits that show the screen
-// before waiting, on the demo data the build makes.
+// The scene as a load puts it back, the waits that show the screen before
+// waiting, and a clear's way out of the game, on the demo data the build
+// makes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,6 +79,21 @@ TEST_F(SceneRestoreTest, AWaitWithNothingToShowKeepsTheTransitionAskedFor) {
         EXPECT_EQ(g_game.presentRequest.mode, kPresentCopy);
         BodyTextTitleOff();
         g_game.Present();
+    }
+}
+
+// A clear that ends a replayed scene leaves the game: the next one is an
+// ordinary game.
+TEST_F(SceneRestoreTest, AClearsWayToTheTitleEndsAReplay) {
+    for (const bool extras : {false, true}) {
+        SCOPED_TRACE(extras);
+        g_game.replayMode = 1;
+        if (extras) BodyExtraClearEnd();
+        else BodyGameClearEnd();
+        env.DispatchWaiting();
+        g_game.Frame();
+        EXPECT_EQ(g_stageManager.GetTopStageId(), extras ? kStageExtrasMenu : kStageTitle);
+        EXPECT_EQ(g_game.replayMode, 0);
     }
 }
 
