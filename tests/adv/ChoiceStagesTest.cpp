@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoSceneTest.h"
 #include "adv/AdvScene.h"
 #include "adv/BacklogStage.h"
 #include "adv/CharaSelectStage.h"
@@ -23,31 +24,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The choice, backlog, hidden-window and sweetheart stages over the
 // scenario stage, on the demo data the build makes, frame by frame.
-class ChoiceStagesTest : public ::testing::Test {
+class ChoiceStagesTest : public DemoSceneTest {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_game.saveData.log.clear();
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        Frame();
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    int Top() const { return g_stageManager.GetTopStageId(); }
     template <class T>
     T* TopAs() const {
         return dynamic_cast<T*>(g_stageManager.GetTopStage());
@@ -77,9 +60,6 @@ protected:
             g_game.saveData.AddLogEntry(e);
         }
     }
-
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST_F(ChoiceStagesTest, ListsKeepEveryEntryAtItsIndex) {

@@ -4,36 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
+#include "DemoSceneTest.h"
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
-#include "game/GameSystem.h"
 #include "game/PresentRequest.h"
-#include "stage/StageManager.h"
-#include "support/HeadlessEnv.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class SceneRestoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
-    void TearDown() override { g_game.Shutdown(); }
-
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
-};
+using SceneRestoreTest = DemoSceneTest;
 
 // A character keeps the alpha she was saved with, whatever the translucency
 // ("ClearDisp") at the time of the save: one shown opaque before it stays
@@ -90,9 +69,8 @@ TEST_F(SceneRestoreTest, AClearsWayToTheTitleEndsAReplay) {
         g_game.replayMode = 1;
         if (extras) BodyExtraClearEnd();
         else BodyGameClearEnd();
-        env.DispatchWaiting();
-        g_game.Frame();
-        EXPECT_EQ(g_stageManager.GetTopStageId(), extras ? kStageExtrasMenu : kStageTitle);
+        Frame();
+        EXPECT_EQ(Top(), extras ? kStageExtrasMenu : kStageTitle);
         EXPECT_EQ(g_game.replayMode, 0);
     }
 }
