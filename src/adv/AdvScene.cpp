@@ -376,9 +376,10 @@ void CAdvScene::Restore() {
         if (r.charHue[i] != -1) charLayers.layers[i].SetHsb(r.charHue[i], r.charSat[i]);
     }
     ShowColourScreen(static_cast<COLORREF>(r.colour));
-    for (int i = 0; i < 3; ++i) {
-        if (r.alpha[i] != 0) charLayers.layers[i].SetAlpha(r.alpha[i]);
-    }
+    // Every layer as it was saved, opaque (0) included: placing it above
+    // applied the translucency of now, which may differ from when it was
+    // shown.
+    for (int i = 0; i < 3; ++i) charLayers.layers[i].SetAlpha(r.alpha[i]);
     if (r.titleText[0]) BodyTextTitle(r.titleX, r.titleY, r.titleFace, r.titleSize, r.titleText);
     bgm.Stop();
     bgm.Unload();

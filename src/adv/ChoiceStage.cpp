@@ -152,8 +152,10 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         } else if (wParam == cs::kCommand && lParam >= 0 && lParam < count) {
             // Saved before the pick is recorded: loading this save replays
-            // to the "Select" and offers the same choice again.
-            g_game.saveData.Save(kChoiceSlot);
+            // to the "Select" and offers the same choice again. Not from a
+            // replayed scene, which is kept out of the saves: its state
+            // would come back as the game's "last choice".
+            if (!g_game.replayMode) g_game.saveData.Save(kChoiceSlot);
             CAdvScene& s = g_advScene;
             if (s.currentList >= 0 && s.currentList < 3) s.results[s.currentList] = static_cast<int32_t>(lParam);
             Return();

@@ -55,6 +55,9 @@ void ClearEnd(int stage) {
     g_stageManager.SetStage(stage, STAGE_RESET);
     g_scriptHost.Clear();
     g_advScene.Reset();
+    // Whatever ran, a replay among it, the game is left: the next one is an
+    // ordinary game.
+    g_game.replayMode = 0;
     AutoAndSkipOff();
     g_game.fixedStep = 1;
 }

@@ -70,7 +70,9 @@ void CCharLayer::SetHsb(int h, int s) {
 
 void CCharLayer::SetAlpha(int a) {
     if (loaded) {
-        const SpriteStyle style{SPRITE_MASKED_LEVEL, a, 0, -1, &plane};
+        // 0 is the opaque picture, drawn through its plane as loaded.
+        const SpriteStyle style = a == 0 ? SpriteStyle{SPRITE_MASKED, 0, 0, -1, &plane}
+                                         : SpriteStyle{SPRITE_MASKED_LEVEL, a, 0, -1, &plane};
         sprite.SetStyle(&style);
     }
     alpha = a;

@@ -351,15 +351,21 @@ void BodyVoiceSysWait(const char* name) {
 }
 // Frames do not present while the script runs, and commands such as
 // "TextTitle" only change sprites: a wait first shows what the script has
-// drawn, so the picture waited on is on the screen for the wait.
+// drawn, so the picture waited on is on the screen for the wait. When there
+// was nothing to show, a transition asked for before ("FadeIn") is kept for
+// the picture that comes after the wait.
+static void ShowBeforeWait() {
+    const PresentRequest pending = g_game.presentRequest;
+    if (!g_game.Present()) g_game.SetPresent(&pending, FALSE);
+}
 void BodyWait(int ms) {
     if (g_game.IsSkipping(TRUE)) return;
-    g_game.Present();
+    ShowBeforeWait();
     g_game.WaitMs(static_cast<unsigned>(std::max(ms, 0)));
 }
 void BodyHitWait(int ms) {
     if (g_game.IsSkipping(TRUE)) return;
-    g_game.Present();
+    ShowBeforeWait();
     g_game.WaitClick(static_cast<unsigned>(std::max(ms, 0)));
 }
 

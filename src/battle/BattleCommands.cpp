@@ -140,25 +140,25 @@ void RequestBattleAction(const CellPos& actor, const CellPos& target, int n, int
         DebugTrace("BattleCall // no row %d or cell\n", n + rowBase);
         return;
     }
+    const int firstStage = rowBase == kMagicRowBase   ? kStageMagicEffectFirst
+                           : rowBase == kSkillRowBase ? kStageCharacterSkillFirst
+                                                      : kStageMonsterSkillFirst;
+    // The stage is the command's number from its family's first, and may
+    // lie past the family (a special skill's number 5 is item skill 93); it
+    // must be an effect stage that plays a BattleAction, never a pair
+    // attack (another record) or a stage past the normal attack.
+    const int stage = firstStage + n;
+    if (n < 0 || stage > kStageNormalAttack || (stage >= kStagePairAttackFirst && stage <= kStagePairAttackLast)) {
+        DebugTrace("BattleCall // stage %d is not an effect of a battle action\n", stage);
+        return;
+    }
     BattleAction a{};
     a.skill = row->v[0];
     const bool offensive = row->v[MV_OFFENSIVE] == 1;
     a.sides = actor.side == 0 ? (offensive ? 1 : 0) : (offensive ? 3 : 2);
     TargetArea(*row, target, a.targets);
     a.caster = actor;
-    const int firstStage = rowBase == kMagicRowBase   ? kStageMagicEffectFirst
-                           : rowBase == kSkillRowBase ? kStageCharacterSkillFirst
-                                                      : kStageMonsterSkillFirst;
-    const int lastStage = rowBase == kMagicRowBase   ? kStagePairAttackFirst - 1
-                          : rowBase == kSkillRowBase ? kStageCharacterSkillLast
-                                                     : kStageNormalAttack - 1;
-    // The stage is the command's number from its family's first: a number
-    // past the family would push some other stage.
-    if (n < 0 || firstStage + n > lastStage) {
-        DebugTrace("BattleCall // effect %d outside its family\n", n);
-        return;
-    }
-    PushWith(firstStage + n, 0, a);
+    PushWith(stage, 0, a);
 }
 
 void RequestPairAttack(const CellPos& first, const CellPos& second, const CellPos& target, int n) {

@@ -251,8 +251,16 @@ void CBattleFxPool::OnActivate(bool active) {
         CVoicePlayer& v = voices[k];
         CSePlayer& p = ses[k];
         if (!active) {
-            if ((pausedVoices_[k] = v.IsPlaying() != FALSE)) v.Pause();
-            if ((pausedSes_[k] = p.IsPlaying() != FALSE)) p.Pause();
+            // Only marks: a second deactivation before the activation keeps
+            // what the first one paused.
+            if (v.IsPlaying()) {
+                pausedVoices_[k] = true;
+                v.Pause();
+            }
+            if (p.IsPlaying()) {
+                pausedSes_[k] = true;
+                p.Pause();
+            }
             continue;
         }
         if (pausedVoices_[k]) {

@@ -14,9 +14,8 @@ constexpr int kCharacters = 5;
 
 constexpr const char* kSheet = "data\\adv\\mvp\\mvp.bmp";  // with "mvp.wm2"
 constexpr int kSheetWidth = 417, kSheetHeight = 1260;
-// Backgrounds "mvpbg1" .. "mvpbg5" by MVP + 1; "mvpbg0" when there is none.
+// Backgrounds "mvpbg1" .. "mvpbg5" by MVP + 1.
 constexpr const char* kBackgroundFormat = "data\\adv\\mvp\\mvpbg%d.bmp";
-constexpr int kBackgrounds = kCharacters + 1;
 
 // The item icons: a column of 45 x 45 cells, cell = item.
 constexpr RECT kIcons{0, 0, 45, 1260};

@@ -47,8 +47,10 @@ MvpRanking RankMvp(const MvpScore scores[kScoredCharacters]) {
         if (!scores[who[i]].tookPart) continue;
         r.order[r.count++] = who[i];
     }
-    // Nobody who sat the battle out can be its best.
-    r.mvp = r.count > 0 ? r.order[0] : -1;
+    // The first of the sorted five, also when nobody took part (then the
+    // first character): the screen always has a background, a cut-in and a
+    // voice to show.
+    r.mvp = who[0];
     return r;
 }
 
@@ -88,16 +90,14 @@ void CMvpStage::Enter(const StageArgs*) {
         backgroundSprite.PlaceAboveSV(mv::kAnchor);
         backgroundSprite.Show(TRUE);
     }
-    if (mvp >= 0) {
-        std::snprintf(path, sizeof path, mv::kCutInFormat, mv::kCutIns[mvp]);
-        if (cutIn.Load(path) && cutIn.TileCount() > 0) {
-            cutInSprite.SetTile(&cutIn, 0);
-            const SpriteStyle style = MaskedStyle(nullptr);
-            cutInSprite.SetStyle(&style);
-            cutInSprite.SetPosXY(mv::kCutInX, mv::CutInY(0));
-            cutInSprite.PlaceAboveSV(mv::kAnchor);
-            cutInSprite.Show(TRUE);
-        }
+    std::snprintf(path, sizeof path, mv::kCutInFormat, mv::kCutIns[mvp]);
+    if (cutIn.Load(path) && cutIn.TileCount() > 0) {
+        cutInSprite.SetTile(&cutIn, 0);
+        const SpriteStyle style = MaskedStyle(nullptr);
+        cutInSprite.SetStyle(&style);
+        cutInSprite.SetPosXY(mv::kCutInX, mv::CutInY(0));
+        cutInSprite.PlaceAboveSV(mv::kAnchor);
+        cutInSprite.Show(TRUE);
     }
     for (int k = 0; k < kScoredCharacters; ++k) {
         CScreenWidget& panel = panels[k];
@@ -111,7 +111,7 @@ void CMvpStage::Enter(const StageArgs*) {
         panel.sprite.SetPosXY(mv::PanelPos(k).x, mv::PanelPos(k).y);
         panel.sprite.Show(TRUE);
     }
-    if (atlas && mvp >= 0 && title.Cut(atlas, mv::TitleSource(mvp), 1, mv::kTitlePos.x, mv::kTitlePos.y))
+    if (atlas && title.Cut(atlas, mv::TitleSource(mvp), 1, mv::kTitlePos.x, mv::kTitlePos.y))
         title.sprite.Show(FALSE);
     if (atlas) caption.Cut(atlas, mv::kCaption, 1, mv::kCaptionPos.x, mv::kCaptionPos.y);
     if (atlas && icons.Cut(atlas, mv::kIcons, 1, 0, 0)) {
@@ -132,7 +132,7 @@ void CMvpStage::Enter(const StageArgs*) {
     hotspot.SetCommandXYWH(0, 0, 0, 0, 800, 600);
     hotspot.enabled = 1;
     controls.Add(&hotspot);
-    if (mvp >= 0) g_advScene.voice.SetName(mv::kVoices[(mvp % kScoredCharacters) * 2 + platform::Rand() % 2]);
+    g_advScene.voice.SetName(mv::kVoices[(mvp % kScoredCharacters) * 2 + platform::Rand() % 2]);
     g_advScene.se.Load(mv::kSe);
     frame = 0;
 }
@@ -155,7 +155,7 @@ int CMvpStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMvpStage::Update() {
     if (frame == 0) g_advScene.se.Play();
     if (frame < mv::kSlideFrames && cutIn.TileCount() > 0) cutInSprite.SetPosXY(mv::kCutInX, mv::CutInY(frame));
-    if (frame == mv::kSlideFrames && ranking.mvp >= 0) {
+    if (frame == mv::kSlideFrames) {
         if (title.image.HasPixels()) title.sprite.Show(TRUE);
         g_advScene.voice.Play(TRUE);
     }

@@ -18,7 +18,7 @@ struct MvpRanking {
     int32_t scores[kScoredCharacters][kGrowthStats];  // growth / 100, at most 99
     int32_t order[kScoredCharacters];                 // those who took part, best total first
     int32_t count = 0;
-    int32_t mvp = -1;  // -1 when nobody took part
+    int32_t mvp = 0;  // the first character when nobody took part
 };
 MvpRanking RankMvp(const MvpScore scores[kScoredCharacters]);
 // Adds one character's scores to her base stats, each at most 899.

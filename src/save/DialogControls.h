@@ -63,6 +63,7 @@ private:
     std::map<int, Control> controls_;
 };
 
-// The number an edit holds: its text as a decimal int32 (spaces around it
-// and a sign allowed); 0 for any other text, as an empty field gives.
+// The number an edit holds, read as atoi reads it: spaces, a sign, then the
+// leading decimal digits ("12abc" is 12, "abc" and "" are 0); beyond int32
+// it is INT32_MAX or INT32_MIN.
 int32_t FieldNumber(std::string_view text);

@@ -8,7 +8,7 @@
 #include "game/GameSystem.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "script/ScriptHost.h"
+#include "screens/TitleReturn.h"
 #include "sound/SoundChannels.h"
 #include "stage/StageManager.h"
 
@@ -148,9 +148,7 @@ void CConfigStage::Resume(int closedStageId, const StageArgs*) {
             // The Reset deletes this screen without leaving it: the test
             // sounds stop here, or they would go on over the title.
             StopTests();
-            g_stageManager.SetStage(kStageTitle, STAGE_RESET);
-            g_scriptHost.Clear();
-            g_advScene.Reset();
+            ResetToTitle();
             g_game.config[CFG_AUTO] = 0;
             g_game.config[CFG_SKIP] = 0;
         }

@@ -1,12 +1,11 @@
 #include "screens/GameOverStage.h"
 
-#include "adv/AdvScene.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "script/ScriptHost.h"
+#include "screens/TitleReturn.h"
 #include "stage/StageData.h"
 #include "stage/StageManager.h"
 
@@ -14,9 +13,12 @@ namespace {
 
 constexpr int kAnchor = 8;
 
+// Shown at once: the dimming reaches the screen before the question opens
+// over it, and the picture before the first frame that follows.
 void Fade() {
     PresentRequest r = Crossfade(5);
     g_game.SetPresent(&r, TRUE);
+    g_game.Present();
 }
 
 }  // namespace
@@ -53,10 +55,8 @@ void CGameOverStage::ShowPicture() {
 }
 
 void CGameOverStage::GoToTitle() {
-    g_stageManager.SetStage(kStageTitle, STAGE_RESET);
-    g_scriptHost.Clear();
     // The scene's reset also closes the battle and empties its pool.
-    g_advScene.Reset();
+    ResetToTitle();
     g_game.config[CFG_AUTO] = 0;
     g_game.config[CFG_SKIP] = 0;
 }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Window.h"
-#include "script/ScriptHost.h"
+#include "screens/TitleReturn.h"
 #include "stage/StageManager.h"
 
 namespace ms = menu_screen;
@@ -21,13 +20,6 @@ void Ask(const char* question, size_t bytes) {
     g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
-// The entries that lead away from the game (title, a loaded save, the end
-// of a replay) leave the stack to a Reset.
-void BackToTitle() {
-    g_stageManager.SetStage(kStageTitle, STAGE_RESET);
-    g_scriptHost.Clear();
-    g_advScene.Reset();
-}
 
 }  // namespace
 
@@ -139,7 +131,7 @@ void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
         if (quitAsked) {
             platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
         } else {
-            BackToTitle();
+            ResetToTitle();
             g_game.config[CFG_AUTO] = 0;
             g_game.config[CFG_SKIP] = 0;
         }
@@ -161,8 +153,7 @@ void CReplayMenuStage::Choose(int entry) {
         Return();
         break;
     case TITLE:
-        BackToTitle();
-        g_game.replayMode = 0;
+        ResetToTitle();
         break;
     case QUIT: platform::PostMessage(g_game.window, WM_CLOSE, 0, 1); break;
     case END_REPLAY:

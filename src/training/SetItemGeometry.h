@@ -8,6 +8,8 @@
 namespace set_item_screen {
 
 constexpr int kItems = 60;  // equipment items are ids 0..59 of the item table
+// More spare units of one item than anybody owns: the most rows it gets.
+constexpr int kMaxSpareRows = 99;
 constexpr int kRows = 11, kTrack = 266, kScrollArrowSpacing = 300;
 
 // A row of four 250 x 30 looks per item.

@@ -1,5 +1,7 @@
 #include "training/SetItemStage.h"
 
+#include <algorithm>
+
 #include "adv/AdvScene.h"
 #include "stage/StageManager.h"
 
@@ -31,8 +33,10 @@ void ListAvailableItems(const CGameData& tables, const CSaveData& save, int char
         const int64_t spare =
             int64_t{save.GetRegister(ps::kOwnedRegister + i)} - save.GetRegister(ps::kInUseRegister + i);
         const int holder = row->v[si::kHolderColumn];
-        // One row per item, however many the registers say are spare.
-        if (spare > 0 && (holder == -1 || holder == character)) out->push_back(i);
+        if (spare <= 0 || (holder != -1 && holder != character)) continue;
+        // One row per spare unit; counts from a save are capped, so a
+        // corrupt register cannot make the list enormous.
+        out->insert(out->end(), static_cast<size_t>(std::min<int64_t>(spare, si::kMaxSpareRows)), i);
     }
 }
 

@@ -15,8 +15,8 @@
 // The equipment bonus of an item with these two effects (item effect
 // indexes, -1 none): {HP, HP, MP, MP, 0, Mg, Sp, Ar, 0}.
 void EquipmentBonus(int effect1, int effect2, int32_t out[kStatCount]);
-// The items the character may take: each item owned more often than it is
-// in use, once, that she may hold (its holder is -1 or she).
+// The items the character may take: each item she may hold (its holder is
+// -1 or she) once per unit owned beyond those in use.
 void ListAvailableItems(const CGameData& tables, const CSaveData& save, int character, std::vector<int32_t>* out);
 
 class CSetItemStage : public CPartyListStage {

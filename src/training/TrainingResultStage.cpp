@@ -40,12 +40,10 @@ void CTrainingResultStage::DrawTotals() {
     for (int g = 0; g < ts::kGirls; ++g) {
         CScreenWidget& w = panels[g];
         if (!w.image.HasPixels()) continue;
-        CAlphaPlane* plane = w.plane.Bytes() ? &w.plane : nullptr;
         for (int row = 0; row < 6; ++row) {
             // The strip has no minus sign: a loss over the week shows as 0.
             const int value = std::clamp(g_game.saveData.trainingTotals[g][rs::kShownStat[row]], 0, rs::kShownMax);
-            DrawNumberToImage(&w.image, plane, &digits.image, mask, rs::kNumberX, rs::NumberY(row), value, 3,
-                              rs::kAdvance);
+            DrawNumber(&w.image, rs::kNumberX, rs::NumberY(row), value, 3, rs::kAdvance, &digits.image, mask);
         }
         w.sprite.Invalidate();
     }

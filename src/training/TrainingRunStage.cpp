@@ -217,15 +217,15 @@ void CTrainingRunStage::DrawGainPanels() {
         for (int stat = 0; stat < STAT_ST; ++stat) next[stat] = std::min(next[stat], 899);
         int32_t shown[kStatCount];
         AddStats(shown, next, c.equipmentBonus);
-        CAlphaPlane* plane = w.plane.Bytes() ? &w.plane : nullptr;
+        // Every strip is blended by the first strip's alpha.
         CAlphaPlane* mask = digits[0].plane.Bytes() ? &digits[0].plane : nullptr;
         for (int row = 0; row < 7; ++row) {
             const int gain = gains[g][kShown[row]];
             const bool fatigue = kShown[row] == STAT_ST;
             const int strip = gain == 0 ? 0 : (gain > 0) != fatigue ? 1 : 2;
             if (!digits[strip].image.HasPixels()) continue;
-            DrawNumberToImage(&w.image, plane, &digits[strip].image, mask, rn::kGainX, rn::GainY(row),
-                              shown[kShown[row]], 3, rn::kGainAdvance);
+            DrawNumber(&w.image, rn::kGainX, rn::GainY(row), shown[kShown[row]], 3, rn::kGainAdvance, &digits[strip].image,
+                       mask);
         }
         w.sprite.Invalidate();
     }

@@ -101,12 +101,13 @@ void CTrainingSetupStage::RedrawPanels() {
             continue;
         int32_t stats[kStatCount];
         TotalStats(stats, g);
-        CAlphaPlane* plane = w.plane.Bytes() ? &w.plane : nullptr;
+        // Blended into the panel by the digits' own alpha; the panel's plane
+        // stays as cut.
         CAlphaPlane* digitPlane = digits.plane.Bytes() ? &digits.plane : nullptr;
         for (int cell = 0; cell < su::kStatusCells; ++cell)
             for (int row = 0; row < su::kStatusRows; ++row)
-                DrawNumberToImage(&w.image, plane, &digits.image, digitPlane, cell * su::kGirlCellWidth + su::kStatusX,
-                                  su::StatusY(row), stats[su::kStatusStat[row]], 3, su::kDigitWidth);
+                DrawNumber(&w.image, cell * su::kGirlCellWidth + su::kStatusX, su::StatusY(row),
+                           stats[su::kStatusStat[row]], 3, su::kDigitWidth, &digits.image, digitPlane);
         w.sprite.Invalidate();
     }
 }

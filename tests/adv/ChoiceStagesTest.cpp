@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoSceneTest.h"
 #include "adv/AdvScene.h"
 #include "adv/BacklogStage.h"
 #include "adv/CharaSelectStage.h"
@@ -23,31 +24,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The choice, backlog, hidden-window and sweetheart stages over the
 // scenario stage, on the demo data the build makes, frame by frame.
-class ChoiceStagesTest : public ::testing::Test {
+class ChoiceStagesTest : public DemoSceneTest {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "data", fs::path(env.programFolder()) / "data", ec);
-        hwnd = env.OpenWindow();
-        g_game.applicationActive = 1;
-        g_game.Init(hwnd, 800, 600);
-        g_game.saveData.log.clear();
-        g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-        Frame();
-    }
-    void TearDown() override { g_game.Shutdown(); }
-    void Frame() {
-        env.DispatchWaiting();
-        g_game.Frame();
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    int Top() const { return g_stageManager.GetTopStageId(); }
     template <class T>
     T* TopAs() const {
         return dynamic_cast<T*>(g_stageManager.GetTopStage());
@@ -77,9 +60,6 @@ protected:
             g_game.saveData.AddLogEntry(e);
         }
     }
-
-    testing_support::HeadlessEnv env;
-    HWND hwnd = nullptr;
 };
 
 TEST_F(ChoiceStagesTest, ListsKeepEveryEntryAtItsIndex) {
@@ -163,6 +143,18 @@ TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
     g_game.loadReplay = 0;
     EXPECT_EQ(g_advScene.restore.lists[0].size(), 3u);
     EXPECT_EQ(g_advScene.restore.results[0], -1);
+}
+
+// A replayed scene is kept out of the saves: its pick writes no "last
+// choice" that the game could load later.
+TEST_F(ChoiceStagesTest, APickInAReplayWritesNoSave) {
+    g_game.replayMode = 1;
+    Offer({"North", "South", "Stay"});
+    ASSERT_EQ(Top(), kStageChoice);
+    Click(400, 200);
+    EXPECT_EQ(Top(), kStageScenario);
+    EXPECT_EQ(g_advScene.results[0], 1);
+    EXPECT_FALSE(CSaveData::SlotExists(kChoiceSlot));
 }
 
 TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {

@@ -8,6 +8,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleFxPool.h"
 #include "script/CommandRegistry.h"
+#include "screens/DemoScreenTest.h"
 
 namespace {
 
@@ -190,6 +191,26 @@ TEST_F(BattleFxPoolSaveTest, ASaveAndLoadRestoresThePoolAtTheCheckpoint) {
     EXPECT_EQ(SceneCheckpoint(), 1);
     EXPECT_EQ(g_battleFxPool.WriteState(), before);
     EXPECT_TRUE(g_battleFxPool.images[3].sprite.InList());
+}
+
+// Focus lost twice before it comes back (a minimise, then the switch to
+// another window): the sounds paused the first time still resume.
+class BattleFxPoolSoundTest : public DemoScreenTest {};
+
+TEST_F(BattleFxPoolSoundTest, ADoubleDeactivationStillResumesThePausedSounds) {
+    for (int times : {1, 2}) {
+        SCOPED_TRACE(times);
+        CSePlayer& se = g_battleFxPool.ses[0];
+        ASSERT_TRUE(se.Load("SES_0010"));
+        se.SetLoop(TRUE);
+        se.Play();
+        for (int k = 0; k < times; ++k) g_battleFxPool.OnActivate(false);
+        EXPECT_EQ(se.state, PLAYER_PAUSED);
+        g_battleFxPool.OnActivate(true);
+        EXPECT_EQ(se.state, PLAYER_PLAYING);
+        se.Stop();
+        se.Unload();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
@@ -40,7 +41,7 @@ TEST(MvpRankingTest, TheBestTotalLeadsAndTiesKeepCharacterOrder) {
         {{1, 1, 1, 1, 1}, {1, 5, 3, 5, 0}, {1, 3, 2, 0, 4}, 1},
         {{1, 0, 1, 0, 1}, {0, 9, 0, 9, 0}, {0, 2, 4}, 0},  // equal totals: character order
         {{0, 0, 0, 1, 0}, {9, 9, 9, 0, 9}, {3}, 3},        // those who sat out never rank
-        {{0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}, {}, -1},        // nobody took part: no MVP
+        {{0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}, {}, 0},         // nobody took part: the first of the five
     };
     for (const Case& c : cases) {
         MvpScore scores[kScoredCharacters];
@@ -119,16 +120,20 @@ TEST_F(MvpStageTest, TheScreenRanksShowsDropsAndAppliesTheGrowthOnLeaving) {
     EXPECT_EQ(save.GetRegister(202), 1);
 }
 
-TEST_F(MvpStageTest, WithNobodyInTheBattleThereIsNoMvp) {
+// The first of the five stands as the MVP: her background, cut-in, title
+// and voice, and no score panel.
+TEST_F(MvpStageTest, WithNobodyInTheBattleTheFirstCharacterIsShown) {
     CMvpStage* s = Push<CMvpStage>(kStageMvp);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->ranking.mvp, -1);
-    EXPECT_EQ(s->cutIn.TileCount(), 0);
-    EXPECT_FALSE(s->title.image.HasPixels());
-    EXPECT_TRUE(s->background.HasPixels());  // the background without an MVP
+    EXPECT_EQ(s->ranking.mvp, 0);
+    EXPECT_EQ(s->ranking.count, 0);
+    EXPECT_GT(s->cutIn.TileCount(), 0);
+    EXPECT_TRUE(s->title.image.HasPixels());
+    EXPECT_TRUE(s->background.HasPixels());  // "mvpbg1.bmp"
     for (int k = 0; k < kScoredCharacters; ++k) EXPECT_FALSE(s->panels[k].sprite.visible) << k;
     for (int i = 0; i < 40; ++i) Frame();
-    EXPECT_FALSE(g_advScene.voice.IsPlaying());
+    EXPECT_TRUE(s->title.sprite.visible);
+    EXPECT_EQ(std::string(g_advScene.voice.name).substr(0, 3), "VSA");
     Click(POINT{400, 300}, true);
     EXPECT_NE(Top(), kStageMvp);
 }

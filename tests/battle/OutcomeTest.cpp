@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "BattleTestUtil.h"
 #include "battle/BattleCommands.h"
 #include "battle/BattleOutcome.h"
+#include "platform/DebugOutput.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -327,6 +329,31 @@ TEST_F(Outcome, CriticalRollsByTheHeldItem) {
     }
 }
 
+// The stage is the command's number from its family's first, past the
+// family too, as long as it plays a battle action (not a pair attack, not
+// past the normal attack).
+TEST_F(Outcome, ScriptEffectNumbersReachEveryBattleActionStage) {
+    g_game.tables.magic.resize(130);
+    struct Case {
+        int rowBase, n, stage;  // 0: nothing pushed
+    } const cases[] = {
+        {0, 36, 82},   {0, 37, 0},    {0, 42, 88},  // magic; 83..87 are pair attacks
+        {60, 4, 92},   {60, 5, 93},   {60, 8, 96},  {60, 32, 120}, {60, 33, 0},
+        {100, 22, 119}, {100, 23, 120}, {100, 24, 0}, {100, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rowBase << " + " << c.n);
+        g_stageManager.Reset();
+        RequestBattleAction(CellPos{0, 1, 0}, CellPos{1, 2, 2}, c.n, c.rowBase);
+        if (c.stage == 0) {
+            EXPECT_FALSE(g_stageManager.HasPendingRequest());
+            continue;
+        }
+        EXPECT_EQ(g_stageManager.PendingRequest().id, c.stage);
+    }
+    g_stageManager.Reset();
+}
+
 TEST_F(Outcome, ScriptRequestsPushTheirStages) {
     // "BattleCallMagic" 5 pushes stage 51 whatever row 5's effect index.
     g_game.tables.magic[5].v[MV_EFFECT] = 20;
@@ -339,13 +366,14 @@ TEST_F(Outcome, ScriptRequestsPushTheirStages) {
     EXPECT_EQ(a->targets[6], 100);  // a row of three at the last column: columns 0..2
     EXPECT_EQ(a->targets[8], 100);
     EXPECT_EQ(a->caster.column, 1);
-    // A number past the family pushes nothing.
     g_stageManager.Reset();
-    RequestBattleAction(CellPos{0, 1, 0}, CellPos{1, 2, 2}, 5, 60);
-    EXPECT_FALSE(g_stageManager.HasPendingRequest());
     const int values[9] = {30, 0, -1, -1, -1, -1, -1, -1, -1};
-    RequestBattleResult(0, values);  // no battle is open: nothing
+    std::string traced;
+    platform::SetDebugOutputSink([&](std::string_view t) { traced += t; });
+    RequestBattleResult(0, values);  // no battle is open: nothing but a trace
+    platform::SetDebugOutputSink({});
     EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    EXPECT_NE(traced.find("BattleSetDamage // no battle is open"), std::string::npos);
     g_battle.open = 1;
     RequestBattleResult(0, values);
     ASSERT_EQ(g_stageManager.PendingRequest().id, 122);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "save/CharacterParamDialog.h"
 #include "save/FlagEditDialog.h"
@@ -14,7 +15,7 @@ namespace {
 
 using Dialog = CCharacterParamDialog;
 
-TEST(FieldNumber, IsTheWholeTextAsANumberOrZero) {
+TEST(FieldNumber, IsTheLeadingNumberAsAtoiReadsIt) {
     struct Case {
         const char* text;
         int32_t value;
@@ -25,14 +26,16 @@ TEST(FieldNumber, IsTheWholeTextAsANumberOrZero) {
         {"+5", 5},
         {"", 0},
         {"abc", 0},
-        {"12abc", 0},
-        {"1 2", 0},
+        {"12abc", 12},
+        {"1 2", 1},
         {"+-5", 0},
         {"-", 0},
-        {"99999999999", 0},
+        {"99999999999", INT_MAX},
         {"2147483647", INT_MAX},
         {"-2147483648", INT_MIN},
         {"0x10", 0},
+        {"-99999999999", INT_MIN},
+        {"\t+8px", 8},
         {"007", 7},
     };
     for (const Case& c : cases) EXPECT_EQ(FieldNumber(c.text), c.value) << '"' << c.text << '"';
@@ -66,7 +69,7 @@ TEST_F(CharacterParamDialogTest, EachStatFieldWritesItsStatsOfTheCurrentCharacte
         {2, "5", STAT_AP, STAT_AP, 5},         {3, "6", STAT_MG, STAT_MG, 6},
         {4, "-8", STAT_SP, STAT_SP, -8},       {5, "9", STAT_AR, STAT_AR, 9},
         {6, "10", STAT_ST, STAT_ST, 10},       {0, "lots", STAT_HP, STAT_HP_MAX, 0},
-        {1, "12abc", STAT_MP, STAT_MP_MAX, 0},
+        {1, "12abc", STAT_MP, STAT_MP_MAX, 12},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -234,9 +237,9 @@ TEST(RegisterEditDialog, FieldsShowAndWriteTheirPagesRegisters) {
 
     ASSERT_TRUE(dialog.Open(10));
     EXPECT_EQ(dialog.Text(CRegisterEditDialog::kFirstEdit), "77");
-    for (const char* text : {"not a number", "7 apples"}) {
+    for (auto [text, value] : {std::pair{"not a number", 0}, std::pair{"7 apples", 7}}) {
         ASSERT_TRUE(dialog.Type(CRegisterEditDialog::kFirstEdit, text));
-        EXPECT_EQ(data.GetRegister(1000), 0) << text;
+        EXPECT_EQ(data.GetRegister(1000), value) << text;
     }
     ASSERT_TRUE(dialog.Type(CRegisterEditDialog::kFirstEdit + 1, "-300"));
     EXPECT_EQ(data.GetRegister(1001), -300);

@@ -262,10 +262,12 @@ TEST_F(ConfigStageTest, QuestionsNoKeepsTheScreenYesGoesToTheTitleOrQuits) {
     ASSERT_EQ(Top(), kStageDialogue);
     Click(kNo);
     EXPECT_EQ(Top(), kStageConfig);
+    g_game.replayMode = 1;  // opened from the replay menu
     Click(Middle(s->buttons[cs::BUTTON_TITLE]));
     Click(kYes);
     EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.config[CFG_AUTO], 0);
+    EXPECT_EQ(g_game.replayMode, 0);  // the replay ends with the game
     // The test music does not go on over the title.
     EXPECT_EQ(g_soundChannels.bgmA.state, PLAYER_EMPTY);
     EXPECT_TRUE(platform::IsWindow(hwnd));

@@ -5,6 +5,8 @@
 
 #include "DemoScreenTest.h"
 #include "game/SaveData.h"
+#include "gfx/SpriteLayer.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/Clock.h"
 #include "screens/GameOverStage.h"
 
@@ -33,6 +35,33 @@ protected:
     }
     std::string SlotPath() const { return env.programFolder() + "/save/savedata112.dat"; }
 };
+
+// The dimming reaches the screen as the stage enters, before the question
+// opens; the picture as the "no" closes it, before the next frame.
+TEST_F(GameOverTest, TheDimmingAndThePictureAreShownAtOnce) {
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    Frame();
+    g_screenLayer.ClearBackground(RGB(200, 200, 200));
+    g_screenLayer.Invalidate(nullptr);
+    g_game.Present();
+    const auto shown = [&] { return env.backend->screen[300 * 800 + 700] & 0x00FFFFFF; };
+    ASSERT_EQ(shown(), 0x00C8C8C8u);
+    g_stageManager.SetStage(kStageGameOver, STAGE_PUSH, 0);
+    g_stageManager.Update();  // the Enter, no frame's present
+    EXPECT_LT(shown() & 0xFF, 0x70u);
+    EXPECT_GT(shown() & 0xFF, 0x58u);  // half of 200
+    Frame();
+    ASSERT_EQ(Top(), kStageDialogue);
+    auto* stage = dynamic_cast<CGameOverStage*>(g_stageManager.StageAt(0 + 1));
+    ASSERT_NE(stage, nullptr);
+    ReportClick(kNo);
+    Frame();                  // the answer
+    g_stageManager.Update();  // the Resume
+    ASSERT_EQ(Top(), kStageGameOver);
+    COLORREF picture = 0;  // 0x00BBGGRR, the screen 0x00RRGGBB
+    ASSERT_TRUE(stage->image.GetPixel(700, 300, &picture));
+    EXPECT_EQ(shown(), (GetRValue(picture) << 16) | (GetGValue(picture) << 8) | GetBValue(picture));
+}
 
 TEST_F(GameOverTest, YesWithTheBeforeBattleSaveReplaysTheScenario) {
     g_game.saveData.SetFlag(300, TRUE);
@@ -65,8 +94,10 @@ TEST_F(GameOverTest, YesWithoutALoadableSaveShowsThePictureThenTheTitle) {
     }
 }
 
+// The game is left, a replay among it: the next game is an ordinary one.
 TEST_F(GameOverTest, NoShowsThePictureAndTheTitleTenSecondsLater) {
     g_game.config[CFG_SKIP] = 1;
+    g_game.replayMode = 1;
     CGameOverStage* stage = Open();
     ASSERT_NE(stage, nullptr);
     Click(kNo);
@@ -76,13 +107,16 @@ TEST_F(GameOverTest, NoShowsThePictureAndTheTitleTenSecondsLater) {
     COLORREF centre = 0;
     ASSERT_TRUE(stage->image.GetPixel(400, 300, &centre));
     EXPECT_NE(centre & 0x00FFFFFF, 0u);  // the picture, not the black of the dimming
-    platform::AdvanceManualClock(game_over::kPictureMs);
+    // Ten seconds from the moment the picture was shown.
+    platform::AdvanceManualClock(game_over::kPictureMs - (platform::ClockMs() - stage->shownAt));
     Frame();
     EXPECT_EQ(Top(), kStageGameOver);
     platform::AdvanceManualClock(1);
     Frame();
+    Frame();  // the title asked for opens
     EXPECT_EQ(Top(), kStageTitle);
     EXPECT_EQ(g_game.config[CFG_SKIP], 0);
+    EXPECT_EQ(g_game.replayMode, 0);
 }
 
 }  // namespace

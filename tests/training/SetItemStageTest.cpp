@@ -8,11 +8,13 @@
 
 #include "TrainingScreenTest.h"
 #include "battle/Battle.h"
+#include "training/SetItemGeometry.h"
 #include "training/SetItemStage.h"
 
 namespace {
 
 namespace ps = party_screen;
+namespace si = set_item_screen;
 using Block = std::array<int32_t, kStatCount>;
 
 TEST(EquipmentBonusTest, BothEffectsAddUpIntoTheBlock) {
@@ -38,27 +40,33 @@ TEST(EquipmentBonusTest, BothEffectsAddUpIntoTheBlock) {
     }
 }
 
-TEST(EquipmentBonusTest, EachSpareItemIsOfferedOnceToThoseWhoMayHoldIt) {
+TEST(EquipmentBonusTest, EachSpareUnitIsARowForThoseWhoMayHoldIt) {
     CGameData tables;
     tables.items.assign(60, ItemRow{{0, -1, 0, -1, -1}});
     tables.items[4].v[1] = 2;  // character 2's alone
     CSaveData save;
     save.SetRegister(200 + 1, 3);
-    save.SetRegister(300 + 1, 1);  // two spare: one row
+    save.SetRegister(300 + 1, 1);  // two spare: two rows
     save.SetRegister(200 + 2, 1);
     save.SetRegister(300 + 2, 1);  // none spare
     save.SetRegister(200 + 3, INT_MAX);
-    save.SetRegister(300 + 3, INT_MIN);  // a count no list could hold: still one row
+    save.SetRegister(300 + 3, INT_MIN);  // a count no list could hold: the most rows an item gets
     save.SetRegister(200 + 4, 1);
     save.SetRegister(200 + 59, 2);
+    const auto rows = [](std::vector<int32_t> head, bool withItem4, bool with59) {
+        head.insert(head.end(), si::kMaxSpareRows, 3);
+        if (withItem4) head.push_back(4);
+        if (with59) head.insert(head.end(), {59, 59});
+        return head;
+    };
     std::vector<int32_t> list;
     ListAvailableItems(tables, save, 0, &list);
-    EXPECT_EQ(list, (std::vector<int32_t>{1, 3, 59}));
+    EXPECT_EQ(list, rows({1, 1}, false, true));
     ListAvailableItems(tables, save, 2, &list);
-    EXPECT_EQ(list, (std::vector<int32_t>{1, 3, 4, 59}));
+    EXPECT_EQ(list, rows({1, 1}, true, true));
     tables.items.resize(10);  // items past the table are not offered
     ListAvailableItems(tables, save, 2, &list);
-    EXPECT_EQ(list, (std::vector<int32_t>{1, 3, 4}));
+    EXPECT_EQ(list, rows({1, 1}, true, false));
 }
 
 class SetItemStageTest : public TrainingScreenTest {
@@ -86,14 +94,14 @@ TEST_F(SetItemStageTest, EquippingReturnsTheHeldItemFirstAndSetsTheBonus) {
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->preparation);
     EXPECT_FALSE(s->screen.tabs[0].widget.image.HasPixels());  // no tabs from the training setup
-    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{0, 1, 1, 2}));  // item 1 is owned twice
     EXPECT_FALSE(s->held.enabled);
     ClickControl(s->rows.button[0]);  // item 0: HP50, Sp50
     CSaveData& save = g_game.saveData;
     EXPECT_EQ(save.characters[0].equippedItem, 0);
     EXPECT_EQ(save.GetRegister(300), 1);
     EXPECT_EQ(BonusOf(0), (Block{50, 50, 0, 0, 0, 0, 50, 0, 0}));
-    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{1, 1, 2}));
     EXPECT_TRUE(s->held.enabled);
     EXPECT_TRUE(s->held.widget.sprite.visible);
     ClickControl(s->rows.button[0]);  // item 1 (MP50): item 0 goes back first
@@ -101,7 +109,7 @@ TEST_F(SetItemStageTest, EquippingReturnsTheHeldItemFirstAndSetsTheBonus) {
     EXPECT_EQ(save.GetRegister(300), 0);
     EXPECT_EQ(save.GetRegister(301), 1);
     EXPECT_EQ(BonusOf(0), (Block{0, 0, 50, 50, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{0, 1, 2}));  // one of item 1 is still spare
+    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{0, 1, 2}));  // one of item 1 is in use, one spare
     ClickControl(s->held);
     EXPECT_EQ(save.characters[0].equippedItem, -1);
     EXPECT_EQ(save.GetRegister(301), 0);
@@ -115,7 +123,7 @@ TEST_F(SetItemStageTest, FromTheTrainingSetupTheGirlsCycleAndARightClickCloses) 
     EXPECT_EQ(s->member, 0);
     ClickControl(s->screen.arrows[1]);
     EXPECT_EQ(s->member, 2);                                   // girl 1 is away
-    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{1, 2}));  // item 0 is character 0's
+    EXPECT_EQ(s->list.entries, (std::vector<int32_t>{1, 1, 2}));  // item 0 is character 0's
     for (int i = 0; i < 20; ++i) Frame();                      // the portrait's slide
     EXPECT_EQ(s->screen.portraitSprite.dest.left, ps::kPortraitPos.x);
     EXPECT_EQ(g_game.frameTime, 16);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "TrainingScreenTest.h"
 #include "adv/AdvScene.h"
@@ -22,6 +23,8 @@ namespace {
 
 namespace ts = training_screen;
 namespace su = training_screen::setup;
+namespace rn = training_screen::run;
+namespace rs = training_screen::result;
 
 constexpr int32_t kBase[8] = {100, 100, 50, 50, 10, 20, 30, 40};
 
@@ -272,6 +275,83 @@ TEST_F(TrainingWeekTest, OddLayoutShowsNobody) {
 std::vector<uint32_t> ResultPanel(CTrainingResultStage* r) {
     const CCellImage& panel = r->panels[0].image;
     return std::vector<uint32_t>(panel.Pixels(), panel.Pixels() + panel.PixelCount());
+}
+
+// The first digit of `value` (right-aligned in three places of `advance`
+// from x; the value has at least two digits) is blended into the panel by the strip's plane: each pixel is
+// the panel's own under the digit by the digit's alpha, and the panel's
+// plane is left as it was. A colour-key copy would put the digit's edge
+// pixels in whole.
+void ExpectFirstDigitBlended(const CScreenWidget& panel, const CScreenWidget& base, const CScreenWidget& strip,
+                             const CAlphaPlane& mask, int x, int y, int value, int advance) {
+    const std::string text = std::to_string(value);
+    x += advance * (3 - static_cast<int>(text.size()));
+    RECT cell;
+    ASSERT_TRUE(strip.image.GetCellRect(text[0] - '0', &cell));
+    int partial = 0;
+    for (int j = 0; j < cell.bottom - cell.top; ++j) {
+        // Up to the next digit, which is drawn over the rest of the cell.
+        for (int i = 0; i < std::min<int>(cell.right - cell.left, advance); ++i) {
+            const int a = mask.Get(cell.left + i, cell.top + j);
+            COLORREF d = 0, b = 0, p = 0;
+            ASSERT_TRUE(strip.image.GetPixel(cell.left + i, cell.top + j, &d));
+            ASSERT_TRUE(base.image.GetPixel(x + i, y + j, &b));
+            ASSERT_TRUE(panel.image.GetPixel(x + i, y + j, &p));
+            if (a > 0 && a < 255 && (d & 0xFFFFFF) != (b & 0xFFFFFF)) ++partial;
+            for (int shift : {0, 8, 16}) {
+                const int dc = (d >> shift) & 0xFF, bc = (b >> shift) & 0xFF, pc = (p >> shift) & 0xFF;
+                // The blend of the drawing code: weights of 255 in 256ths.
+                const int blended = a == 0 ? bc : a == 255 ? dc : (dc * a + bc * (255 - a)) >> 8;
+                EXPECT_NEAR(pc, blended, 1) << i << "," << j << " alpha " << a;
+            }
+            EXPECT_EQ(panel.plane.Get(x + i, y + j), base.plane.Get(x + i, y + j)) << i << "," << j;
+        }
+    }
+    EXPECT_GT(partial, 0);  // the digit has soft edges to tell the two apart
+}
+
+TEST_F(TrainingWeekTest, NumbersAreBlendedByTheirAlphaOnEveryScreen) {
+    Present({0});
+    SetGirl(0, 0, -1);
+    int32_t* totals = g_game.saveData.trainingTotals[0];
+    std::fill(totals, totals + kStatCount, 0);
+    totals[STAT_HP] = 47;
+    {
+        SCOPED_TRACE("setup");
+        auto* s = Push<CTrainingSetupStage>(kStageTrainingSetup, 0);
+        ASSERT_NE(s, nullptr);
+        ExpectFirstDigitBlended(s->girls[0].widget, s->girlBase[0], s->digits, s->digits.plane, su::kStatusX,
+                                su::StatusY(0), kBase[STAT_HP], su::kDigitWidth);
+    }
+    {
+        SCOPED_TRACE("result");
+        auto* r = Push<CTrainingResultStage>(kStageTrainingResult, 0);
+        ASSERT_NE(r, nullptr);
+        CScreenAtlas atlas;
+        CScreenWidget base;
+        ASSERT_TRUE(atlas.Load(rs::kSheet));
+        ASSERT_TRUE(base.Cut(&atlas, rs::PanelSource(0), 2, 0, 0));
+        ExpectFirstDigitBlended(r->panels[0], base, r->digits, r->digits.plane, rs::kNumberX, rs::NumberY(0), 47,
+                                rs::kAdvance);
+    }
+    {
+        SCOPED_TRACE("run");
+        Schedule(0, 0, 0);
+        auto* run = Push<CTrainingRunStage>(kStageTrainingRun, 0);
+        ASSERT_NE(run, nullptr);
+        Click(POINT{400, 300});
+        ASSERT_EQ(run->step, rn::kSummaryStep);
+        CScreenAtlas atlas;
+        CScreenWidget base;
+        ASSERT_TRUE(atlas.Load(rn::kSheet));
+        ASSERT_TRUE(base.Cut(&atlas, rn::PanelSource(0), 1, 0, 0));
+        const int gain = run->gains[0][STAT_HP];
+        const int strip = gain == 0 ? 0 : gain > 0 ? 1 : 2;
+        const CharacterRecord& c = g_game.saveData.characters[0];
+        const int shown = std::min(std::max(0, c.baseStats[STAT_HP] + gain), 899) + c.equipmentBonus[STAT_HP];
+        ExpectFirstDigitBlended(run->panels[0], base, run->digits[strip], run->digits[0].plane, rn::kGainX,
+                                rn::GainY(0), shown, rn::kGainAdvance);
+    }
 }
 
 TEST_F(TrainingWeekTest, ResultShowsAtMost99AndNoLoss) {

@@ -180,9 +180,9 @@ void DrawMvp(DemoSink& sink) {
     }
     Whole(p, m, mv::kCaption, 0x00403030, "DROPPED ITEMS");
     AddMasked(sink, mv::kSheet, p, m);
-    for (int b = 0; b < mv::kBackgrounds; ++b) {
+    for (int b = 1; b <= mv::kCharacters; ++b) {
         Picture bg(800, 600, 0x00181828 + 0x00080400 * static_cast<uint32_t>(b));
-        DrawLabel(bg, 480, 20, 24, b == 0 ? "mvpbg0 (no MVP)" : "mvpbg" + std::to_string(b), 0x00FFFFFF);
+        DrawLabel(bg, 480, 20, 24, "mvpbg" + std::to_string(b), 0x00FFFFFF);
         char path[64];
         std::snprintf(path, sizeof path, mv::kBackgroundFormat, b);
         sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(bg));
