@@ -1,5 +1,7 @@
 #include "battlefx/EffectStage51.h"
 
+#include "battlefx/CutInHelpers.h"
+
 namespace {
 
 constexpr int kHaloFrom[2] = {5, 21};
@@ -40,9 +42,12 @@ bool CEffectStage51::Impact(int n) {
     std::span<Run> orb = TrackRuns(kOrb), beam = TrackRuns(kBeam);
     if (orb.empty() || beam.empty()) return true;
     Run &a = orb[0], &g = beam[0];
+    // The halos turn from their start on; they are shown once, at their
+    // start, so that once the flash fades they stay hidden.
     for (Run& h : TrackRuns(kHalos)) {
         const int d = n - kHaloFrom[h.index % 2];
-        if (d >= 0) ShowTile(h, Wrap(d, h.count));
+        if (d == 0) ShowTile(h, 0);
+        else if (d > 0) cutin::SetTileIn(*h.sprite, Wrap(d, h.count));
     }
     const int f = n - from_;
     auto next = [&] {

@@ -698,6 +698,42 @@ TEST_F(MonsterSkills, TheQuakeLiftsOnlyACopyInUse) {
     s->Leave();
 }
 
+// Stage 111's last sound comes on the frame the recover begins (70, with
+// the quake's sound silent so that no frame is held).
+TEST_F(MonsterSkills, TheQuakesLastSoundComesOnFrame70) {
+    std::filesystem::remove(env.folder.File("data/audio/se/SEB_0112.ogg"));
+    ClearDecodedSoundCache();
+    auto s = Start(111, OnCell6());
+    for (int n = 1; n <= 69; ++n) {
+        Next(*s);
+        ASSERT_FALSE(Playing(4)) << n;
+    }
+    EXPECT_EQ(s->state, EFFECT_IMPACT);
+    Next(*s);  // 70
+    EXPECT_TRUE(Playing(4));
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// Stage 106: an A sprite's second sound comes on its frame 26 only while
+// the sprite still runs; a sheet that ends sooner leaves it silent.
+TEST_F(MonsterSkills, TheSecondSoundOfABurstOnlyWhileItRuns) {
+    struct Case {
+        int tiles;
+        bool second;
+    };
+    for (const Case c : {Case{26, false}, Case{27, true}}) {
+        WriteSheet("EFE04_000", c.tiles);
+        fx::ClearSheetCache();
+        auto s = Start(106, OnCell6());  // sprite 0 starts on frame 0
+        for (int n = 1; n < 26; ++n) Next(*s);
+        EXPECT_FALSE(Playing(12)) << c.tiles;
+        Next(*s);  // 26
+        EXPECT_EQ(Playing(12), c.second) << c.tiles;
+        s->Leave();
+    }
+}
+
 // Stage 100's storm: the bolt runs six tiles at pace 2, the storm's frame
 // 1 follows; the rain starts on its frame 20, the last wave on 80 plus
 // its index, and the recover twenty frames after that wave has passed.
@@ -820,6 +856,35 @@ TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
     EXPECT_EQ(widest, 1920);
     EXPECT_EQ(level, 238 - 16 * 15);
     EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// The light spell's two halos are hidden with the orb when the flash
+// starts to fade and stay hidden through the fade.
+TEST_F(MonsterSkills, TheHalosStayHiddenWhileTheFlashFades) {
+    auto s = Start(51, OnCell6());
+    const CSprite& flash = static_cast<const CEffectStage51&>(*s).FlashImage().Sprite();
+    const CSprite* halos[2] = {&SpriteOf(*s, 1), &SpriteOf(*s, 2)};
+    bool shown[2] = {}, hidden[2] = {};
+    int fading = 0, n = 0;
+    while (s->state == EFFECT_IMPACT && n++ < 1000) {
+        Next(*s);
+        for (int k = 0; k < 2; ++k) {
+            if (halos[k]->visible) {
+                EXPECT_FALSE(hidden[k]) << "halo " << k << " shown again on frame " << n;
+                shown[k] = true;
+            } else if (shown[k]) {
+                hidden[k] = true;
+            }
+        }
+        if (flash.visible && flash.style.param0 <= 238 && (flash.style.param0 - 238) % 16 == 0 &&
+            !SpriteOf(*s, 0).visible) {
+            ++fading;
+            EXPECT_FALSE(halos[0]->visible || halos[1]->visible) << n;
+        }
+    }
+    EXPECT_TRUE(shown[0] && shown[1]);
+    EXPECT_EQ(fading, 16);
     s->Leave();
 }
 
