@@ -67,20 +67,13 @@ void DrawBtl1(DemoSink& sink) {
             const uint32_t colour = p0 == PIECE_HEAL_DIGITS     ? 0x0060FF60
                                     : p0 == PIECE_DAMAGE_DIGITS ? 0x00FF6040
                                                                 : 0x00FFFFFF;
-            if (piece.cellH < 10) {
-                // Too small for the face: bars of the digit's height instead,
-                // and the slash as a diagonal.
-                for (int d = 0; d < 11; ++d) {
-                    const int x = r.left + d * piece.cellW;
-                    if (d == 10) {
-                        for (int y = 0; y < piece.cellH; ++y)
-                            p.At(x + piece.cellW - 1 - y, r.top + y) = colour,
-                                                                  m.At(x + piece.cellW - 1 - y, r.top + y) = 255;
-                    } else {
-                        p.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, colour);
-                        m.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, 255);
-                    }
-                }
+            if (p0 == PIECE_SMALL_DIGITS) {
+                // The face at its own size, two columns apart at the
+                // numbers' 7-pixel advance.
+                FaceDigits(p, m, r, piece.cellW, piece.cellH, kFaceW, colour);
+            } else if (p0 == PIECE_BIG_DIGITS) {
+                // The turn counter's digits fill their 46-pixel advance.
+                FaceDigits(p, m, r, piece.cellW, piece.cellH, kBigDigitAdvance - 2, colour);
             } else {
                 Digits(p, m, r, piece.cellW, piece.cellH, colour);
             }
@@ -97,13 +90,25 @@ void DrawBtl1(DemoSink& sink) {
     sink.Add(base + ".wm2", kData00, PACK_LZSS, EncodeWm2(m));
 }
 
-// A tile sheet of framed named tiles, opaque.
-std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
+// A tile sheet of framed named tiles, opaque over `drawn(n)` (w x h from
+// the tile's top-left; the whole tile when none) and clear beyond it.
+struct Size {
+    int w, h;
+};
+template <class Drawn>
+std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix,
+                                Drawn drawn) {
     Picture sheet(tileW * count, tileH, 0);
     Mask m(tileW * count, tileH, 0);
-    for (int n = 0; n < count; ++n) DrawPanel(sheet, &m, n * tileW, 0, tileW, tileH, fill, prefix + std::to_string(n));
+    for (int n = 0; n < count; ++n) {
+        const Size s = drawn(n);
+        DrawPanel(sheet, &m, n * tileW, 0, s.w, s.h, fill, prefix + std::to_string(n));
+    }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, tileW, tileH);
+}
+std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
+    return NamedTiles(tileW, tileH, count, fill, prefix, [&](int) { return Size{tileW, tileH}; });
 }
 
 // A unit sheet: 48 frames (12 patterns of four) of a figure standing on the
@@ -138,6 +143,9 @@ constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268,
                                          {4, 268, 215}, {5, 268, 215},  {13, 350, 348}, {14, 350, 348},
                                          {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
+// The large enemy's set, and the first enemy set (tile 0 of the enemy sheets).
+constexpr int kLargeEnemySet = 40, kEnemySetBase = 13;
+static_assert(kUnitSheets[8].set == kLargeEnemySet && kUnitSheets[8].tileW == kUnitTileWidths[2]);
 
 // An enemy line of the table (61 fields).
 // Mg and Sp are both `power`.
@@ -163,9 +171,16 @@ DEMODATA_GENERATOR(BattleSheets) {
                                                              0x00503060};
     static constexpr int kSheetTiles[kHudSheetCount] = {13, 40, 53, 13, 40};
     static constexpr const char* kSheetNames[kHudSheetCount] = {"face ", "enemy ", "", "", "e"};
-    for (int k = 0; k < kHudSheetCount; ++k)
-        sink.Add(kHudSheets[k].path, kData00, PACK_LZSS,
-                 NamedTiles(kHudSheets[k].tileW, kHudSheets[k].tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k]));
+    for (int k = 0; k < kHudSheetCount; ++k) {
+        const HudSheet& h = kHudSheets[k];
+        // An enemy's unit panel fills the ordinary panel's corner of its
+        // tile, the large enemy's the whole tile.
+        auto drawn = [&](int n) {
+            const bool corner = k == SHEET_ENEMY_PANEL && n + kEnemySetBase != kLargeEnemySet;
+            return corner ? Size{kUnitPanelW, kUnitPanelH} : Size{h.tileW, h.tileH};
+        };
+        sink.Add(h.path, kData00, PACK_LZSS, NamedTiles(h.tileW, h.tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k], drawn));
+    }
     sink.Add(kBarrierSheet, kData00, PACK_LZSS, NamedTiles(270, 180, 1, 0x00206080, "barrier"));
     return true;
 }
