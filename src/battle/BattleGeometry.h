@@ -75,6 +75,12 @@ enum HudSheetIndex {
 // panel. An ordinary enemy's picture fills only the tile's top-left
 // kUnitPanelW x kUnitPanelH.
 constexpr int kUnitPanelW = 128, kUnitPanelH = 52;
+// Unit panels stand kUnitPanelStepX apart along a row (a row further back
+// moves kUnitPanelRowShiftX left and kUnitPanelStepY down), so the next
+// panel covers the last columns of one: a panel's picture leaves its first
+// kUnitPanelPictureLeft columns clear for the numbers of the one before.
+constexpr int kUnitPanelStepX = 112, kUnitPanelRowShiftX = 20, kUnitPanelStepY = 60;
+constexpr int kUnitPanelPictureLeft = kUnitPanelW - kUnitPanelStepX;
 constexpr int kLargePanelW = 236, kLargePanelH = 196;
 inline constexpr HudSheet kHudSheets[kHudSheetCount] = {
     {"data\\btl\\btl5.til", 120, 105},

@@ -270,7 +270,7 @@ void CBattle::ShowGauges(bool show) {
         const int c = cell % 3, r = cell / 3;
         const int index = FindUnitAt(CellPos{hudSide, c, r}, true);
         if (index < 0) continue;
-        const int dx = 112 * c - 20 * r, dy = 60 * r;
+        const int dx = kUnitPanelStepX * c - kUnitPanelRowShiftX * r, dy = kUnitPanelStepY * r;
         place(hudSide * kSideSlots + index, 444 + dx, 393 + dy, 502 + dx, 444 + dy);
     }
 }

@@ -46,8 +46,8 @@ TEST_F(BattleFrame, UnitPanelsShowBarsAndDigits) {
 }
 
 // Everything a unit panel shows lies inside the panel (its sheet's tile),
-// in each mode: three digits of the value and of the maximum, the slash
-// and the bar at its full width.
+// in each mode, and short of the next panel's picture: three digits of the
+// value and of the maximum, the slash and the bar at its full width.
 TEST(HudLayout, EveryNumberAndBarLiesInsideItsPanel) {
     const BattlePieceRect& digits = kBattlePieceRects[PIECE_SMALL_DIGITS];
     const BattlePieceRect& gauge = kBattlePieceRects[PIECE_SMALL_GAUGE];
@@ -60,13 +60,20 @@ TEST(HudLayout, EveryNumberAndBarLiesInsideItsPanel) {
             EXPECT_LE(at.x + w, sheet.tileW) << mode << " " << what;
             EXPECT_LE(at.y + h, sheet.tileH) << mode << " " << what;
         };
+        // Side by side, the next panel's picture begins past what this one
+        // draws.
+        const int right = mode == PANEL_LARGE_ENEMY ? sheet.tileW : kUnitPanelStepX + kUnitPanelPictureLeft;
+        auto clear = [&](POINT at, int w, const char* what) { EXPECT_LE(at.x + w, right) << mode << " " << what; };
         const int numberW = (kSmallDigitCount - 1) * kSmallDigitAdvance + digits.cellW;
+        const int barW = gauge.rect.right - gauge.rect.left;
         for (int r = 0; r < layout.rowCount; ++r) {
             const HudGaugeRow& row = layout.rows[r];
             inside(row.value, numberW, digits.cellH, "value");
             inside(row.max, numberW, digits.cellH, "maximum");
             inside(row.slash, digits.cellW, digits.cellH, "slash");
-            inside(row.bar, gauge.rect.right - gauge.rect.left, gauge.cellH, "bar");
+            inside(row.bar, barW, gauge.cellH, "bar");
+            clear(row.max, numberW, "maximum");
+            clear(row.bar, barW, "bar");
         }
     }
 }

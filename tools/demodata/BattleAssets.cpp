@@ -91,9 +91,10 @@ void DrawBtl1(DemoSink& sink) {
 }
 
 // A tile sheet of framed named tiles, opaque over `drawn(n)` (w x h from
-// the tile's top-left; the whole tile when none) and clear beyond it.
+// column x of the tile's top row; the whole tile when none) and clear
+// beyond it.
 struct Size {
-    int w, h;
+    int x, w, h;
 };
 template <class Drawn>
 std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix,
@@ -102,13 +103,13 @@ std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, 
     Mask m(tileW * count, tileH, 0);
     for (int n = 0; n < count; ++n) {
         const Size s = drawn(n);
-        DrawPanel(sheet, &m, n * tileW, 0, s.w, s.h, fill, prefix + std::to_string(n));
+        DrawPanel(sheet, &m, n * tileW + s.x, 0, s.w, s.h, fill, prefix + std::to_string(n));
     }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, tileW, tileH);
 }
 std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
-    return NamedTiles(tileW, tileH, count, fill, prefix, [&](int) { return Size{tileW, tileH}; });
+    return NamedTiles(tileW, tileH, count, fill, prefix, [&](int) { return Size{0, tileW, tileH}; });
 }
 
 // A unit sheet: 48 frames (12 patterns of four) of a figure standing on the
@@ -173,11 +174,14 @@ DEMODATA_GENERATOR(BattleSheets) {
     static constexpr const char* kSheetNames[kHudSheetCount] = {"face ", "enemy ", "", "", "e"};
     for (int k = 0; k < kHudSheetCount; ++k) {
         const HudSheet& h = kHudSheets[k];
-        // An enemy's unit panel fills the ordinary panel's corner of its
-        // tile, the large enemy's the whole tile.
+        // A unit panel's picture fills the ordinary panel's corner of its
+        // tile but the columns the panel before it draws into; the large
+        // enemy's fills the whole tile.
         auto drawn = [&](int n) {
-            const bool corner = k == SHEET_ENEMY_PANEL && n + kEnemySetBase != kLargeEnemySet;
-            return corner ? Size{kUnitPanelW, kUnitPanelH} : Size{h.tileW, h.tileH};
+            const bool panel = k == SHEET_ALLY_PANEL || k == SHEET_ENEMY_PANEL;
+            if (!panel || (k == SHEET_ENEMY_PANEL && n + kEnemySetBase == kLargeEnemySet))
+                return Size{0, h.tileW, h.tileH};
+            return Size{kUnitPanelPictureLeft, kUnitPanelW - kUnitPanelPictureLeft, kUnitPanelH};
         };
         sink.Add(h.path, kData00, PACK_LZSS, NamedTiles(h.tileW, h.tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k], drawn));
     }
