@@ -9,6 +9,9 @@
 #include "battle/Battle.h"
 #include "battle/BattleGeometry.h"
 #include "battle/BattleRequests.h"
+#include "battle/DiamondGrid.h"
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
 #include "battle/MagicSelectStage.h"
 #include "screens/DemoScreenTest.h"
 
@@ -123,6 +126,30 @@ TEST_F(BattleFrame, TheDigitsAreLegibleAndTheBigOnesFillTheirAdvance) {
         }
         EXPECT_EQ(glyphs.size(), static_cast<size_t>(c.cells)) << c.piece;
     }
+}
+
+// A unit's figure leaves visible what a click aims at: the front of its own
+// cell and the middles of the cells behind it (up either side, and straight
+// behind), wherever its picture reaches them.
+TEST_F(BattleFrame, UnitFiguresLeaveTheirCellAndTheCellsBehindInSight) {
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < g_battle.Count(s); ++i) {
+            CBattleUnitSprite& u = g_battle.Unit(s, i);
+            if (!u.Standing()) continue;
+            SCOPED_TRACE(testing::Message() << "side " << s << " unit " << i);
+            CCellImage strip;
+            CAlphaPlane plane;
+            ASSERT_TRUE(u.tiles.ToImage(&strip, &plane));
+            const RECT& d = u.sprite.dest;
+            const int tileX = u.sprite.tileIndex * u.tiles.TileWidth();
+            const POINT c = g_battle.GetCellPos(s, u.cell.column, u.cell.row, true);
+            for (POINT o : {POINT{0, kCellHeight / 3}, POINT{-kCellWidth / 2, -kCellHeight / 2},
+                            POINT{kCellWidth / 2, -kCellHeight / 2}, POINT{0, -kCellHeight}}) {
+                const POINT p{c.x + o.x, c.y + o.y};
+                if (p.x < d.left || p.x >= d.right || p.y < d.top || p.y >= d.bottom) continue;
+                EXPECT_EQ(plane.Get(tileX + p.x - d.left, p.y - d.top), 0) << "covers " << o.x << "," << o.y;
+            }
+        }
 }
 
 TEST_F(BattleFrame, StatusPanelAndTurnIcons) {

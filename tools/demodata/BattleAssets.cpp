@@ -3,6 +3,7 @@
 // the HUD's portrait and icon sheets, the floors, a map and its backdrops,
 // the unit sheets of the demo battles' animation sets, the barrier picture
 // and the enemy tables of the demo battle and the mock battle.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -20,6 +21,10 @@ namespace {
 using namespace demodata;
 
 constexpr uint32_t kField = 0x00385030;
+// An ordinary unit's figure: half its width, and how far it rises above and
+// reaches below its cell's middle (the cell straight behind lies a cell's
+// height up, the front corner half of one down).
+constexpr int kUnitFigureHalfWidth = 30, kUnitFigureRise = 84, kUnitFigureDrop = 20;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -113,23 +118,33 @@ std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, 
 }
 
 // A unit sheet: 48 frames (12 patterns of four) of a figure standing on the
-// anchor's cell, the frame number written on it.
+// anchor's cell, the frame number written on it. An ordinary unit's figure
+// stands on its cell's middle and rises less than a cell's height above
+// it, so that the front of its own cell and the cells behind it still show
+// where a click finds them; the large enemy fills its picture.
 std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
     constexpr int kFrames = kAnimPatterns * 4;
     Picture sheet(tileW * 8, tileH * (kFrames / 8), 0);
     Mask m(sheet.width, sheet.height, 0);
     const uint32_t colour = 0x00402020 + 0x00081830 * static_cast<uint32_t>(set % 8);
+    // The cell's middle in the tile, as the battle places the sheet.
+    const POINT anchor = UnitSpriteOffset(tileW, POINT{0, 0});
+    const bool large = tileW == kUnitTileWidths[2];
+    const int footX = kCellWidth / 2 - anchor.x, footY = kCellHeight / 2 - anchor.y;
+    const int rx = large ? tileW / 5 : kUnitFigureHalfWidth;
+    const int top = large ? tileH / 10 : footY - kUnitFigureRise, bottom = large ? tileH * 9 / 10 : footY + kUnitFigureDrop;
+    const int cx = large ? tileW / 2 : footX, cy = (top + bottom) / 2, ry = (bottom - top) / 2;
     for (int n = 0; n < kFrames; ++n) {
         const int x0 = (n % 8) * tileW, y0 = (n / 8) * tileH;
-        const int cx = x0 + tileW / 2, rx = tileW / 5, ry = tileH * 2 / 5;
-        for (int y = y0; y < y0 + tileH; ++y)
-            for (int x = x0; x < x0 + tileW; ++x) {
-                const double dx = double(x - cx) / rx, dy = double(y - (y0 + tileH / 2)) / ry;
+        for (int y = std::max(0, top); y < std::min(tileH, bottom); ++y)
+            for (int x = std::max(0, cx - rx); x < std::min(tileW, cx + rx); ++x) {
+                const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
                 if (dx * dx + dy * dy > 1.0) continue;
-                sheet.At(x, y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
-                m.At(x, y) = 255;
+                sheet.At(x0 + x, y0 + y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
+                m.At(x0 + x, y0 + y) = 255;
             }
-        DrawLabel(sheet, cx - rx / 2, y0 + tileH / 2 - 8, 16, "u" + Two(set) + " " + std::to_string(n), 0x00FFFFFF, &m);
+        DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy - 12, 12, "u" + Two(set), 0x00FFFFFF, &m);
+        DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy, 12, std::to_string(n), 0x00FFFFFF, &m);
     }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, tileW, tileH);
