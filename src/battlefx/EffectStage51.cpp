@@ -20,12 +20,9 @@ int Pulse(int base, int f) { return base + f % 4 / 2; }
 }  // namespace
 
 bool CEffectStage51::RunTrack(int track, int f, int cue) {
-    bool all = true;
-    for (Run& r : TrackRuns(track)) {
-        if (r.finished) continue;
-        all = false;
+    return StepUnfinished(TrackRuns(track), [&](Run& r) {
         const int d = f - r.start;
-        if (d < 0) continue;
+        if (d < 0) return;
         if (d == 0 && cue >= 0) Play(cue + r.index);
         if (d < r.count) {
             ShowTile(r, d);
@@ -33,8 +30,7 @@ bool CEffectStage51::RunTrack(int track, int f, int cue) {
             r.sprite->Show(FALSE);
             r.finished = true;
         }
-    }
-    return all;
+    });
 }
 
 bool CEffectStage51::Impact(int n) {

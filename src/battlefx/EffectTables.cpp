@@ -364,7 +364,12 @@ constexpr Track k92[] = {
         t.frames = 6;
         return t;
     }(),
-    Staggered(FromCaster("EFE00_002", k92K, 26), kAt25),
+    // The flash runs out by itself: the end at frame 44 hides the blade only.
+    [] {
+        Track t = Staggered(FromCaster("EFE00_002", k92K, 26), kAt25);
+        t.leftAtEnd = true;
+        return t;
+    }(),
     [] {
         Track t = Staggered(FromCaster("EFE00_003", k92Slashes, 49), k92SlashStarts);
         t.frames = 9;

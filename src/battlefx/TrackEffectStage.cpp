@@ -315,7 +315,7 @@ bool CTrackEffectStage::Impact(int n) {
 
 void CTrackEffectStage::EndImpact() {
     for (Run& run : runs_) {
-        if (!run.sprite || run.track->end == After::Keep) continue;
+        if (!run.sprite || run.track->end == After::Keep || run.track->leftAtEnd) continue;
         run.sprite->Show(FALSE);
         if (run.track->loopCue) SetLooping(CueChannel(run), false);
     }

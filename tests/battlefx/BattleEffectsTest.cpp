@@ -14,6 +14,7 @@
 #include "battlefx/BattleEffects.h"
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage51.h"
+#include "battlefx/EffectStage57.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
 #include "battlefx/EffectStage98.h"
@@ -885,6 +886,97 @@ TEST_F(MonsterSkills, TheHalosStayHiddenWhileTheFlashFades) {
     }
     EXPECT_TRUE(shown[0] && shown[1]);
     EXPECT_EQ(fading, 16);
+    s->Leave();
+}
+
+// The thunder against a single enemy on cell 6: the streaks with no unit
+// to strike count from their start, cell 6's streak once its hit (frames
+// 23..32) has finished, so the streak phase ends on its frame 33.
+TEST_F(MonsterSkills, TheThunderStreaksEndWhenAllFifteenAreCounted) {
+    auto s = Start(63, OnCell6());
+    const auto& thunder = static_cast<const CEffectStage63&>(*s);
+    int n = 0;
+    while (thunder.Phase() < 2 && n++ < 600) Next(*s);
+    int frames = 0;
+    while (thunder.Phase() == 2 && frames < 600) {
+        Next(*s);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 34);
+    s->Leave();
+}
+
+// The fire spell's flame sits on tile 0 and advances on odd frames: tile
+// 28, which ends its first phase, shows on frame 55.
+TEST_F(MonsterSkills, TheFlameReachesTile28OnFrame55) {
+    WriteSheet("EFA18_000", 31);
+    fx::ClearSheetCache();
+    auto s = Start(57, OnCell6());
+    const CSprite& flame = SpriteOf(*s, 0);
+    for (int n = 1; n <= 54; ++n) Next(*s);
+    EXPECT_EQ(flame.tileIndex, CEffectStage57::kFlameTile - 1);
+    Next(*s);
+    EXPECT_EQ(flame.tileIndex, CEffectStage57::kFlameTile);
+    s->Leave();
+}
+
+// Where a group of sprites running their sheets ends a phase or the
+// Impact, the frame on which the last of them finishes is the one that
+// moves on: the next phase begins on the following frame, the recover on
+// that frame itself.
+TEST_F(MonsterSkills, AGroupThatHasFinishedMovesOnAtOnce) {
+    struct Case {
+        int id;
+        size_t first, count;
+        int phase;  // the phase that follows (-1: the recover)
+    };
+    const Case cases[] = {{55, 2, 9, -1}, {107, 0, 27, -1}, {51, 3, 9, 3}, {51, 21, 9, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " from run " << c.first);
+        auto s = Start(c.id, c.id == 107 ? Spell() : OnCell6());
+        auto finished = [&] {
+            for (size_t i = c.first; i < c.first + c.count; ++i)
+                if (!s->Runs().at(i).finished) return false;
+            return true;
+        };
+        int n = 0;
+        while (!finished() && s->state == EFFECT_IMPACT && n++ < 1000) Next(*s);
+        ASSERT_TRUE(finished());
+        if (c.phase < 0) {
+            EXPECT_EQ(s->state, EFFECT_RECOVER);
+        } else {
+            EXPECT_EQ(static_cast<const CEffectStage51&>(*s).Phase(), c.phase);
+        }
+        s->Leave();
+    }
+}
+
+// The sword special's end at frame 44 hides the blade; its flash, still
+// running its sheet, is left as it is.
+TEST_F(MonsterSkills, TheBladesEndLeavesItsFlash) {
+    WriteSheet("EFE00_002", 30);
+    fx::ClearSheetCache();
+    auto s = Start(92, OnCell6());
+    EXPECT_EQ(ImpactFrames(*s), 44);
+    EXPECT_FALSE(SpriteOf(*s, 0).visible);
+    EXPECT_TRUE(SpriteOf(*s, 2).visible);
+    EXPECT_EQ(SpriteOf(*s, 2).tileIndex, 43 - 25);
+    s->Leave();
+}
+
+// The beam pictures of stage 98 lie on top of the world layer, above its
+// last depth group.
+TEST_F(MonsterSkills, TheBeamPicturesLieOnTopOfTheWorldLayer) {
+    auto s = Start(98, OnCell6());
+    const CSprite& beam = static_cast<const CEffectStage98&>(*s).Rising().Sprite();
+    const LinkNode* last = &g_worldLayer.Anchor(g_worldLayer.AnchorCount() - 1)->node;
+    bool afterLast = false, found = false;
+    for (const LinkNode* n = g_worldLayer.list.Head(); n && !found; n = n->next) {
+        if (n == last) afterLast = true;
+        if (n == &beam.node) found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(afterLast);
     s->Leave();
 }
 
