@@ -69,9 +69,53 @@ enum HudSheetIndex {
     SHEET_ENEMY_PANEL,
     kHudSheetCount
 };
+// The unit panels are made at their sheet's tile size, so a tile must hold
+// everything the HUD draws into it (the rows below): btl8's party panels,
+// btl9's enemy panels, whose tiles also serve the single large enemy's
+// panel. An ordinary enemy's picture fills only the tile's top-left
+// kUnitPanelW x kUnitPanelH.
+constexpr int kUnitPanelW = 128, kUnitPanelH = 52;
+// Unit panels stand kUnitPanelStepX apart along a row (a row further back
+// moves kUnitPanelRowShiftX left and kUnitPanelStepY down), so the next
+// panel covers the last columns of one: a panel's picture leaves its first
+// kUnitPanelPictureLeft columns clear for the numbers of the one before.
+constexpr int kUnitPanelStepX = 112, kUnitPanelRowShiftX = 20, kUnitPanelStepY = 60;
+constexpr int kUnitPanelPictureLeft = kUnitPanelW - kUnitPanelStepX;
+constexpr int kLargePanelW = 236, kLargePanelH = 196;
 inline constexpr HudSheet kHudSheets[kHudSheetCount] = {
-    {"data\\btl\\btl5.til", 120, 105}, {"data\\btl\\btl6.til", 120, 105}, {"data\\btl\\btl7.til", 40, 40},
-    {"data\\btl\\btl8.til", 110, 52},  {"data\\btl\\btl9.til", 110, 52},
+    {"data\\btl\\btl5.til", 120, 105},
+    {"data\\btl\\btl6.til", 120, 105},
+    {"data\\btl\\btl7.til", 40, 40},
+    {"data\\btl\\btl8.til", kUnitPanelW, kUnitPanelH},
+    {"data\\btl\\btl9.til", kLargePanelW, kLargePanelH},
+};
+
+// One gauge of a unit panel: the small gauge's bar of that cell (percent x
+// 6 / 10 pixels wide, at most the cell's width), the value and its maximum
+// (three small digits each, kSmallDigitAdvance apart) and the slash.
+struct HudGaugeRow {
+    int cell;
+    POINT bar, value, max, slash;
+};
+constexpr int kSmallDigitAdvance = 7, kSmallDigitCount = 3;
+constexpr int kBigDigitAdvance = 46;  // the turn counter's three digits
+constexpr int kSmallDigitSlash = 10;  // the slash's cell among the small digits
+enum HudPanelMode { PANEL_PARTY = 0, PANEL_ENEMY, PANEL_LARGE_ENEMY, kHudPanelModes };
+struct HudPanelLayout {
+    HudSheetIndex sheet;
+    const HudGaugeRow* rows;
+    int rowCount;
+};
+inline constexpr HudGaugeRow kPartyPanelRows[] = {
+    {0, {61, 32}, {70, 27}, {98, 27}, {91, 27}},
+    {1, {65, 42}, {74, 37}, {102, 37}, {95, 37}},
+};
+inline constexpr HudGaugeRow kEnemyPanelRows[] = {{0, {65, 42}, {74, 37}, {102, 37}, {95, 37}}};
+inline constexpr HudGaugeRow kLargeEnemyPanelRows[] = {{0, {173, 187}, {168, 177}, {205, 177}, {189, 177}}};
+inline constexpr HudPanelLayout kHudPanelLayouts[kHudPanelModes] = {
+    {SHEET_ALLY_PANEL, kPartyPanelRows, 2},
+    {SHEET_ENEMY_PANEL, kEnemyPanelRows, 1},
+    {SHEET_ENEMY_PANEL, kLargeEnemyPanelRows, 1},
 };
 constexpr const char kBarrierSheet[] = "data\\btl\\fx\\EFA07_001.til";
 

@@ -198,11 +198,12 @@ void CBattle::DrawHud() {
     BattlePicture& digits = gfx.pieces[PIECE_SMALL_DIGITS];
     BattlePicture& gauge = gfx.pieces[PIECE_SMALL_GAUGE];
     auto number = [&](CCellImage* panel, int x, int y, int value) {
-        DrawNumber(panel, x, y, std::min(value, 999), 3, 7, &digits.image, &digits.plane);
+        DrawNumber(panel, x, y, std::min(value, 999), kSmallDigitCount, kSmallDigitAdvance, &digits.image,
+                   &digits.plane);
     };
     auto slash = [&](CCellImage* panel, int x, int y) {
         RECT r;
-        if (digits.image.GetCellRect(10, &r))
+        if (digits.image.GetCellRect(kSmallDigitSlash, &r))
             digits.image.DrawMasked(panel, x, y, &r, nullptr, static_cast<COLORREF>(-1), &digits.plane);
     };
     auto icons = [&](int slot) {
@@ -221,27 +222,19 @@ void CBattle::DrawHud() {
         const UnitStats& st = units[slot].stats;
         CCellImage* panel = &gfx.unitPanel[slot].image;
         panel->Fill(kPanelKey, nullptr);
-        if (SingleLargeEnemy() && hudSide == 1) {
-            if (st.HpMax() < 1000) {
-                DrawBar(gauge, 0, PercentOf(st.Hp(), st.HpMax()) * 6 / 10, panel, nullptr, 173, 187);
-                number(panel, 168, 177, st.Hp());
-                number(panel, 205, 177, st.HpMax());
-                slash(panel, 189, 177);
+        const HudPanelMode mode = hudSide == 0 ? PANEL_PARTY : SingleLargeEnemy() ? PANEL_LARGE_ENEMY : PANEL_ENEMY;
+        // The large enemy's numbers only while its maximum fits three digits.
+        if (mode != PANEL_LARGE_ENEMY || st.HpMax() < 1000) {
+            const HudPanelLayout& layout = kHudPanelLayouts[mode];
+            for (int r = 0; r < layout.rowCount; ++r) {
+                const HudGaugeRow& row = layout.rows[r];
+                const bool hp = row.cell == 0;
+                const int value = hp ? st.Hp() : st.Mp(), max = hp ? st.HpMax() : st.MpMax();
+                DrawBar(gauge, row.cell, PercentOf(value, max) * 6 / 10, panel, nullptr, row.bar.x, row.bar.y);
+                number(panel, row.value.x, row.value.y, value);
+                number(panel, row.max.x, row.max.y, max);
+                slash(panel, row.slash.x, row.slash.y);
             }
-        } else if (hudSide == 0) {
-            DrawBar(gauge, 0, PercentOf(st.Hp(), st.HpMax()) * 6 / 10, panel, nullptr, 61, 32);
-            number(panel, 70, 27, st.Hp());
-            number(panel, 98, 27, st.HpMax());
-            slash(panel, 91, 27);
-            DrawBar(gauge, 1, PercentOf(st.Mp(), st.MpMax()) * 3 / 5, panel, nullptr, 65, 42);
-            number(panel, 74, 37, st.Mp());
-            number(panel, 102, 37, st.MpMax());
-            slash(panel, 95, 37);
-        } else {
-            DrawBar(gauge, 0, PercentOf(st.Hp(), st.HpMax()) * 6 / 10, panel, nullptr, 65, 42);
-            number(panel, 74, 37, st.Hp());
-            number(panel, 102, 37, st.HpMax());
-            slash(panel, 95, 37);
         }
         gfx.unitPanelSprite[slot].Invalidate();
         icons(slot);
@@ -277,7 +270,7 @@ void CBattle::ShowGauges(bool show) {
         const int c = cell % 3, r = cell / 3;
         const int index = FindUnitAt(CellPos{hudSide, c, r}, true);
         if (index < 0) continue;
-        const int dx = 112 * c - 20 * r, dy = 60 * r;
+        const int dx = kUnitPanelStepX * c - kUnitPanelRowShiftX * r, dy = kUnitPanelStepY * r;
         place(hudSide * kSideSlots + index, 444 + dx, 393 + dy, 502 + dx, 444 + dy);
     }
 }
@@ -311,7 +304,7 @@ void CBattle::DrawTurnCount() {
     BattlePicture& big = gfx.pieces[PIECE_BIG_DIGITS];
     BattlePicture& label = gfx.pieces[PIECE_TURN_LABEL];
     gfx.counter.plane.Fill(0);
-    DrawNumberToImage(&gfx.counter.image, &gfx.counter.plane, &big.image, &big.plane, 0, 0, turnCount, 3, 46);
+    DrawNumberToImage(&gfx.counter.image, &gfx.counter.plane, &big.image, &big.plane, 0, 0, turnCount, 3, kBigDigitAdvance);
     CopyImageAndPlaneAt(&gfx.counter.image, &label.image, &gfx.counter.plane, &label.plane, 92, 24, nullptr, 0);
     gfx.counterSprite.Invalidate();
 }

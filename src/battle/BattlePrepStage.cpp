@@ -5,6 +5,7 @@
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
 #include "battle/BattlePrepGeometry.h"
+#include "battle/MoveTargetStage.h"
 #include "game/GameSystem.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Clock.h"
@@ -199,15 +200,8 @@ void CBattlePrepStage::ClickCell(const CellPos& cell) {
 void CBattlePrepStage::Hover(POINT p) {
     CellPos cell{};
     const bool onCell = g_battle.PointToCell(p, &cell);
-    if (g_battle.moveCursorSprite.image) {
-        if (onCell && cell.side == 0) {
-            const POINT at = g_battle.GetCellCenter(cell, false);
-            g_battle.moveCursorSprite.SetPosXY(at.x, at.y);
-            g_battle.moveCursorSprite.Show(TRUE);
-        } else {
-            g_battle.moveCursorSprite.Show(FALSE);
-        }
-    }
+    // The same diamond as the move stage's, set up on its first use here.
+    CMoveTargetStage::ShowMoveCursor(onCell && cell.side == 0 ? &cell : nullptr);
     const int unit = onCell ? g_battle.FindUnitAt(cell, false) : -1;
     if (unit >= 0 && cell.side == 0) {
         ShowMemberInfo(unit);

@@ -66,7 +66,7 @@ void CCutInStage125::Setup() {
         echoes[k].SetDestRect(&whole);
         echoStart[k] = kEchoGap * k;
     }
-    cutin::MakeWhite(whiteImage, white, -1);
+    cutin::MakeWhite(whiteImage, white, cutin::kOnTop);
     CVoicePlayer& voice = g_battle.cutInVoice;
     voice.Unload();
     // Only the four elements have a voice column.

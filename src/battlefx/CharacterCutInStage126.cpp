@@ -33,7 +33,7 @@ void CCutInStage126::Setup() {
     emblem.SetPos(&names.emblem);
     cutin::ShowSheet(sparkle, sparkleTiles, "data\\adv\\cutin\\CUA03_05.til");
     sparkle.SetPos(&names.emblem);
-    cutin::MakeWhite(whiteImage, white, -1);
+    cutin::MakeWhite(whiteImage, white, cutin::kOnTop);
     g_battle.cutInVoice.SetName(names.voice);
     g_battle.cutInSe[0].Load("SEB_0218");
     g_battle.cutInSe[1].Load("SEB_0219");

@@ -77,13 +77,16 @@ inline void ShowPicture(CSpriteImageSV& sprite, CCellImage& image, const SpriteS
     SetStyle(sprite, style);
     sprite.Show(FALSE);
 }
-// The 800x600 white picture and its hidden sprite, at the cut-in depth or
-// (depth -1) on top of the screen layer.
+// Where a white picture goes: at the cut-in depth with the other pictures,
+// or on top of the whole screen layer, above every depth group (the battle's
+// pictures included), as attaching a sprite leaves it.
+constexpr int kOnTop = -2;
+// The 800x600 white picture and its hidden sprite.
 inline void MakeWhite(CCellImage& image, CSpriteImageSV& sprite, int depth = kCutInDepth) {
     image.Create(kScreenWidth, kScreenHeight);
     image.Fill(static_cast<COLORREF>(kWhite), nullptr);
     sprite.SetImage(&image, 0);
-    sprite.PlaceAboveSV(depth);
+    if (depth != kOnTop) sprite.PlaceAboveSV(depth);
     SetStyle(sprite, SPRITE_COPY);
     sprite.Show(FALSE);
 }

@@ -31,21 +31,18 @@ void CEffectStage107::Setup() {
 
 bool CEffectStage107::Impact(int n) {
     if (n == 0) SetLooping(0, true);
-    bool all = true;
-    for (size_t k = 0; k < runs_.size(); ++k) {
-        Run& run = runs_[k];
-        if (run.finished) continue;
-        all = false;
+    const bool all = StepUnfinished(runs_, [&](Run& run) {
         const int d = n - run.start;
-        if (d < 0) continue;
+        if (d < 0) return;
         if (d < run.count) {
-            run.sprite->MoveBy(-(steps_[k].x >> 8), -(steps_[k].y >> 8));
+            const Step& step = steps_[static_cast<size_t>(&run - runs_.data())];
+            run.sprite->MoveBy(-(step.x >> 8), -(step.y >> 8));
             ShowTile(run, d);
         } else {
             run.sprite->Show(FALSE);
             run.finished = true;
         }
-    }
+    });
     if (all) SetLooping(0, false);
     return all;
 }

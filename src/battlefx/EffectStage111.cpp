@@ -16,8 +16,11 @@ CBattleUnitSprite* CEffectStage111::Lifted() { return partyCopies[0].Standing() 
 bool CEffectStage111::Impact(int n) {
     if (n == 0) frame_ = 0;
     const int f = frame_;
-    if (f >= kEnd) return true;
     if (runs_.size() < 2 || !runs_[0].placed || !runs_[1].placed) return true;  // no cell to drop onto
+    if (f >= kEnd) {
+        Play(4);
+        return true;
+    }
     // The sounds by the script's frame (a held frame does not ring twice).
     if (f == 0 && n == 0) Play(0);
     if (f == 20) {
@@ -51,7 +54,6 @@ bool CEffectStage111::Impact(int n) {
         if (CBattleUnitSprite* u = Lifted()) u->sprite.MoveBy(0, kFall);
     }
     ++frame_;
-    if (frame_ == kEnd) Play(4);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "battlefx/EffectStage51.h"
 
+#include "battlefx/CutInHelpers.h"
+
 namespace {
 
 constexpr int kHaloFrom[2] = {5, 21};
@@ -18,12 +20,9 @@ int Pulse(int base, int f) { return base + f % 4 / 2; }
 }  // namespace
 
 bool CEffectStage51::RunTrack(int track, int f, int cue) {
-    bool all = true;
-    for (Run& r : TrackRuns(track)) {
-        if (r.finished) continue;
-        all = false;
+    return StepUnfinished(TrackRuns(track), [&](Run& r) {
         const int d = f - r.start;
-        if (d < 0) continue;
+        if (d < 0) return;
         if (d == 0 && cue >= 0) Play(cue + r.index);
         if (d < r.count) {
             ShowTile(r, d);
@@ -31,8 +30,7 @@ bool CEffectStage51::RunTrack(int track, int f, int cue) {
             r.sprite->Show(FALSE);
             r.finished = true;
         }
-    }
-    return all;
+    });
 }
 
 bool CEffectStage51::Impact(int n) {
@@ -40,9 +38,12 @@ bool CEffectStage51::Impact(int n) {
     std::span<Run> orb = TrackRuns(kOrb), beam = TrackRuns(kBeam);
     if (orb.empty() || beam.empty()) return true;
     Run &a = orb[0], &g = beam[0];
+    // The halos turn from their start on; they are shown once, at their
+    // start, so that once the flash fades they stay hidden.
     for (Run& h : TrackRuns(kHalos)) {
         const int d = n - kHaloFrom[h.index % 2];
-        if (d >= 0) ShowTile(h, Wrap(d, h.count));
+        if (d == 0) ShowTile(h, 0);
+        else if (d > 0) cutin::SetTileIn(*h.sprite, Wrap(d, h.count));
     }
     const int f = n - from_;
     auto next = [&] {

@@ -15,6 +15,8 @@ public:
     static constexpr const char* kFlashSheet = "EFA04_003";
     static constexpr POINT kFlashCentre{766, 446};
 
+    int Phase() const { return phase_; }
+
 protected:
     bool Impact(int n) override;
 

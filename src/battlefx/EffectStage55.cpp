@@ -36,12 +36,9 @@ bool CEffectStage55::Impact(int n) {
         if (n - kGustFrom < b.count) ShowTile(b, n - kGustFrom);
         else b.sprite->Show(FALSE);
     }
-    bool all = true;
-    for (Run& w : whirls) {
-        if (w.finished) continue;
-        all = false;
+    return StepUnfinished(whirls, [&](Run& w) {
         const int d = n - kWhirlsFrom - w.start;
-        if (d < 0) continue;
+        if (d < 0) return;
         if (d == 0 && w.index < kSoundingWhirls) Play(2 + w.index);
         if (d / 2 < w.count) {
             ShowTile(w, d / 2);
@@ -49,6 +46,5 @@ bool CEffectStage55::Impact(int n) {
             w.sprite->Show(FALSE);
             w.finished = true;
         }
-    }
-    return all;
+    });
 }

@@ -12,10 +12,9 @@ constexpr int kGrowSteps = 32;
 }  // namespace
 
 bool CEffectStage57::Impact(int n) {
-    if (n == 0) {
-        phase_ = from_ = 0;
-        tile_ = -1;
-    }
+    // The flame and the ball sit on tile 0 and advance one tile on each odd
+    // frame: tile t shows on frame 2t - 1.
+    if (n == 0) phase_ = from_ = tile_ = 0;
     std::span<Run> flame = TrackRuns(kFlame), ball = TrackRuns(kBall);
     if (flame.empty() || ball.empty()) return true;
     Run &a = flame[0], &b = ball[0];
@@ -23,7 +22,7 @@ bool CEffectStage57::Impact(int n) {
     auto next = [&] {
         ++phase_;
         from_ = n + 1;
-        tile_ = -1;
+        tile_ = 0;
     };
     switch (phase_) {
     case 0:

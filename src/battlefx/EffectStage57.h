@@ -18,5 +18,5 @@ protected:
     bool Impact(int n) override;
 
 private:
-    int phase_ = 0, from_ = 0, tile_ = -1;
+    int phase_ = 0, from_ = 0, tile_ = 0;
 };

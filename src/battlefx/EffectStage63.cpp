@@ -46,7 +46,6 @@ bool CEffectStage63::Impact(int n) {
         phase_ = from_ = tile_ = 0;
         hit_.fill(-1);
         hitDone_.fill(false);
-        streakDone_.fill(false);
     }
     std::span<Run> boltRuns = TrackRuns(kBolt), chargeRuns = TrackRuns(kCharge);
     if (boltRuns.empty() || chargeRuns.empty()) return true;
@@ -79,24 +78,24 @@ bool CEffectStage63::Impact(int n) {
         break;
     case 2: {
         ShowTile(a, f <= 23 ? 6 + f % 2 : f <= 29 ? 6 + (f - 24) / 2 : 10);
+        // A streak with no unit to strike counts as finished from its start;
+        // one that strikes counts once its hit has finished. The phase ends
+        // on the frame on which all fifteen are counted.
         std::span<Run> streaks = TrackRuns(kStreaks);
+        int finished = 0;
         for (Run& s : streaks) {
             const int i = s.index, d = f - s.start;
             if (d < 0) continue;
             if (d == 0 && i % 5 == 0) Play(i / 5);
             if (d < s.count) ShowTile(s, d);
             else s.sprite->Show(FALSE);
-            if (d == 1) StartHit(kStreakCell[i]);
-            if (d >= s.count && d >= 1) streakDone_[i] = true;
+            const int cell = kStreakCell[i];
+            if (!UnitOn(cell)) ++finished;
+            else if (d == 1) hit_[cell] = 0;
         }
         StepHits();
-        // The phase ends once every streak has run and every hit it
-        // started has finished (a streak with no unit to strike is done
-        // when it has run).
-        bool all = streaks.size() == kStreakCount;
-        for (bool done : streakDone_) all = all && done;
-        for (int k = 0; k < 9; ++k) all = all && (hit_[k] < 0 || hitDone_[k]);
-        if (all) {
+        for (bool done : hitDone_) finished += done;
+        if (finished >= kStreakCount) {
             hit_.fill(-1);
             hitDone_.fill(false);
             for (Run& h : TrackRuns(kHits)) {

@@ -17,6 +17,8 @@ public:
     // The charge's tile that makes the bolt.
     static constexpr int kChargeTile = 18;
 
+    int Phase() const { return phase_; }
+
 protected:
     bool Impact(int n) override;
 
@@ -29,5 +31,4 @@ private:
     int phase_ = 0, from_ = 0, tile_ = 0;
     std::array<int, 9> hit_{};          // frames since the cell's hit started, -1 idle
     std::array<bool, 9> hitDone_{};     // the cell's hit has finished (or had no unit)
-    std::array<bool, kStreakCount> streakDone_{};
 };

@@ -8,7 +8,8 @@ constexpr int kWidths[5] = {5, 10, 25, 50, 100};
 constexpr int kShifts[5] = {1, 1, 2, 3, 4};
 constexpr int kRingShifts[8] = {1, 1, 2, 2, 3, 3, 4, 5};
 constexpr int kRingW[5] = {40, 80, 160, 320, 640};
-constexpr int kDepth = 49;
+// The beam and ring pictures lie on top of the world layer (no depth).
+constexpr int kPictureDepth = -1;
 constexpr int kRise = 130, kBeamRise = 250, kBurstRise = 80;
 constexpr int kEnd = 64;
 
@@ -21,11 +22,11 @@ void CEffectStage98::Setup() {
     to_ = g_battle.GetCellPos(1 - casterSide, 1, 1, true);
     std::shared_ptr<CTileSet> beam = Sheet(kBeamSheet), ring = Sheet(kRingSheet);
     for (CFlashImage* f : {&rising_, &falling_})
-        if (f->Load(*beam, kDepth)) {
+        if (f->Load(*beam, kPictureDepth)) {
             f->SetCellSize(kBeamW, kBeamH);
             f->SetStyle(SPRITE_ADD);
         }
-    if (ring_.Load(*ring, kDepth)) ring_.SetStyle(SPRITE_ADD);
+    if (ring_.Load(*ring, kPictureDepth)) ring_.SetStyle(SPRITE_ADD);
     // The charge over the caster, the burst over the other side.
     for (Run& r : TrackRuns(kCharge)) r.sprite->SetCenter(from_.x, from_.y - kRise);
     for (Run& r : TrackRuns(kBurst)) r.sprite->SetCenter(to_.x, to_.y - kBurstRise);

@@ -364,7 +364,12 @@ constexpr Track k92[] = {
         t.frames = 6;
         return t;
     }(),
-    Staggered(FromCaster("EFE00_002", k92K, 26), kAt25),
+    // The flash runs out by itself: the end at frame 44 hides the blade only.
+    [] {
+        Track t = Staggered(FromCaster("EFE00_002", k92K, 26), kAt25);
+        t.leftAtEnd = true;
+        return t;
+    }(),
     [] {
         Track t = Staggered(FromCaster("EFE00_003", k92Slashes, 49), k92SlashStarts);
         t.frames = 9;
@@ -469,9 +474,14 @@ constexpr Track k105[] = {
 };
 constexpr Cue k105Cues[] = {{0, 0}, {1, 16}};
 
+// Each A sprite's second sound comes on its frame 26 only while it runs.
+constexpr Track EchoWhileRunning(Track t) {
+    t.echoWhileRunning = true;
+    return t;
+}
 constexpr Track k106[] = {
-    SixPlaces("EFE04_000", kSixA, k71Starts1, 0, 12),
-    SixPlaces("EFE04_000", kSixA2, k71Starts2, 6, 18),
+    EchoWhileRunning(SixPlaces("EFE04_000", kSixA, k71Starts1, 0, 12)),
+    EchoWhileRunning(SixPlaces("EFE04_000", kSixA2, k71Starts2, 6, 18)),
     SixPlaces("EFE04_001", kSixB, k71Later1, -1, -1),
     SixPlaces("EFE04_001", kSixB2, k71Later2, -1, -1),
 };

@@ -107,6 +107,8 @@ struct Track {
     bool loopCue = false;
     int8_t echo = -1;
     int8_t echoDelay = 0;
+    bool echoWhileRunning = false;  // the echo only on a frame the sprite still runs
+    bool leftAtEnd = false;          // the Impact's end leaves the sprite as it is
 };
 
 // Channels first .. first + count - 1 hold the sound `name`.

@@ -6,7 +6,7 @@ bool CFlashImage::Load(CTileSet& sheet, int depth) {
     loaded_ = sheet.TileCount() > 0 && sheet.ToImage(&image_, &plane_) && image_.HasPixels();
     if (!loaded_) return false;
     sprite_.SetImage(&image_, 0);
-    sprite_.PlaceAboveQV(depth);
+    sprite_.PlaceAboveQV(depth);  // -1 leaves it on top of the world layer
     SetLevel(16);
     sprite_.Show(FALSE);
     return true;

@@ -255,8 +255,8 @@ void CPairAttackStage::Leave() {
     ActorCopy = PartnerCopy = nullptr;
     Release();
     for (int k = 0; k < kEffectChannels; ++k) g_battle.effectSe[k].Unload();
-    // The lines play on the cast-voice player: a click mid-line stops it.
-    g_battle.castVoice.Unload();
+    // The lines play on the battle's cast-voice player, which stays as it is:
+    // a line cut short by a click plays out and the next cast finds it loaded.
     const PresentRequest fade = Crossfade(5);
     g_game.SetPresent(&fade, TRUE);
 }

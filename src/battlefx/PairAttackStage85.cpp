@@ -12,8 +12,8 @@ constexpr int kBurstsFrom = 6;
 
 void CPairAttackStage85::Setup() {
     CPairAttackStage::Setup();
-    // The bursts sit on the cells of the target grid; so does the cross,
-    // on its middle cell of the first row (the grid the attack strikes).
+    // The bursts sit on the cells of the target grid; the cross stands over
+    // the pair's own side, on the party grid's middle cell of the first row.
     POINT at[9];
     for (int k = 0; k < 9; ++k) {
         const POINT c = TargetCellCentre(k % 3, k / 3);
@@ -22,7 +22,7 @@ void CPairAttackStage85::Setup() {
     cells.Load(kCellSheet, 9, at, POINT{0, 0}, SPRITE_ADD);
     for (int k = 0; k < 9; ++k) cells.start[k] = kCellStarts[k];
     LoadEffectSheet(crossTiles, cross, kCrossSheet, 49, SPRITE_ADD);
-    const POINT c = TargetCellCentre(1, 0);
+    const POINT c = g_battle.GetCellPos(0, 1, 0, true);
     cross.SetPosXY(c.x + kCrossOffset.x, c.y + kCrossOffset.y);
 }
 

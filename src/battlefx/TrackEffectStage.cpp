@@ -227,7 +227,10 @@ void CTrackEffectStage::StepRun(Run& run, int n) {
         if (t.loopCue) SetLooping(cue, true);
         else Play(cue);
     }
-    if (t.echo >= 0 && d == t.echoDelay) Play(t.echo + run.index);
+    if (t.echo >= 0 && d == t.echoDelay) {
+        const bool runs = !run.finished && d / std::max<int>(t.pace, 1) < run.count;
+        if (runs || !t.echoWhileRunning) Play(t.echo + run.index);
+    }
     if (run.finished) return;
 
     int tile = 0;
@@ -312,7 +315,7 @@ bool CTrackEffectStage::Impact(int n) {
 
 void CTrackEffectStage::EndImpact() {
     for (Run& run : runs_) {
-        if (!run.sprite || run.track->end == After::Keep) continue;
+        if (!run.sprite || run.track->end == After::Keep || run.track->leftAtEnd) continue;
         run.sprite->Show(FALSE);
         if (run.track->loopCue) SetLooping(CueChannel(run), false);
     }

@@ -55,6 +55,18 @@ protected:
     static void SetStyle(Run& run, int style, int param = 0, COLORREF colour = 0);
     // The sprites of track t, in order.
     std::span<Run> TrackRuns(int t);
+    // Steps every unfinished run (`step` may finish it); true once all have
+    // finished, those finishing on this frame included.
+    template <class Step>
+    static bool StepUnfinished(std::span<Run> runs, Step step) {
+        bool all = true;
+        for (Run& r : runs) {
+            if (r.finished) continue;
+            step(r);
+            all = all && r.finished;
+        }
+        return all;
+    }
     // i mod count, 0 for an empty sheet.
     static int Wrap(int i, int count) { return count > 0 ? i % count : 0; }
     std::shared_ptr<CTileSet> Sheet(const char* name);

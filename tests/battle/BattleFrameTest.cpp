@@ -1,10 +1,17 @@
 // A battle set up from the demo data and drawn headless: the HUD's bars,
 // digits and turn icons at chosen pixels.
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "DemoBattleFixture.h"
 #include "battle/Battle.h"
+#include "battle/BattleGeometry.h"
 #include "battle/BattleRequests.h"
+#include "battle/DiamondGrid.h"
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
 #include "battle/MagicSelectStage.h"
 #include "screens/DemoScreenTest.h"
 
@@ -28,16 +35,121 @@ TEST_F(BattleFrame, UnitPanelsShowBarsAndDigits) {
     g_battle.DrawHud();
     g_battle.ShowGauges(true);
     // Unit 0 on cell (0, 0): its panel at (444, 393); HP 50 of 100 is a bar
-    // of 30 pixels from (61, 32), the digits "50" from x 77.
+    // of 30 pixels from (61, 32), the digits "50" from x 77 (the tops of
+    // their glyphs).
     EXPECT_EQ(Pixel(444 + 61 + 5, 393 + 33), kHpGreen);
     EXPECT_NE(Pixel(444 + 61 + 35, 393 + 33), kHpGreen);
-    EXPECT_EQ(Pixel(444 + 77 + 3, 393 + 27 + 3), kWhite);
-    EXPECT_EQ(Pixel(444 + 84 + 3, 393 + 27 + 3), kWhite);
+    EXPECT_EQ(Pixel(444 + 77 + 3, 393 + 27), kWhite);
+    EXPECT_EQ(Pixel(444 + 84 + 3, 393 + 27), kWhite);
     // MP 10 of 20: (50 x 3) / 5 = 30 pixels from (65, 42).
     EXPECT_EQ(Pixel(444 + 65 + 29, 393 + 45), kMpBlue);
     EXPECT_NE(Pixel(444 + 65 + 31, 393 + 45), kMpBlue);
     // Unit 1 on cell (1, 0), 112 pixels right: negative MP, no bar.
     EXPECT_NE(Pixel(444 + 112 + 65 + 1, 393 + 45), kMpBlue);
+}
+
+// Everything a unit panel shows lies inside the panel (its sheet's tile),
+// in each mode, and short of the next panel's picture: three digits of the
+// value and of the maximum, the slash and the bar at its full width.
+TEST(HudLayout, EveryNumberAndBarLiesInsideItsPanel) {
+    const BattlePieceRect& digits = kBattlePieceRects[PIECE_SMALL_DIGITS];
+    const BattlePieceRect& gauge = kBattlePieceRects[PIECE_SMALL_GAUGE];
+    for (int mode = 0; mode < kHudPanelModes; ++mode) {
+        const HudPanelLayout& layout = kHudPanelLayouts[mode];
+        const HudSheet& sheet = kHudSheets[layout.sheet];
+        auto inside = [&](POINT at, int w, int h, const char* what) {
+            EXPECT_GE(at.x, 0) << mode << " " << what;
+            EXPECT_GE(at.y, 0) << mode << " " << what;
+            EXPECT_LE(at.x + w, sheet.tileW) << mode << " " << what;
+            EXPECT_LE(at.y + h, sheet.tileH) << mode << " " << what;
+        };
+        // Side by side, the next panel's picture begins past what this one
+        // draws.
+        const int right = mode == PANEL_LARGE_ENEMY ? sheet.tileW : kUnitPanelStepX + kUnitPanelPictureLeft;
+        auto clear = [&](POINT at, int w, const char* what) { EXPECT_LE(at.x + w, right) << mode << " " << what; };
+        const int numberW = (kSmallDigitCount - 1) * kSmallDigitAdvance + digits.cellW;
+        const int barW = gauge.rect.right - gauge.rect.left;
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const HudGaugeRow& row = layout.rows[r];
+            inside(row.value, numberW, digits.cellH, "value");
+            inside(row.max, numberW, digits.cellH, "maximum");
+            inside(row.slash, digits.cellW, digits.cellH, "slash");
+            inside(row.bar, barW, gauge.cellH, "bar");
+            clear(row.max, numberW, "maximum");
+            clear(row.bar, barW, "bar");
+        }
+    }
+}
+
+// The single large enemy's panel shows its numbers and bar: HP 80 of 100,
+// the last digit of the maximum at x 219 and the bar 48 pixels from 173.
+TEST_F(BattleFrame, TheLargeEnemysPanelShowsItsNumbersAndBar) {
+    UnitStats& st = g_battle.Unit(1, 0).stats;
+    st.Hp() = 80;
+    st.HpMax() = 100;
+    g_battle.variant = 1;
+    g_battle.hudSide = 1;
+    g_battle.DrawHud();
+    g_battle.ShowGauges(true);
+    constexpr int x = 444, y = 360;
+    EXPECT_EQ(Pixel(x + 219 + 3, y + 177), kWhite);  // the top of the last "0"
+    EXPECT_EQ(Pixel(x + 168 + 7 + 2, y + 177), kWhite);  // the top of the "8"
+    EXPECT_EQ(Pixel(x + 173 + 47, y + 187 + 2), kHpGreen);
+    EXPECT_NE(Pixel(x + 173 + 49, y + 187 + 2), kHpGreen);
+}
+
+// The small digits are legible: eleven different glyphs, none a solid
+// block; the big digits fill most of their 46-pixel advance.
+TEST_F(BattleFrame, TheDigitsAreLegibleAndTheBigOnesFillTheirAdvance) {
+    struct Case {
+        int piece, cells, minWidth;
+    };
+    for (const Case c : {Case{PIECE_SMALL_DIGITS, 11, 3}, Case{PIECE_BIG_DIGITS, 10, kBigDigitAdvance - 8}}) {
+        const BattlePieceRect& piece = kBattlePieceRects[c.piece];
+        const CAlphaPlane& plane = g_battle.gfx.pieces[c.piece].plane;
+        std::set<std::vector<uint8_t>> glyphs;
+        for (int d = 0; d < c.cells; ++d) {
+            std::vector<uint8_t> ink;
+            int left = piece.cellW, right = -1, count = 0;
+            for (int y = 0; y < piece.cellH; ++y)
+                for (int x = 0; x < piece.cellW; ++x) {
+                    const bool on = plane.Get(d * piece.cellW + x, y) != 0;
+                    ink.push_back(on);
+                    if (on) left = std::min(left, x), right = std::max(right, x), ++count;
+                }
+            glyphs.insert(ink);
+            // Not a solid block over its own box.
+            EXPECT_LT(count, (right - left + 1) * piece.cellH) << c.piece << " digit " << d;
+            if (d != 1) {
+                EXPECT_GE(right - left + 1, c.minWidth) << c.piece << " digit " << d;
+            }
+        }
+        EXPECT_EQ(glyphs.size(), static_cast<size_t>(c.cells)) << c.piece;
+    }
+}
+
+// A unit's figure leaves visible what a click aims at: the front of its own
+// cell and the middles of the cells behind it (up either side, and straight
+// behind), wherever its picture reaches them.
+TEST_F(BattleFrame, UnitFiguresLeaveTheirCellAndTheCellsBehindInSight) {
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < g_battle.Count(s); ++i) {
+            CBattleUnitSprite& u = g_battle.Unit(s, i);
+            if (!u.Standing()) continue;
+            SCOPED_TRACE(testing::Message() << "side " << s << " unit " << i);
+            CCellImage strip;
+            CAlphaPlane plane;
+            ASSERT_TRUE(u.tiles.ToImage(&strip, &plane));
+            const RECT& d = u.sprite.dest;
+            const int tileX = u.sprite.tileIndex * u.tiles.TileWidth();
+            const POINT c = g_battle.GetCellPos(s, u.cell.column, u.cell.row, true);
+            for (POINT o : {POINT{0, kCellHeight / 3}, POINT{-kCellWidth / 2, -kCellHeight / 2},
+                            POINT{kCellWidth / 2, -kCellHeight / 2}, POINT{0, -kCellHeight}}) {
+                const POINT p{c.x + o.x, c.y + o.y};
+                if (p.x < d.left || p.x >= d.right || p.y < d.top || p.y >= d.bottom) continue;
+                EXPECT_EQ(plane.Get(tileX + p.x - d.left, p.y - d.top), 0) << "covers " << o.x << "," << o.y;
+            }
+        }
 }
 
 TEST_F(BattleFrame, StatusPanelAndTurnIcons) {

@@ -7,6 +7,7 @@
 #include "battle/Battle.h"
 #include "battle/BattlePrepStage.h"
 #include "platform/Clock.h"
+#include "platform/Input.h"
 #include "training/TrainingScreenTest.h"
 
 namespace {
@@ -61,6 +62,25 @@ TEST_F(BattlePrepStageTest, TheChosenCharacterIsMarkedAndShown) {
     platform::AdvanceManualClock(71);
     Frame();
     EXPECT_EQ(s->markerCell, (cell + 1) % 6);
+}
+
+// The move cursor follows the mouse over the party grid from the first
+// preparation on, before any move stage has run.
+TEST_F(BattlePrepStageTest, TheMoveCursorShowsOnTheFirstEntry) {
+    ASSERT_NE(Open(1), nullptr);
+    const CSpriteImageQV& cursor = g_battle.moveCursorSprite;
+    const POINT p = Cell(2, 1);
+    platform::ReportMouseMove(p.x, p.y);
+    Frame();
+    EXPECT_TRUE(cursor.InList());
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_NE(cursor.image, nullptr);
+    const POINT corner = g_battle.GetCellPos(0, 2, 1, false);
+    EXPECT_EQ(cursor.dest.left, corner.x);
+    EXPECT_EQ(cursor.dest.top, corner.y);
+    platform::ReportMouseMove(5, 5);
+    Frame();
+    EXPECT_FALSE(cursor.visible);
 }
 
 TEST_F(BattlePrepStageTest, ClickingTheChosenUnitsOwnCellDeselectsIt) {

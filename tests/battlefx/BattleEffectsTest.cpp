@@ -14,6 +14,7 @@
 #include "battlefx/BattleEffects.h"
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage51.h"
+#include "battlefx/EffectStage57.h"
 #include "battlefx/EffectStage63.h"
 #include "battlefx/EffectStage69.h"
 #include "battlefx/EffectStage98.h"
@@ -698,6 +699,42 @@ TEST_F(MonsterSkills, TheQuakeLiftsOnlyACopyInUse) {
     s->Leave();
 }
 
+// Stage 111's last sound comes on the frame the recover begins (70, with
+// the quake's sound silent so that no frame is held).
+TEST_F(MonsterSkills, TheQuakesLastSoundComesOnFrame70) {
+    std::filesystem::remove(env.folder.File("data/audio/se/SEB_0112.ogg"));
+    ClearDecodedSoundCache();
+    auto s = Start(111, OnCell6());
+    for (int n = 1; n <= 69; ++n) {
+        Next(*s);
+        ASSERT_FALSE(Playing(4)) << n;
+    }
+    EXPECT_EQ(s->state, EFFECT_IMPACT);
+    Next(*s);  // 70
+    EXPECT_TRUE(Playing(4));
+    EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// Stage 106: an A sprite's second sound comes on its frame 26 only while
+// the sprite still runs; a sheet that ends sooner leaves it silent.
+TEST_F(MonsterSkills, TheSecondSoundOfABurstOnlyWhileItRuns) {
+    struct Case {
+        int tiles;
+        bool second;
+    };
+    for (const Case c : {Case{26, false}, Case{27, true}}) {
+        WriteSheet("EFE04_000", c.tiles);
+        fx::ClearSheetCache();
+        auto s = Start(106, OnCell6());  // sprite 0 starts on frame 0
+        for (int n = 1; n < 26; ++n) Next(*s);
+        EXPECT_FALSE(Playing(12)) << c.tiles;
+        Next(*s);  // 26
+        EXPECT_EQ(Playing(12), c.second) << c.tiles;
+        s->Leave();
+    }
+}
+
 // Stage 100's storm: the bolt runs six tiles at pace 2, the storm's frame
 // 1 follows; the rain starts on its frame 20, the last wave on 80 plus
 // its index, and the recover twenty frames after that wave has passed.
@@ -820,6 +857,126 @@ TEST_F(MonsterSkills, TheFlashGrowsAroundItsCentreInsideItsPicture) {
     EXPECT_EQ(widest, 1920);
     EXPECT_EQ(level, 238 - 16 * 15);
     EXPECT_EQ(s->state, EFFECT_RECOVER);
+    s->Leave();
+}
+
+// The light spell's two halos are hidden with the orb when the flash
+// starts to fade and stay hidden through the fade.
+TEST_F(MonsterSkills, TheHalosStayHiddenWhileTheFlashFades) {
+    auto s = Start(51, OnCell6());
+    const CSprite& flash = static_cast<const CEffectStage51&>(*s).FlashImage().Sprite();
+    const CSprite* halos[2] = {&SpriteOf(*s, 1), &SpriteOf(*s, 2)};
+    bool shown[2] = {}, hidden[2] = {};
+    int fading = 0, n = 0;
+    while (s->state == EFFECT_IMPACT && n++ < 1000) {
+        Next(*s);
+        for (int k = 0; k < 2; ++k) {
+            if (halos[k]->visible) {
+                EXPECT_FALSE(hidden[k]) << "halo " << k << " shown again on frame " << n;
+                shown[k] = true;
+            } else if (shown[k]) {
+                hidden[k] = true;
+            }
+        }
+        if (flash.visible && flash.style.param0 <= 238 && (flash.style.param0 - 238) % 16 == 0 &&
+            !SpriteOf(*s, 0).visible) {
+            ++fading;
+            EXPECT_FALSE(halos[0]->visible || halos[1]->visible) << n;
+        }
+    }
+    EXPECT_TRUE(shown[0] && shown[1]);
+    EXPECT_EQ(fading, 16);
+    s->Leave();
+}
+
+// The thunder against a single enemy on cell 6: the streaks with no unit
+// to strike count from their start, cell 6's streak once its hit (frames
+// 23..32) has finished, so the streak phase ends on its frame 33.
+TEST_F(MonsterSkills, TheThunderStreaksEndWhenAllFifteenAreCounted) {
+    auto s = Start(63, OnCell6());
+    const auto& thunder = static_cast<const CEffectStage63&>(*s);
+    int n = 0;
+    while (thunder.Phase() < 2 && n++ < 600) Next(*s);
+    int frames = 0;
+    while (thunder.Phase() == 2 && frames < 600) {
+        Next(*s);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 34);
+    s->Leave();
+}
+
+// The fire spell's flame sits on tile 0 and advances on odd frames: tile
+// 28, which ends its first phase, shows on frame 55.
+TEST_F(MonsterSkills, TheFlameReachesTile28OnFrame55) {
+    WriteSheet("EFA18_000", 31);
+    fx::ClearSheetCache();
+    auto s = Start(57, OnCell6());
+    const CSprite& flame = SpriteOf(*s, 0);
+    for (int n = 1; n <= 54; ++n) Next(*s);
+    EXPECT_EQ(flame.tileIndex, CEffectStage57::kFlameTile - 1);
+    Next(*s);
+    EXPECT_EQ(flame.tileIndex, CEffectStage57::kFlameTile);
+    s->Leave();
+}
+
+// Where a group of sprites running their sheets ends a phase or the
+// Impact, the frame on which the last of them finishes is the one that
+// moves on: the next phase begins on the following frame, the recover on
+// that frame itself.
+TEST_F(MonsterSkills, AGroupThatHasFinishedMovesOnAtOnce) {
+    struct Case {
+        int id;
+        size_t first, count;
+        int phase;  // the phase that follows (-1: the recover)
+    };
+    const Case cases[] = {{55, 2, 9, -1}, {107, 0, 27, -1}, {51, 3, 9, 3}, {51, 21, 9, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " from run " << c.first);
+        auto s = Start(c.id, c.id == 107 ? Spell() : OnCell6());
+        auto finished = [&] {
+            for (size_t i = c.first; i < c.first + c.count; ++i)
+                if (!s->Runs().at(i).finished) return false;
+            return true;
+        };
+        int n = 0;
+        while (!finished() && s->state == EFFECT_IMPACT && n++ < 1000) Next(*s);
+        ASSERT_TRUE(finished());
+        if (c.phase < 0) {
+            EXPECT_EQ(s->state, EFFECT_RECOVER);
+        } else {
+            EXPECT_EQ(static_cast<const CEffectStage51&>(*s).Phase(), c.phase);
+        }
+        s->Leave();
+    }
+}
+
+// The sword special's end at frame 44 hides the blade; its flash, still
+// running its sheet, is left as it is.
+TEST_F(MonsterSkills, TheBladesEndLeavesItsFlash) {
+    WriteSheet("EFE00_002", 30);
+    fx::ClearSheetCache();
+    auto s = Start(92, OnCell6());
+    EXPECT_EQ(ImpactFrames(*s), 44);
+    EXPECT_FALSE(SpriteOf(*s, 0).visible);
+    EXPECT_TRUE(SpriteOf(*s, 2).visible);
+    EXPECT_EQ(SpriteOf(*s, 2).tileIndex, 43 - 25);
+    s->Leave();
+}
+
+// The beam pictures of stage 98 lie on top of the world layer, above its
+// last depth group.
+TEST_F(MonsterSkills, TheBeamPicturesLieOnTopOfTheWorldLayer) {
+    auto s = Start(98, OnCell6());
+    const CSprite& beam = static_cast<const CEffectStage98&>(*s).Rising().Sprite();
+    const LinkNode* last = &g_worldLayer.Anchor(g_worldLayer.AnchorCount() - 1)->node;
+    bool afterLast = false, found = false;
+    for (const LinkNode* n = g_worldLayer.list.Head(); n && !found; n = n->next) {
+        if (n == last) afterLast = true;
+        if (n == &beam.node) found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(afterLast);
     s->Leave();
 }
 

@@ -155,6 +155,19 @@ TEST_F(CharacterCutIn, EchoRectanglesByAnchor) {
     }
 }
 
+// The white-out covers the battle: its sprite is the last drawn of the
+// screen layer, above every depth group.
+TEST_F(CharacterCutIn, TheWhiteOutLiesOnTopOfTheScreenLayer) {
+    ASSERT_TRUE(g_screenLayer.Created());
+    auto* s125 = Enter<CCutInStage125>(k125, CutInRequest{0, 0});
+    ASSERT_NE(s125, nullptr);
+    EXPECT_EQ(g_screenLayer.list.Tail(), &s125->white.node);
+    stage->Leave();
+    auto* s126 = Enter<CCutInStage126>(k126, CutInRequest{0, 0});
+    ASSERT_NE(s126, nullptr);
+    EXPECT_EQ(g_screenLayer.list.Tail(), &s126->white.node);
+}
+
 TEST_F(CharacterCutIn, TheSparkleStaysInsideAShortSheet) {
     WriteTiles("data/adv/cutin/CUA03_05.til", 4, 4, 6);
     auto* s = Enter<CCutInStage126>(k126, CutInRequest{0, 0});

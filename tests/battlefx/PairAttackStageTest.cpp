@@ -133,7 +133,9 @@ TEST_F(PairAttack, EachEffectAndTheFadeAfterIt) {
     stage.reset();
 }
 
-TEST_F(PairAttack, AClickDuringALineStopsItsVoice) {
+// The cast-voice player belongs to the battle: leaving the pair attack
+// leaves it as it is, so the line goes on and stays loaded for the next cast.
+TEST_F(PairAttack, AClickDuringALineLeavesItsVoiceAlone) {
     WriteVoice("VBQ01_00", 3.0);
     Enter(kStagePairAttackFirst, OnTheEnemy());
     while (stage->State == PAIR_PARTNER_CAST) stage->Update();
@@ -144,7 +146,8 @@ TEST_F(PairAttack, AClickDuringALineStopsItsVoice) {
     stage->OnMessage(WM_RBUTTONUP, 0, 0);
     ASSERT_TRUE(Returned(kStagePairAttackFirst));
     stage->Leave();
-    EXPECT_FALSE(g_battle.castVoice.IsPlaying());
+    EXPECT_STREQ(g_battle.castVoice.name, "VBQ01_00");
+    EXPECT_TRUE(g_battle.castVoice.IsPlaying());
     stage.reset();
 }
 
@@ -213,6 +216,7 @@ TEST_F(PairAttack, AFlashWaitsOpaqueForItsSound) {
 
 TEST_F(PairAttack, TheThirdPairsBurstsSitOnTheTargetCells) {
     WriteTiles("data/btl/fx/EFA16_003.til", 4, 4, 3);
+    WriteTiles("data/btl/fx/EFA16_001.til", 4, 4, 3);
     auto* s = Enter<CPairAttackStage85>(kStagePairAttackFirst + 2, OnTheEnemy());
     ASSERT_NE(s, nullptr);
     for (int k = 0; k < 9; ++k) {
@@ -220,6 +224,10 @@ TEST_F(PairAttack, TheThirdPairsBurstsSitOnTheTargetCells) {
         EXPECT_EQ(s->cells.sprites[k].dest.left, c.x - 80) << k;
         EXPECT_EQ(s->cells.sprites[k].dest.top, c.y - 230) << k;
     }
+    // The cross stands over the party grid whatever grid the pair strikes.
+    const POINT party = g_battle.GetCellPos(0, 1, 0, true);
+    EXPECT_EQ(s->cross.dest.left, party.x - 80);
+    EXPECT_EQ(s->cross.dest.top, party.y - 280);
     while (s->State != PAIR_EFFECT) s->Update();
     // Cell 0's burst from frame 6 at pace 2: three tiles, hidden on 12.
     for (int n = 0; n < 7; ++n) s->Update();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "battlefx/PairAttackStage85.h"
 #include "battlefx/PairAttackStage86.h"
 #include "battlefx/PairAttackStage87.h"
+#include "gfx/AlphaPlane.h"
+#include "gfx/CellImage.h"
+#include "gfx/TileSet.h"
 #include "platform/Files.h"
 #include "support/HeadlessEnv.h"
 
@@ -100,6 +104,28 @@ TEST_F(DemoData, ThePairAttacksAndTheFourthHeroinesCutInsAreThere) {
     for (const std::string& path : paths) {
         CDataFile file(path.c_str());
         EXPECT_TRUE(g_archiveManager.ReadFile(&file) && file.size > 0) << path;
+    }
+}
+
+// The emblems of the special cut-ins are badges: clear around their shape
+// (so that their flash to white is the emblem's outline, not its tile) and,
+// once they fade back, a picture apart from white.
+TEST_F(DemoData, TheCutInEmblemsAreBadgesWithColoursOfTheirOwn) {
+    g_archiveManager.OpenArchive("data\\data01.pak", VELTRANE_TEST_KEY_DATA01, TRUE);
+    for (const char* name : {"EC000_00", "EC001_00", "EC002_00", "EC003_00", "EC006_00", "EC007_02"}) {
+        SCOPED_TRACE(name);
+        CTileSet tiles;
+        ASSERT_TRUE(tiles.Load((std::string("data\\btl\\fx\\") + name + ".til").c_str()));
+        CCellImage image;
+        CAlphaPlane plane;
+        ASSERT_TRUE(tiles.ToImage(&image, &plane));
+        const int w = tiles.TileWidth(), h = tiles.TileHeight();
+        for (POINT corner : {POINT{0, 0}, POINT{w - 1, 0}, POINT{0, h - 1}, POINT{w - 1, h - 1}})
+            EXPECT_EQ(plane.Get(corner.x, corner.y), 0) << corner.x << "," << corner.y;
+        EXPECT_EQ(plane.Get(w / 2, h / 4), 255);
+        COLORREF c = 0;
+        ASSERT_TRUE(image.GetPixel(w / 2, h / 4, &c));
+        EXPECT_LT(std::min({GetRValue(c), GetGValue(c), GetBValue(c)}), 0xA0);
     }
 }
 

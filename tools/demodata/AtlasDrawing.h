@@ -30,6 +30,38 @@ inline void Digits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, uin
         DrawLabel(p, r.left + d * cellW + 1, r.top, cellH, std::to_string(d), colour, &m);
 }
 
+// A 5 x 7 pixel face of the ten digits and the slash (rows top down, bit 4
+// the leftmost column): legible at the small digits' size and scaled up
+// for larger cells.
+inline constexpr uint8_t kDigitFace[11][7] = {
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+    {0x01, 0x02, 0x02, 0x04, 0x08, 0x08, 0x10},
+};
+constexpr int kFaceW = 5, kFaceH = 7;
+
+// Glyph g of the face scaled to glyphW x glyphH, its top-left at (x, y).
+inline void FaceGlyph(Picture& p, Mask& m, int x, int y, int g, int glyphW, int glyphH, uint32_t colour) {
+    for (int gy = 0; gy < glyphH; ++gy)
+        for (int gx = 0; gx < glyphW; ++gx)
+            if (kDigitFace[g][gy * kFaceH / glyphH] >> (kFaceW - 1 - gx * kFaceW / glyphW) & 1) {
+                p.At(x + gx, y + gy) = colour;
+                m.At(x + gx, y + gy) = 255;
+            }
+}
+
+// A strip of digit cells 0..9 (and the slash in cell 10 when the strip has
+// room for it) drawn in the face, each glyph glyphW wide from the cell's
+// second column and the cell's height: a glyph as wide as the advance the
+// numbers are drawn with leaves one even gap between digits.
+inline void FaceDigits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, int glyphW, uint32_t colour) {
+    for (int d = 0; d < 11 && (d + 1) * cellW <= W(r); ++d)
+        FaceGlyph(p, m, r.left + d * cellW + 1, r.top, d, glyphW, cellH, colour);
+}
+
 // A grid of framed cells of one size across a rectangle, each named by
 // `name(n)` (n row-major).
 template <class Name>

@@ -3,6 +3,7 @@
 // the HUD's portrait and icon sheets, the floors, a map and its backdrops,
 // the unit sheets of the demo battles' animation sets, the barrier picture
 // and the enemy tables of the demo battle and the mock battle.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -20,6 +21,10 @@ namespace {
 using namespace demodata;
 
 constexpr uint32_t kField = 0x00385030;
+// An ordinary unit's figure: half its width, and how far it rises above and
+// reaches below its cell's middle (the cell straight behind lies a cell's
+// height up, the front corner half of one down).
+constexpr int kUnitFigureHalfWidth = 30, kUnitFigureRise = 84, kUnitFigureDrop = 20;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -67,20 +72,13 @@ void DrawBtl1(DemoSink& sink) {
             const uint32_t colour = p0 == PIECE_HEAL_DIGITS     ? 0x0060FF60
                                     : p0 == PIECE_DAMAGE_DIGITS ? 0x00FF6040
                                                                 : 0x00FFFFFF;
-            if (piece.cellH < 10) {
-                // Too small for the face: bars of the digit's height instead,
-                // and the slash as a diagonal.
-                for (int d = 0; d < 11; ++d) {
-                    const int x = r.left + d * piece.cellW;
-                    if (d == 10) {
-                        for (int y = 0; y < piece.cellH; ++y)
-                            p.At(x + piece.cellW - 1 - y, r.top + y) = colour,
-                                                                  m.At(x + piece.cellW - 1 - y, r.top + y) = 255;
-                    } else {
-                        p.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, colour);
-                        m.FillRect(x + 1, r.top, piece.cellW - 2, piece.cellH, 255);
-                    }
-                }
+            if (p0 == PIECE_SMALL_DIGITS) {
+                // The face at its own size, two columns apart at the
+                // numbers' 7-pixel advance.
+                FaceDigits(p, m, r, piece.cellW, piece.cellH, kFaceW, colour);
+            } else if (p0 == PIECE_BIG_DIGITS) {
+                // The turn counter's digits fill their 46-pixel advance.
+                FaceDigits(p, m, r, piece.cellW, piece.cellH, kBigDigitAdvance - 2, colour);
             } else {
                 Digits(p, m, r, piece.cellW, piece.cellH, colour);
             }
@@ -97,33 +95,56 @@ void DrawBtl1(DemoSink& sink) {
     sink.Add(base + ".wm2", kData00, PACK_LZSS, EncodeWm2(m));
 }
 
-// A tile sheet of framed named tiles, opaque.
-std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
+// A tile sheet of framed named tiles, opaque over `drawn(n)` (w x h from
+// column x of the tile's top row; the whole tile when none) and clear
+// beyond it.
+struct Size {
+    int x, w, h;
+};
+template <class Drawn>
+std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix,
+                                Drawn drawn) {
     Picture sheet(tileW * count, tileH, 0);
     Mask m(tileW * count, tileH, 0);
-    for (int n = 0; n < count; ++n) DrawPanel(sheet, &m, n * tileW, 0, tileW, tileH, fill, prefix + std::to_string(n));
+    for (int n = 0; n < count; ++n) {
+        const Size s = drawn(n);
+        DrawPanel(sheet, &m, n * tileW + s.x, 0, s.w, s.h, fill, prefix + std::to_string(n));
+    }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, tileW, tileH);
 }
+std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, const std::string& prefix) {
+    return NamedTiles(tileW, tileH, count, fill, prefix, [&](int) { return Size{0, tileW, tileH}; });
+}
 
 // A unit sheet: 48 frames (12 patterns of four) of a figure standing on the
-// anchor's cell, the frame number written on it.
+// anchor's cell, the frame number written on it. An ordinary unit's figure
+// stands on its cell's middle and rises less than a cell's height above
+// it, so that the front of its own cell and the cells behind it still show
+// where a click finds them; the large enemy fills its picture.
 std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
     constexpr int kFrames = kAnimPatterns * 4;
     Picture sheet(tileW * 8, tileH * (kFrames / 8), 0);
     Mask m(sheet.width, sheet.height, 0);
     const uint32_t colour = 0x00402020 + 0x00081830 * static_cast<uint32_t>(set % 8);
+    // The cell's middle in the tile, as the battle places the sheet.
+    const POINT anchor = UnitSpriteOffset(tileW, POINT{0, 0});
+    const bool large = tileW == kUnitTileWidths[2];
+    const int footX = kCellWidth / 2 - anchor.x, footY = kCellHeight / 2 - anchor.y;
+    const int rx = large ? tileW / 5 : kUnitFigureHalfWidth;
+    const int top = large ? tileH / 10 : footY - kUnitFigureRise, bottom = large ? tileH * 9 / 10 : footY + kUnitFigureDrop;
+    const int cx = large ? tileW / 2 : footX, cy = (top + bottom) / 2, ry = (bottom - top) / 2;
     for (int n = 0; n < kFrames; ++n) {
         const int x0 = (n % 8) * tileW, y0 = (n / 8) * tileH;
-        const int cx = x0 + tileW / 2, rx = tileW / 5, ry = tileH * 2 / 5;
-        for (int y = y0; y < y0 + tileH; ++y)
-            for (int x = x0; x < x0 + tileW; ++x) {
-                const double dx = double(x - cx) / rx, dy = double(y - (y0 + tileH / 2)) / ry;
+        for (int y = std::max(0, top); y < std::min(tileH, bottom); ++y)
+            for (int x = std::max(0, cx - rx); x < std::min(tileW, cx + rx); ++x) {
+                const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
                 if (dx * dx + dy * dy > 1.0) continue;
-                sheet.At(x, y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
-                m.At(x, y) = 255;
+                sheet.At(x0 + x, y0 + y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
+                m.At(x0 + x, y0 + y) = 255;
             }
-        DrawLabel(sheet, cx - rx / 2, y0 + tileH / 2 - 8, 16, "u" + Two(set) + " " + std::to_string(n), 0x00FFFFFF, &m);
+        DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy - 12, 12, "u" + Two(set), 0x00FFFFFF, &m);
+        DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy, 12, std::to_string(n), 0x00FFFFFF, &m);
     }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, tileW, tileH);
@@ -138,6 +159,9 @@ constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268,
                                          {4, 268, 215}, {5, 268, 215},  {13, 350, 348}, {14, 350, 348},
                                          {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
+// The large enemy's set, and the first enemy set (tile 0 of the enemy sheets).
+constexpr int kLargeEnemySet = 40, kEnemySetBase = 13;
+static_assert(kUnitSheets[8].set == kLargeEnemySet && kUnitSheets[8].tileW == kUnitTileWidths[2]);
 
 // An enemy line of the table (61 fields).
 // Mg and Sp are both `power`.
@@ -163,9 +187,19 @@ DEMODATA_GENERATOR(BattleSheets) {
                                                              0x00503060};
     static constexpr int kSheetTiles[kHudSheetCount] = {13, 40, 53, 13, 40};
     static constexpr const char* kSheetNames[kHudSheetCount] = {"face ", "enemy ", "", "", "e"};
-    for (int k = 0; k < kHudSheetCount; ++k)
-        sink.Add(kHudSheets[k].path, kData00, PACK_LZSS,
-                 NamedTiles(kHudSheets[k].tileW, kHudSheets[k].tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k]));
+    for (int k = 0; k < kHudSheetCount; ++k) {
+        const HudSheet& h = kHudSheets[k];
+        // A unit panel's picture fills the ordinary panel's corner of its
+        // tile but the columns the panel before it draws into; the large
+        // enemy's fills the whole tile.
+        auto drawn = [&](int n) {
+            const bool panel = k == SHEET_ALLY_PANEL || k == SHEET_ENEMY_PANEL;
+            if (!panel || (k == SHEET_ENEMY_PANEL && n + kEnemySetBase == kLargeEnemySet))
+                return Size{0, h.tileW, h.tileH};
+            return Size{kUnitPanelPictureLeft, kUnitPanelW - kUnitPanelPictureLeft, kUnitPanelH};
+        };
+        sink.Add(h.path, kData00, PACK_LZSS, NamedTiles(h.tileW, h.tileH, kSheetTiles[k], kSheetFills[k], kSheetNames[k], drawn));
+    }
     sink.Add(kBarrierSheet, kData00, PACK_LZSS, NamedTiles(270, 180, 1, 0x00206080, "barrier"));
     return true;
 }

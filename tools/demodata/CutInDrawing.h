@@ -3,6 +3,7 @@
 // effects and voices.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ struct CutInSheet {
     const char* path;
     int tileW, tileH, tiles;
     uint32_t fill;
+    // A badge of the field: a round shape with a rim, clear around it, so
+    // that its flash to white shows the emblem's outline, not its tile.
+    bool emblem = false;
 };
 
 // The last part of a path, for the labels.
@@ -26,8 +30,28 @@ inline std::string Leaf(const std::string& path) { return path.substr(path.rfind
 inline std::vector<uint8_t> CutInSheetBytes(const CutInSheet& s) {
     Picture sheet(s.tileW * s.tiles, s.tileH, 0);
     Mask m(sheet.width, sheet.height, 0);
-    for (int n = 0; n < s.tiles; ++n)
-        DrawPanel(sheet, &m, n * s.tileW, 0, s.tileW, s.tileH, s.fill, Leaf(s.path) + " " + std::to_string(n));
+    for (int n = 0; n < s.tiles; ++n) {
+        const int x0 = n * s.tileW;
+        const std::string name = Leaf(s.path) + " " + std::to_string(n);
+        if (!s.emblem) {
+            DrawPanel(sheet, &m, x0, 0, s.tileW, s.tileH, s.fill, name);
+            continue;
+        }
+        const double rx = s.tileW / 2.0, ry = s.tileH / 2.0;
+        for (int y = 0; y < s.tileH; ++y)
+            for (int x = 0; x < s.tileW; ++x) {
+                const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry, r = dx * dx + dy * dy;
+                if (r > 1.0) continue;
+                sheet.At(x0 + x, y) = r > 0.8 ? 0x00FFE080 : s.fill;
+                m.At(x0 + x, y) = 255;
+            }
+        // The name across the badge's middle, as wide as it fits inside.
+        int height = std::max(8, s.tileH / 6);
+        while (height > 8 && LabelWidth(height, name) > s.tileW * 3 / 4) --height;
+        const RECT inside{x0 + s.tileW / 8, 0, x0 + s.tileW * 7 / 8, s.tileH};
+        DrawLabel(sheet, x0 + (s.tileW - LabelWidth(height, name)) / 2, (s.tileH - height) / 2, height, name,
+                  0x00FFFFFF, nullptr, &inside);
+    }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, s.tileW, s.tileH);
 }

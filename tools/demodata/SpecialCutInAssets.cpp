@@ -14,15 +14,17 @@ namespace {
 using namespace demodata;
 
 // Emblems and effect layers of the field (world pixels), close-ups of the
-// screen. The effect layers hold the frames the seal and the attack step
-// through (six, and eight for the seal's flicker).
+// screen. The emblems are badges in colours of their own: the cut-ins flash
+// them to white silhouettes and fade the final one back to its picture.
+// The effect layers hold the frames the seal and the attack step through
+// (six, and eight for the seal's flicker).
 constexpr CutInSheet kSheets[] = {
-    {"data\\btl\\fx\\EC000_00.til", 120, 120, 1, 0x00C04040},
-    {"data\\btl\\fx\\EC001_00.til", 120, 120, 1, 0x004040C0},
-    {"data\\btl\\fx\\EC002_00.til", 120, 120, 1, 0x0040A040},
-    {"data\\btl\\fx\\EC003_00.til", 120, 120, 1, 0x00C0A040},
-    {"data\\btl\\fx\\EC006_00.til", 160, 160, 1, 0x00E0E0E0},
-    {"data\\btl\\fx\\EC007_02.til", 200, 140, 6, 0x00A040C0},
+    {"data\\btl\\fx\\EC000_00.til", 120, 120, 1, 0x00C04040, true},
+    {"data\\btl\\fx\\EC001_00.til", 120, 120, 1, 0x004040C0, true},
+    {"data\\btl\\fx\\EC002_00.til", 120, 120, 1, 0x0040A040, true},
+    {"data\\btl\\fx\\EC003_00.til", 120, 120, 1, 0x00C0A040, true},
+    {"data\\btl\\fx\\EC006_00.til", 160, 160, 1, 0x00B08020, true},
+    {"data\\btl\\fx\\EC007_02.til", 200, 140, 6, 0x00A040C0, true},
     {"data\\btl\\fx\\efa29_000.til", 200, 140, 6, 0x00406080},
     {"data\\btl\\fx\\EFA30_000.til", 360, 240, 8, 0x00804020},
     {"data\\btl\\fx\\EFA27_000.til", 240, 160, 1, 0x00208060},
