@@ -266,8 +266,8 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch) {
     CheckAgainstTheList("script command never called:", commands, kCommandsNotYetCalled);
 
     const testing_support::EffectVisibility& fx = watch.effects;
-    std::printf("effect sprites: %d stages checked, %d sprites seen, %lld rectangles composed for the check\n",
-                fx.stagesChecked, fx.spritesProven, fx.rectsComposed);
+    std::printf("effect sprites: %d stages checked, %d sprites seen, %lld rectangles composed for the check in %.2f s\n",
+                fx.stagesChecked, fx.spritesProven, fx.rectsComposed, fx.checkSeconds);
     std::vector<bool> found[2] = {std::vector<bool>(kSpritesMeantToStayCovered.size()),
                                   std::vector<bool>(kUnseenSpritesToBeMended.size())};
     for (const auto& u : fx.unseen) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
@@ -120,6 +121,7 @@ EffectVisibility::Open* EffectVisibility::OwnerOf(const CSprite* sprite) {
 
 void EffectVisibility::AfterFrame() {
     if (open_.empty()) return;
+    const std::clock_t start = std::clock();
     CloseLeft();
     for (CSpriteLayer* layer : {static_cast<CSpriteLayer*>(&g_worldLayer), static_cast<CSpriteLayer*>(&g_screenLayer)}) {
         for (LinkNode* n = layer->list.Head(); n; n = n->next) {
@@ -134,6 +136,7 @@ void EffectVisibility::AfterFrame() {
             ++spritesProven;
         }
     }
+    checkSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 void EffectVisibility::MakeScratch() {

@@ -45,6 +45,7 @@ public:
     int stagesChecked = 0;
     int spritesProven = 0;
     long long rectsComposed = 0;  // rectangles composed for the check
+    double checkSeconds = 0;      // processor time spent in the check
 
     // A sprite as the failure messages name it: its layer, its kind and its
     // picture (the sheet's or tile set's file, else its size and, for a
