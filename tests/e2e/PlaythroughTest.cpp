@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/AdvScene.h"
@@ -257,39 +259,33 @@ void CheckAgainstTheList(const char* what, const std::vector<T>& missing, const 
             ADD_FAILURE() << what << " " << item << " is listed as not yet reached but is reached now: take it off the list";
 }
 
-void CheckEverythingWasReached(const testing_support::PlayWatch& watch) {
+void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool whole) {
     const std::vector<int> stages = watch.StagesNeverEntered();
     const std::vector<std::string> commands = watch.CommandsNeverCalled();
     std::printf("stage ids never entered: %s\n", Joined(stages).c_str());
     std::printf("script commands never called: %s\n", Joined(commands).c_str());
+    if (!whole) return;
     CheckAgainstTheList("stage id never entered:", stages, kStagesNotYetEntered);
     CheckAgainstTheList("script command never called:", commands, kCommandsNotYetCalled);
 
     const testing_support::EffectVisibility& fx = watch.effects;
     std::printf("effect sprites: %d stages checked, %d sprites seen, %lld rectangles composed for the check in %.2f s\n",
                 fx.stagesChecked, fx.spritesProven, fx.rectsComposed, fx.checkSeconds);
-    std::vector<bool> found[2] = {std::vector<bool>(kSpritesMeantToStayCovered.size()),
-                                  std::vector<bool>(kUnseenSpritesToBeMended.size())};
-    for (const auto& u : fx.unseen) {
-        std::printf("stage %d: %s never reached the screen\n", u.stageId, u.sprite.c_str());
-        bool listed = false;
-        int k = 0;
-        for (const auto* table : {&kSpritesMeantToStayCovered, &kUnseenSpritesToBeMended}) {
-            for (size_t i = 0; i < table->size(); ++i) {
-                if ((*table)[i].stageId == u.stageId && u.sprite == (*table)[i].sprite) found[k][i] = listed = true;
-            }
-            ++k;
-        }
-        EXPECT_TRUE(listed) << "stage " << u.stageId << ": its sprite " << u.sprite << " never reached the screen";
+    std::map<std::pair<int, std::string>, int> unseen;  // how many such sprites, over all the stage's runs
+    for (const auto& u : fx.unseen) ++unseen[{u.stageId, u.sprite}];
+    std::vector<std::pair<const UnseenSprite*, bool>> listed;
+    for (const auto* table : {&kSpritesMeantToStayCovered, &kUnseenSpritesToBeMended})
+        for (const UnseenSprite& entry : *table) listed.push_back({&entry, false});
+    for (const auto& [sprite, times] : unseen) {
+        std::printf("stage %d: %s never reached the screen (%d sprites)\n", sprite.first, sprite.second.c_str(), times);
+        bool known = false;
+        for (auto& [entry, found] : listed)
+            if (entry->stageId == sprite.first && sprite.second == entry->sprite) found = known = true;
+        EXPECT_TRUE(known) << "stage " << sprite.first << ": its sprite " << sprite.second << " never reached the screen";
     }
-    int k = 0;
-    for (const auto* table : {&kSpritesMeantToStayCovered, &kUnseenSpritesToBeMended}) {
-        for (size_t i = 0; i < table->size(); ++i) {
-            EXPECT_TRUE(found[k][i]) << "stage " << (*table)[i].stageId << ": " << (*table)[i].sprite
-                                     << " is listed as unseen but was not found so: take it off the list";
-        }
-        ++k;
-    }
+    for (const auto& [entry, found] : listed)
+        EXPECT_TRUE(found) << "stage " << entry->stageId << ": " << entry->sprite
+                           << " is listed as unseen but reached the screen: take it off the list";
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.
@@ -302,9 +298,11 @@ TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     testing_support::DemoPlaythrough play(run.env, run.app);
     testing_support::PlayWatch watch;
     play.watch = &watch;
-    EXPECT_TRUE(play.Play());
+    const bool played = play.Play();
+    EXPECT_TRUE(played);
     watch.effects.Finish();
-    CheckEverythingWasReached(watch);
+    // A run cut short misses what came after: only its lists are printed.
+    CheckEverythingWasReached(watch, played);
     // What was played, for the log.
     std::string seen, clicks;
     for (const auto& step : play.steps) std::printf("%6d frames: %s\n", step.frames, step.name.c_str());
