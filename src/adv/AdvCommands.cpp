@@ -55,7 +55,7 @@ void BodyCmdAt(const char* entry) {
 
 constexpr script::CommandBody kSceneCommands[] = {
     script::Row<"Talk", BodyTalk>(),
-    script::CustomRow<"Mess">(SysMess),
+    script::CustomRow<"Mess", SysMess>(),
     script::Row<"MessOff", BodyMessOff>(),
     script::Row<"Hitret", BodyHitret>(),
     script::Row<"SelectClr", BodySelectClr>(),
@@ -103,11 +103,11 @@ constexpr script::CommandBody kSceneCommands[] = {
     script::Row<"CgApmask", BodyCgApmask>(),
     script::Row<"CgCharApmask", BodyCgCharApmask>(),
     script::Row<"CgCharTwinApmask", BodyCgCharTwinApmask>(),
-    script::CustomRow<"Quake">(SysQuake),
-    script::CustomRow<"Quake2">(SysQuake2),
+    script::CustomRow<"Quake", SysQuake>(),
+    script::CustomRow<"Quake2", SysQuake2>(),
     script::Row<"ScrollSet", BodyScrollSet>(),
     script::Row<"ScrollStart", BodyScrollStart>(),
-    script::CustomRow<"ScrollEnd">(SysScrollEnd),
+    script::CustomRow<"ScrollEnd", SysScrollEnd>(),
     script::Row<"ColorSet", BodyColorSet>(),
     script::Row<"ClearDisp", BodyClearDisp>(),
     script::Row<"Clearend", BodyClearend>(),

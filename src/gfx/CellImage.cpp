@@ -51,7 +51,9 @@ BOOL CCellImage::LoadBmp(const char* relPath) {
     if (!relPath) return FALSE;
     CDataFile file(relPath);
     if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    return LoadBmpMemory(file.data, file.size);
+    if (!LoadBmpMemory(file.data, file.size)) return FALSE;
+    sourceName_ = relPath;
+    return TRUE;
 }
 
 namespace {

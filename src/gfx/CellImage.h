@@ -17,6 +17,8 @@
 //   the words written are the same as the plain path's.
 #pragma once
 
+#include <string>
+
 #include "gfx/Image32.h"
 
 class CAlphaPlane;
@@ -41,6 +43,9 @@ public:
     int CellRows() const { return rows_; }
     // Reads a .bmp through the archive manager (archive entry, else loose file).
     BOOL LoadBmp(const char* relPath);
+    // The path of the last .bmp read, for diagnostics; empty for a picture
+    // made in memory.
+    const std::string& SourceName() const { return sourceName_; }
 
     using CDib::Draw;
     // Style 0: copy, skipping key pixels.
@@ -81,6 +86,7 @@ public:
                       int shift);
 
 private:
+    std::string sourceName_;
     int32_t cellWidth_ = 0;
     int32_t cellHeight_ = 0;
     int32_t columns_ = 0;

@@ -186,7 +186,9 @@ BOOL CTileSet::Load(const char* relPath) {
     if (!relPath) return FALSE;
     CDataFile file(relPath);
     if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    return Parse(file.data, file.size);
+    if (!Parse(file.data, file.size)) return FALSE;
+    sourceName_ = relPath;
+    return TRUE;
 }
 
 BOOL CTileSet::Parse(const BYTE* bytes, size_t size) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Types.h"
@@ -27,6 +28,9 @@ public:
 
     // Reads relPath through the archive manager and parses it.
     BOOL Load(const char* relPath);
+    // The path of the last set read, for diagnostics; empty for one parsed
+    // from memory.
+    const std::string& SourceName() const { return sourceName_; }
     // Takes a copy of the file and indexes its tiles. Every record is
     // checked against the file: a header shorter than 20 bytes, a tile side
     // of 0 or less, a negative sheet side, a record smaller than its header
@@ -61,6 +65,7 @@ public:
     int32_t TileCount() const { return tileCount_; }
 
 private:
+    std::string sourceName_;
     std::unique_ptr<uint32_t[]> file_;  // the file copy, in words
     int32_t fileSize_ = 0;
     std::vector<uint32_t> rowIndex_;  // word offset of each tile's first record

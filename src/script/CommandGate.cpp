@@ -2,11 +2,13 @@
 
 #include "game/GameSystem.h"
 #include "script/CommandRegistry.h"
+#include "script/ScriptLibrary.h"
 
 namespace script {
 
 namespace {
 bool g_suppressed = false;
+CallWatcher g_watcher = nullptr;
 }  // namespace
 
 void SuppressBodies(bool suppressed) { g_suppressed = suppressed; }
@@ -14,6 +16,14 @@ void SuppressBodies(bool suppressed) { g_suppressed = suppressed; }
 GateCounts& Counts() {
     static GateCounts counts;
     return counts;
+}
+
+void SetCallWatcher(CallWatcher watcher) { g_watcher = watcher; }
+
+void NoteCall(int call) {
+    if (!g_watcher) return;
+    const char* signature = scriptlib::GetFuncName(call);
+    g_watcher(signature ? signature : "");
 }
 
 bool BodyRuns(BodyKind kind) {

@@ -30,4 +30,13 @@ struct GateCounts {
 };
 GateCounts& Counts();
 
+// Told of every command call before the command reads its arguments, with
+// the interpreter's signature of the call (the name, '$' and one letter per
+// argument), or "" when the interpreter gives none. None is set in the game;
+// a test sets one to see which commands a story reaches.
+using CallWatcher = void (*)(const char* signature);
+void SetCallWatcher(CallWatcher watcher);
+// Every handler calls this first.
+void NoteCall(int call);
+
 }  // namespace script

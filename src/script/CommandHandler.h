@@ -97,6 +97,7 @@ int CallRow(int call) {
     static_assert(Traits::Matches(spec.args), "body parameters differ from the command's arguments");
     static_assert(!(flags & kCmdResult) || std::is_same_v<typename Traits::Result, int>,
                   "a command with a result needs a body that returns int");
+    NoteCall(call);
     auto args = Traits::Read(call);
     if constexpr ((flags & kCmdCheckpoint) != 0) CountCheckpoint();
     constexpr BodyKind kind = (flags & kCmdActs) ? kActsInReplay : kSilentInReplay;
@@ -106,6 +107,12 @@ int CallRow(int call) {
         std::apply(Body, args);
     }
     return 0;
+}
+
+template <scriptlib::Handler Handler>
+int WatchedCall(int call) {
+    NoteCall(call);
+    return Handler(call);
 }
 
 }  // namespace detail
@@ -134,11 +141,11 @@ constexpr CommandBody SharedRow() {
 // A hand-written handler for a row whose reading the letters cannot say
 // (an optional argument told by the call's signature, a body that acts
 // differently while a load replays).
-template <CommandName Name>
-constexpr CommandBody CustomRow(scriptlib::Handler handler) {
+template <CommandName Name, scriptlib::Handler Handler>
+constexpr CommandBody CustomRow() {
     constexpr int row = FindCommandRow(Name.text);
     static_assert(row >= 0, "no such command in the command set");
-    return {CommandRowAt(row).name, handler};
+    return {CommandRowAt(row).name, &detail::WatchedCall<Handler>};
 }
 
 }  // namespace script

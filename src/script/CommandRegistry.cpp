@@ -28,6 +28,7 @@ constexpr int RowIndexAt(size_t slot) {
 template <size_t Slot>
 int UnbuiltRow(int call) {
     constexpr const CommandSpec& spec = CommandRowAt(RowIndexAt(Slot));
+    NoteCall(call);
     for (const char* letter = spec.args; *letter; ++letter) {
         if (*letter == 'i') CallArgInt(call);
         else CallArgText(call);

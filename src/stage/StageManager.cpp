@@ -10,6 +10,7 @@ CStageManager g_stageManager;
 namespace {
 
 StageCreateFn g_factory = nullptr;
+StageEnteringFn g_enteringWatcher = nullptr;
 
 // After every request: queued clicks and keys were meant for the screen that
 // was on top before, so they go. Mouse moves, the wheel and posted control
@@ -23,6 +24,8 @@ void FlushQueuedInput() {
 }  // namespace
 
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
+
+void CStageManager::SetEnteringWatcher(StageEnteringFn watcher) { g_enteringWatcher = watcher; }
 
 std::unique_ptr<CStage> CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
 
@@ -130,6 +133,7 @@ bool CStageManager::ApplyNewStage(const StageRequest& request) {
         }
     }
     stack_.InsertBefore(&made.release()->node, nullptr);
+    if (g_enteringWatcher) g_enteringWatcher(*stage);
     stage->Enter(&request.args);
     return true;
 }

@@ -11,6 +11,9 @@
 
 // Builds the stage class of an id, or none.
 using StageCreateFn = std::unique_ptr<CStage> (*)(int id);
+// Told of every stage the manager builds, once it is on top of the stack
+// and just before its Enter.
+using StageEnteringFn = void (*)(CStage& stage);
 
 class CStageManager {
 public:
@@ -42,6 +45,9 @@ public:
     // The factory; tests install their own. Null restores the game's table.
     static void SetFactory(StageCreateFn factory);
     static std::unique_ptr<CStage> CreateStage(int id);
+    // None in the game; a test sets one to see which stages a run enters
+    // (also those pushed and left within one frame).
+    static void SetEnteringWatcher(StageEnteringFn watcher);
 
     // Passes of one frame's silent replay before it is given up as stuck.
     static constexpr int kMaxReplayPasses = 1 << 20;

@@ -2,8 +2,16 @@
 // player would: input injected, frames checked at key points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "adv/AdvScene.h"
 #include "adv/ChoiceStage.h"
@@ -21,6 +29,7 @@
 #include "stage/StageManager.h"
 #include "support/DemoPlaythrough.h"
 #include "support/HeadlessEnv.h"
+#include "support/PlayWatch.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -160,6 +169,125 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
     EXPECT_TRUE(fs::exists(fs::path(env.programFolder()) / "save" / "game.dat"));
 }
 
+// What the demo does not reach yet. Each list shrinks to empty as the demo
+// grows: a run fails on anything missing that is not listed here, and on
+// anything listed that it reaches (take it off the list then).
+//
+// Stage ids the playthrough never enters: the backlog, the hidden window,
+// the settings, the training-run battle, the replay menu, the text input of
+// a play, the move target, most magic, special, item and monster effects,
+// the pair attacks past Yui's, the normal attack, the barrier hit and most
+// special cut-ins.
+const std::vector<int> kStagesNotYetEntered = {
+    8, 9, 17, 22, 29, 30, 37, 47, 48, 49, 50, 51, 53, 54, 55, 56, 59, 60, 61, 62, 63, 64, 65, 66,
+    67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 87, 88, 90, 91, 92, 93,
+    94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 113, 114, 115,
+    116, 117, 119, 120, 123, 128, 130, 131, 132, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144,
+};
+// Script commands the playthrough's story never calls.
+const std::vector<std::string> kCommandsNotYetCalled = {
+    "Cmd4", "Cmd5", "Cmd6", "Cmd7", "Cmd8", "Cmd9", "TalkFrame", "CharTripL", "CharTripR", "CharL",
+    "CharC", "CharR", "CharOff", "CharLOff", "CharCOff", "CharROff", "CharLocL", "CharLocC",
+    "CharLocR", "CharLocLOff", "CharLocCOff", "CharLocROff", "CharLocOff", "CgChar", "CgCharTwin",
+    "CgCharTripL", "CgCharTripC", "CgCharTripR", "CgHsb", "CgCharHsb", "CgCharTwinHsb",
+    "CgCharApmask", "CgCharTwinApmask", "ScrollEnd", "ColorSet", "ClearDisp", "Clearend",
+    "WhiteOut", "ApmaskClose", "CrossClose", "TmaskClose", "PlaySeStop", "PlaySeLoop",
+    "PlaySeLoopStop", "PlaySeWait", "Voice", "VoiceSysWait", "HitWait", "BattleRefresh",
+    "BattleEnd", "BattleCallMagic", "BattleCallSkill", "BattleCallMonster", "CE_Luna04",
+    "CE_PowG01", "CE_PowG02", "CE_PowG03", "CE_PowG04", "CE_Seal11", "CE_Seal21", "CE_Seal22",
+    "SetClearCount", "ChkregU", "ChkregD", "ChkregE", "ChkregN", "Mix", "Random", "ExtraClear",
+    "ExtraClearSave", "ExtraClearEnd", "RemovePants",
+};
+// Script commands the demo scenario's source never names: today the same
+// as those never called (write the list out once they differ, as when a
+// call stands in a branch that the playthrough does not take).
+const std::vector<std::string> kCommandsNotYetInTheScenario = kCommandsNotYetCalled;
+
+// Sprites of effect and cut-in stages that never reach the screen: those
+// meant to stay covered, with the reason, and faults found by the check and
+// waiting for their mend (the entry goes when the mend lands).
+struct UnseenSprite {
+    int stageId;
+    const char* sprite;  // as EffectVisibility::Describe names it
+    const char* why;
+};
+const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
+const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
+    // The element's and the item's white-out is placed at the bottom of the
+    // screen layer, under the battle picture, so it never shows; mended in
+    // src/battlefx by the effects' developer.
+    {125, "screen image 800x600 plain #FFFFFF", "white-out under the battle picture"},
+    {126, "screen image 800x600 plain #FFFFFF", "white-out under the battle picture"},
+    // Found by the check, not yet looked into. Drawn additively (styles 3
+    // and 9), they leave the world picture as it was in every frame shown.
+    {52, "world tiles data\\btl\\fx\\EFA14_000.til", "adds nothing where it is drawn"},
+    {58, "world tiles data\\btl\\fx\\EFA09_000.til", "adds nothing where it is drawn"},
+    {105, "world tiles data\\btl\\fx\\EFE03_000.til", "adds nothing where it is drawn"},
+    // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
+    // the camera's view for their whole life.
+    {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
+    {57, "world tiles data\\btl\\fx\\EFA18_001.til", "outside the view"},
+    {112, "world tiles data\\btl\\fx\\EFE08_000.til", "outside the view"},
+    {118, "world tiles data\\btl\\fx\\EFE10_000.til", "outside the view"},
+    {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
+    {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
+    // A whole-world picture masked at level -2 (nothing) in the one frame it
+    // shows, and the unit copies of the same effect, covered on the screen
+    // in the few frames they show.
+    {57, "world image 576x44", "masked at a level of 0 or less"},
+    {57, "world tiles data\\btl\\unit\\u01.til", "covered on the screen"},
+    {57, "world tiles data\\btl\\unit\\u13.til", "covered on the screen"},
+    {57, "world tiles data\\btl\\unit\\u14.til", "covered on the screen"},
+};
+
+template <class T>
+std::string Joined(const std::vector<T>& items) {
+    if (items.empty()) return "none";
+    std::ostringstream out;
+    for (size_t i = 0; i < items.size(); ++i) out << (i ? " " : "") << items[i];
+    return out.str();
+}
+
+// Fails on what is missing and not listed, and on what is listed and not
+// missing.
+template <class T>
+void CheckAgainstTheList(const char* what, const std::vector<T>& missing, const std::vector<T>& list) {
+    for (const T& item : missing)
+        if (std::find(list.begin(), list.end(), item) == list.end()) ADD_FAILURE() << what << " " << item;
+    for (const T& item : list)
+        if (std::find(missing.begin(), missing.end(), item) == missing.end())
+            ADD_FAILURE() << what << " " << item << " is listed as not yet reached but is reached now: take it off the list";
+}
+
+void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool whole) {
+    const std::vector<int> stages = watch.StagesNeverEntered();
+    const std::vector<std::string> commands = watch.CommandsNeverCalled();
+    std::printf("stage ids never entered: %s\n", Joined(stages).c_str());
+    std::printf("script commands never called: %s\n", Joined(commands).c_str());
+    if (!whole) return;
+    CheckAgainstTheList("stage id never entered:", stages, kStagesNotYetEntered);
+    CheckAgainstTheList("script command never called:", commands, kCommandsNotYetCalled);
+
+    const testing_support::EffectVisibility& fx = watch.effects;
+    std::printf("effect sprites: %d stages checked, %d sprites seen, %lld rectangles composed for the check in %.2f s\n",
+                fx.stagesChecked, fx.spritesProven, fx.rectsComposed, fx.checkSeconds);
+    std::map<std::pair<int, std::string>, int> unseen;  // how many such sprites, over all the stage's runs
+    for (const auto& u : fx.unseen) ++unseen[{u.stageId, u.sprite}];
+    std::vector<std::pair<const UnseenSprite*, bool>> listed;
+    for (const auto* table : {&kSpritesMeantToStayCovered, &kUnseenSpritesToBeMended})
+        for (const UnseenSprite& entry : *table) listed.push_back({&entry, false});
+    for (const auto& [sprite, times] : unseen) {
+        std::printf("stage %d: %s never reached the screen (%d sprites)\n", sprite.first, sprite.second.c_str(), times);
+        bool known = false;
+        for (auto& [entry, found] : listed)
+            if (entry->stageId == sprite.first && sprite.second == entry->sprite) found = known = true;
+        EXPECT_TRUE(known) << "stage " << sprite.first << ": its sprite " << sprite.second << " never reached the screen";
+    }
+    for (const auto& [entry, found] : listed)
+        EXPECT_TRUE(found) << "stage " << entry->stageId << ": " << entry->sprite
+                           << " is listed as unseen but reached the screen: take it off the list";
+}
+
 // The whole demo game, from the logos to the quit, as a player plays it.
 // It runs as the program runs (ProgramRun), so that it can be recorded:
 //   VELTRANE2_RECORD=$PWD/tests/e2e/recordings/playthrough.rec
@@ -168,7 +296,13 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     testing_support::ProgramRun run(VELTRANE_BUILD_DIR);
     testing_support::DemoPlaythrough play(run.env, run.app);
-    EXPECT_TRUE(play.Play());
+    testing_support::PlayWatch watch;
+    play.watch = &watch;
+    const bool played = play.Play();
+    EXPECT_TRUE(played);
+    watch.effects.Finish();
+    // A run cut short misses what came after: only its lists are printed.
+    CheckEverythingWasReached(watch, played);
     // What was played, for the log.
     std::string seen, clicks;
     for (const auto& step : play.steps) std::printf("%6d frames: %s\n", step.frames, step.name.c_str());
@@ -184,6 +318,24 @@ TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
     run.Finish();
+}
+
+// The demo scenario's source names every script command: a call of it,
+// outside the comments, in one of its files.
+TEST(DemoScenario, NamesEveryScriptCommand) {
+    std::string source;
+    for (const auto& entry : fs::directory_iterator(VELTRANE_SCENARIO_DIR)) {
+        if (entry.path().extension() != ".orpl") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        source += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    ASSERT_FALSE(source.empty());
+    source = std::regex_replace(source, std::regex(R"(//[^\n]*|/\*[\s\S]*?\*/)"), " ");
+    std::vector<std::string> unnamed;
+    for (const std::string& name : testing_support::CommandNames())
+        if (!std::regex_search(source, std::regex("(^|[^A-Za-z0-9_])" + name + R"(\s*\()"))) unnamed.push_back(name);
+    std::printf("script commands never named in the scenario: %s\n", Joined(unnamed).c_str());
+    CheckAgainstTheList("script command never named in the scenario:", unnamed, kCommandsNotYetInTheScenario);
 }
 
 // The same playthrough kept as a recording: played back, it comes to the

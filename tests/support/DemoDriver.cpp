@@ -10,6 +10,7 @@
 #include "game/GameSystem.h"
 #include "screens/DialogueStage.h"
 #include "stage/StageManager.h"
+#include "support/PlayWatch.h"
 #include "training/ComposeStage.h"
 #include "training/MagicLearnStage.h"
 #include "training/MockBattleSelectStage.h"
@@ -33,6 +34,7 @@ void DemoDriver::Frame() {
     frame_();
     ++frames;
     seenOnTop.insert(g_stageManager.GetTopStageId());
+    if (watch) watch->AfterFrame();
 }
 
 void DemoDriver::Click(int x, int y, platform::MouseButton button) {

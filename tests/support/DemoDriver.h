@@ -5,7 +5,8 @@
 // synthesis, the magic slots, the equipment, the deployment, the MVP
 // screen, the training week and its mock battle, the questions; the battle
 // stages go to the autopilot. It counts what it answered and notes every
-// stage id that was on top after a frame.
+// stage id that was on top after a frame; a PlayWatch given to it looks at
+// every frame.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@
 struct CellPos;
 
 namespace testing_support {
+
+class PlayWatch;
 
 class DemoDriver {
 public:
@@ -49,6 +52,7 @@ public:
     int pick = 0;  // the entry taken at a choice
     int frames = 0;
     std::set<int> seenOnTop;
+    PlayWatch* watch = nullptr;  // told of every frame when given
     // What was answered on the way.
     int choices = 0, sweethearts = 0, trainings = 0, learns = 0, composes = 0;
     int slotClicks = 0, equips = 0, deployments = 0, mvps = 0;

@@ -1,0 +1,125 @@
+// The check the whole-demo playthrough runs on every effect and cut-in
+// stage (tests/support/EffectVisibility), on a stage of its own: a picture
+// placed under the battle picture, as the element cut-in's white-out is, is
+// found and named; one over it, and a world sprite in the camera's view, are
+// seen; a world sprite outside the view is not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameSystem.h"
+#include "gfx/CellImage.h"
+#include "gfx/Sprite.h"
+#include "gfx/SpriteLayer.h"
+#include "stage/StageIds.h"
+#include "stage/StageManager.h"
+#include "support/PlayWatch.h"
+
+namespace {
+
+constexpr int kCutIn = kStageCutInFirst + 1;
+
+// A cut-in's pictures: white at the bottom of the screen layer, a portrait
+// at the cut-ins' depth, and two world sprites, in and out of the view.
+class PicturesStage : public CStage {
+public:
+    void Enter(const StageArgs*) override {
+        white.Create(800, 600);
+        white.Fill(0xFFFFFF, nullptr);
+        whiteSprite.SetImage(&white, 0);
+        whiteSprite.PlaceAboveSV(-1);
+        portrait.Create(100, 100);
+        portrait.Fill(0x0000FF, nullptr);
+        portraitSprite.SetImage(&portrait, 0);
+        portraitSprite.PlaceAboveSV(8);
+        spark.Create(20, 20);
+        spark.Fill(0x00FF00, nullptr);
+        inView.SetImage(&spark, 0);
+        inView.SetPosXY(300, 300);
+        outOfView.SetImage(&spark, 0);
+        outOfView.SetPosXY(1100, 10);
+    }
+    CCellImage white, portrait, spark;
+    CSpriteImageSV whiteSprite, portraitSprite;
+    CSpriteImageQV inView, outOfView;
+};
+
+std::unique_ptr<CStage> MakePictures(int) { return std::make_unique<PicturesStage>(); }
+
+class EffectVisibilityCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        g_worldLayer.Create(1200, 800);
+        g_screenLayer.Create(800, 600);
+        g_game.viewport.Init(800, 600, 1200, 800);
+        g_game.viewport.MoveTo(200, 200);
+        // The battle picture as the game shows it: the world through the
+        // viewport, above screen anchor 2.
+        g_game.worldSurface = std::make_unique<CCellImage>();
+        g_game.worldSurface->Create(1200, 800);
+        g_game.worldSprite = std::make_unique<CSpriteImageSV>();
+        g_game.worldSprite->SetImageRect(g_game.worldSurface.get(), &g_game.viewport.view);
+        const RECT screen{0, 0, 800, 600};
+        g_game.worldSprite->SetDestRect(&screen);
+        g_game.worldSprite->PlaceAboveSV(2);
+        CStageManager::SetFactory(MakePictures);
+    }
+    void TearDown() override {
+        g_stageManager.Reset();
+        CStageManager::SetFactory(nullptr);
+        g_game.worldSprite.reset();
+        g_game.worldSurface.reset();
+        g_screenLayer.Destroy();
+        g_worldLayer.Destroy();
+    }
+    // The frame's compose, as the game makes it.
+    static void Compose() {
+        RECT drawn;
+        g_worldLayer.Render(g_game.worldSurface.get(), &drawn);
+        g_game.worldSprite->SetSrcRect(&g_game.viewport.view);
+        g_screenLayer.Invalidate(nullptr);
+        CCellImage buffer;
+        buffer.Create(800, 600);
+        g_screenLayer.Render(&buffer, &drawn);
+    }
+};
+
+TEST_F(EffectVisibilityCheck, FindsAndNamesThePictureUnderTheBattlePicture) {
+    testing_support::PlayWatch watch;
+    g_stageManager.SetStage(kCutIn, STAGE_PUSH);
+    g_stageManager.Update();
+    ASSERT_EQ(g_stageManager.GetTopStageId(), kCutIn);
+    EXPECT_TRUE(watch.entered.count(kCutIn));
+    for (int frame = 0; frame < 3; ++frame) {
+        Compose();
+        watch.AfterFrame();
+    }
+    g_stageManager.Reset();
+    watch.AfterFrame();  // the stage is gone: judged
+
+    const auto& fx = watch.effects;
+    EXPECT_EQ(fx.stagesChecked, 1);
+    EXPECT_EQ(fx.spritesProven, 2);  // the portrait and the world sprite in view
+    ASSERT_EQ(fx.unseen.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& u : fx.unseen) {
+        EXPECT_EQ(u.stageId, kCutIn);
+        names.push_back(u.sprite);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names[0], "screen image 800x600 plain #FFFFFF");
+    EXPECT_EQ(names[1], "world image 20x20 plain #00FF00");
+}
+
+TEST_F(EffectVisibilityCheck, LooksOnlyAtTheEffectAndCutInStages) {
+    using testing_support::EffectVisibility;
+    for (int id : {+kStageMagicEffectFirst, +kStageNormalAttack, +kStageCutInFirst, +kStageSpecialCutInLast})
+        EXPECT_TRUE(EffectVisibility::Checked(id)) << id;
+    for (int id : {+kStageBattle, +kStageMvp, +kStageBattleResult, kStageSpecialCutInLast + 1})
+        EXPECT_FALSE(EffectVisibility::Checked(id)) << id;
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "support/PlayWatch.h"
+
+#include <algorithm>
+
+#include "script/CommandGate.h"
+#include "script/CommandSet.h"
+#include "stage/StageIds.h"
+#include "stage/StageManager.h"
+#include "stage/StageRequest.h"
+
+namespace testing_support {
+
+namespace {
+
+PlayWatch* g_watch = nullptr;
+
+void OnEntering(CStage& stage) {
+    g_watch->entered.insert(stage.stageId);
+    g_watch->effects.OnEntering(stage);
+}
+
+// The signature is the name, '$' and the argument letters.
+void OnCall(const char* signature) {
+    const char* end = signature;
+    while (*end && *end != '$') ++end;
+    g_watch->called.emplace(signature, end);
+}
+
+}  // namespace
+
+PlayWatch::PlayWatch() {
+    g_watch = this;
+    CStageManager::SetEnteringWatcher(OnEntering);
+    script::SetCallWatcher(OnCall);
+}
+
+PlayWatch::~PlayWatch() {
+    CStageManager::SetEnteringWatcher(nullptr);
+    script::SetCallWatcher(nullptr);
+    g_watch = nullptr;
+}
+
+std::vector<std::string> CommandNames() {
+    std::vector<std::string> names;
+    auto add = [&](const script::CommandSpec& spec) {
+        if (std::find(names.begin(), names.end(), spec.name) == names.end()) names.emplace_back(spec.name);
+    };
+    for (const script::CommandSpec& spec : script::kAdvCommands) add(spec);
+    for (const script::CommandSpec& spec : script::kGameCommands) add(spec);
+    return names;
+}
+
+std::vector<int> PlayWatch::StagesNeverEntered() const {
+    std::vector<int> out;
+    for (int id = 1; id <= kMaxStageId; ++id)
+        if (id != kStageUnused31 && !entered.count(id)) out.push_back(id);
+    return out;
+}
+
+std::vector<std::string> PlayWatch::CommandsNeverCalled() const {
+    std::vector<std::string> out;
+    for (const std::string& name : CommandNames())
+        if (!called.count(name)) out.push_back(name);
+    return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+// What one run of the program reaches, seen through the game's watchers:
+// every stage it enters (also one pushed and left within a frame, or under
+// another), every script command the story calls, and, through
+// EffectVisibility, whether the sprites of the effect and cut-in stages it
+// enters reach the screen. One at a time: it installs the watchers when made
+// and removes them when it goes.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/EffectVisibility.h"
+
+namespace testing_support {
+
+class PlayWatch {
+public:
+    PlayWatch();
+    ~PlayWatch();
+    PlayWatch(const PlayWatch&) = delete;
+    PlayWatch& operator=(const PlayWatch&) = delete;
+
+    // After each frame of the run.
+    void AfterFrame() { effects.AfterFrame(); }
+
+    // Every stage id the factory builds (1 to the last, but 31) that was
+    // not entered, and every command name of the command set (each once, in
+    // the set's order) that was not called.
+    std::vector<int> StagesNeverEntered() const;
+    std::vector<std::string> CommandsNeverCalled() const;
+
+    std::set<int> entered;
+    std::set<std::string> called;
+    EffectVisibility effects;
+};
+
+// The command names of the command set, each once, in its order.
+std::vector<std::string> CommandNames();
+
+}  // namespace testing_support
