@@ -213,16 +213,6 @@ struct UnseenSprite {
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // The element's and the item's white-out is placed at the bottom of the
-    // screen layer, under the battle picture, so it never shows; mended in
-    // src/battlefx by the effects' developer.
-    {125, "screen image 800x600 plain #FFFFFF", "white-out under the battle picture"},
-    {126, "screen image 800x600 plain #FFFFFF", "white-out under the battle picture"},
-    // Found by the check, not yet looked into. Drawn additively (styles 3
-    // and 9), they leave the world picture as it was in every frame shown.
-    {52, "world tiles data\\btl\\fx\\EFA14_000.til", "adds nothing where it is drawn"},
-    {58, "world tiles data\\btl\\fx\\EFA09_000.til", "adds nothing where it is drawn"},
-    {105, "world tiles data\\btl\\fx\\EFE03_000.til", "adds nothing where it is drawn"},
     // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
     // the camera's view for their whole life.
     {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
