@@ -21,6 +21,9 @@ namespace {
 constexpr int kLastLine = 524;     // the hills' last line
 constexpr int kBound = 30000;      // frames the hills may take
 constexpr int kRegisterWon = 1110;
+// The end of the trace of a file that failed to read, before its path
+// (the only trace with it).
+constexpr const char* kUnreadFile = ".(";
 
 class DemoEnemyBattleTest : public ::testing::Test, protected testing_support::DemoDriver {
 protected:
@@ -58,6 +61,10 @@ protected:
 
 TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpecialCutIns) {
     ASSERT_GE(g_scriptHost.script, 0) << "the scenario did not load";
+    // A read that fails is traced so (an enemy table the demo lacks).
+    g_battle.SetEnemy(99);
+    ASSERT_TRUE(env.Traced(kUnreadFile));
+    env.traces.clear();
     g_scriptHost.Push(1, "fS0000052", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     ASSERT_TRUE(RunUntil([] { return g_stageManager.GetTopStageId() == kStageMessageWait &&
@@ -89,7 +96,7 @@ TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpeci
     EXPECT_GT(lowestPartyHp, 0);
     // Every file the hills read is in the demo data.
     for (const std::string& t : env.traces)
-        EXPECT_EQ(t.find("ファイルの読み込みに失敗しました"), std::string::npos) << t;
+        EXPECT_EQ(t.find(kUnreadFile), std::string::npos) << t;
 }
 
 }  // namespace
