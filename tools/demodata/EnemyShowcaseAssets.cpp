@@ -18,6 +18,9 @@ using namespace demodata;
 constexpr int kPackAr = 200;
 constexpr int kPackHp = 12;
 constexpr int kPackPower = 1;
+// They give no growth: the heroines' records leave the hills as they came
+// (but for the shrine's HP, which the scenario takes back).
+constexpr bool kTeaches = false;
 
 // Skill rows by cell. A monster skill row plays stage 97 + its effect
 // index; the special rows (type 5) give the AI no target, nor does row
@@ -34,7 +37,7 @@ std::string Pack(const int (&skills)[9]) {
     for (int cell = 0; cell < 9; ++cell) {
         const bool bat = cell % 2 == 1;
         s += EnemyLine(cell, bat ? 2 : 1, bat ? 14 : 13, bat ? "コウモリ" : "スライム", kPackHp, kPackAr, 0,
-                       AlwaysActions(skills[cell]), kPackPower) +
+                       AlwaysActions(skills[cell]), kPackPower, kTeaches) +
              "\r\n";
     }
     return s;
@@ -52,7 +55,7 @@ DEMODATA_GENERATOR(EnemyShowcaseTables) {
     for (int cell = 0; cell < 4; ++cell)
         guardian += EnemyLine(cell, -1, 13, "-", 0, 0, 0, AlwaysActions(kNormalBlow)) + "\r\n";
     guardian += EnemyLine(4, 4, 40, "ガーディアン", 150, 300, 0, "109,0,52,0,52,0,109,0,109,0,52,0,52,0,109,0",
-                          kPackPower) +
+                          kPackPower, kTeaches) +
                 "\r\n";
     sink.Add("data\\btl\\csv\\enemy007.csv", kData01, PACK_LZSS, TextBytes(guardian));
     return true;

@@ -44,10 +44,7 @@ DEMODATA_GENERATOR(StoryCutInAssets) {
     for (const CutInSheet& s : kSheets) sink.Add(s.path, kData01, PACK_LZSS, CutInSheetBytes(s));
     // The four heroines' burst and the pair's portrait with its mask.
     AddCutInPicture(sink, "data\\adv\\cutin\\CHG10_14.bmp", 800, 600, 0x00A08060);
-    AddCutInPicture(sink, "data\\adv\\cutin\\CUE02_01.bmp", 800, 600, 0x00507080);
-    Mask portrait(800, 600, 0);
-    portrait.FillRect(200, 40, 400, 560, 255);
-    sink.Add("data\\adv\\cutin\\CUE02_01_mask.wm2", kData01, PACK_LZSS, EncodeWm2(portrait));
+    AddCutInPortrait(sink, "data\\adv\\cutin\\CUE02_01.bmp", "data\\adv\\cutin\\CUE02_01_mask.wm2", 0x00507080);
     static constexpr int kSounds[] = {171, 172, 173, 174, 176, 177, 179, 180, 181, 221, 222};
     for (int se : kSounds)
         AddTone(sink, "data\\audio\\se\\SEB_0" + std::to_string(se) + ".ogg", {200.0 + 5 * (se - 160), 120.0}, 0.3);
