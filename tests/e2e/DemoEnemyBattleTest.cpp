@@ -21,6 +21,7 @@ namespace {
 constexpr int kLastLine = 524;     // the hills' last line
 constexpr int kBound = 30000;      // frames the hills may take
 constexpr int kRegisterWon = 1110;
+constexpr int kGuardianHp = 150;   // enemy007.csv
 // The end of the trace of a file that failed to read, before its path
 // (the only trace with it).
 constexpr const char* kUnreadFile = ".(";
@@ -33,16 +34,12 @@ protected:
     void Step() {
         env.DispatchWaiting();
         g_game.Frame();
-        // The large enemy's HUD as the battle shows it.
-        if (g_battle.argument >= 0 && g_battle.SingleLargeEnemy() && g_battle.hudSide == 1 &&
+        // The large enemy's panel when the battle first shows it.
+        if (largeHp < 0 && g_battle.argument >= 0 && g_battle.SingleLargeEnemy() && g_battle.hudSide == 1 &&
             g_battle.gfx.unitPanelSprite[kSideSlots].visible) {
             const CSpriteImageSV& panel = g_battle.gfx.unitPanelSprite[kSideSlots];
             largePanelAt = POINT{panel.dest.left, panel.dest.top};
             largeHp = g_battle.Unit(1, 0).stats.Hp();
-        }
-        if (g_battle.argument >= 0) {
-            for (int i = 0; i < g_battle.enemyCount; ++i)
-                if (g_battle.Status(1, i).berserk > 0) berserkSeen = true;
         }
         if (g_stageManager.GetTopStageId() == kStageBattle) lowestPartyHp = std::min(lowestPartyHp, PartyHp());
     }
@@ -55,7 +52,6 @@ protected:
     testing_support::HeadlessEnv env;
     POINT largePanelAt{-1, -1};
     int largeHp = -1;
-    bool berserkSeen = false;
     int lowestPartyHp = 1 << 30;
 };
 
@@ -86,10 +82,11 @@ TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpeci
     // The scripted magic and special.
     EXPECT_TRUE(seenOnTop.count(kStageMagicEffectFirst + 11));
     EXPECT_TRUE(seenOnTop.count(kStageCharacterSkillFirst + 1));
-    // The large enemy's panel at its place in the HUD, and it was felled.
+    // The guardian's panel at the large enemy's place in the HUD, whole
+    // before the party's first blow.
     EXPECT_EQ(largePanelAt.x, 444);
     EXPECT_EQ(largePanelAt.y, 360);
-    EXPECT_GE(largeHp, 0);
+    EXPECT_EQ(largeHp, kGuardianHp);
     // Three battles won, and the party never fell.
     EXPECT_EQ(mvps, 3);
     EXPECT_EQ(g_game.saveData.GetRegister(kRegisterWon), 1);
