@@ -398,7 +398,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
         return sum;
     };
     const int beforeBattle = grown();
-    ASSERT_TRUE(RunTo(kStageEnding));  // the ending
+    ASSERT_TRUE(RunTo(kStageEnding, 3 * kDefaultBound));  // the ending, past the battles in the hills
     const int afterBattle = grown();
     EXPECT_GT(afterBattle, beforeBattle);
     // The training week on the way: planned once, its five periods run
@@ -427,7 +427,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
     // The battles were prepared (a magic taken off and slotted again, the
     // new equipment given, the first unit moved) and rewarded on the way:
-    // the field and the won battle.
+    // the field, the won battle and the three battles in the hills.
     EXPECT_EQ(slotClicks, 2);
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
     EXPECT_EQ(equips, 1);
@@ -436,7 +436,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(deployments, 1);
     EXPECT_EQ(g_game.saveData.formation[0].column, 1);
     EXPECT_EQ(g_game.saveData.formation[0].row, 2);
-    EXPECT_EQ(mvps, 2);
+    EXPECT_EQ(mvps, 5);
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);

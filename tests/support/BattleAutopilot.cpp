@@ -116,6 +116,11 @@ bool BattleAutopilot::AnswerCommand() {
         Click(CommandRow(skill));
         return true;
     }
+    if (steps_ == 0 && g_battle.SingleLargeEnemy() && g_battle.hudSide == 0) {
+        Click(kSideIndicator);
+        steps_ = 0;  // the turn's answer is still to come
+        return true;
+    }
     int magic = -1;
     const bool act = steps_ == 0 && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0;
     const int held = unit >= 0 ? g_battle.Unit(0, unit).stats.heldItem : -1;

@@ -8,6 +8,8 @@
 // that wins the battle, else opens the first pair attack listed for her on
 // the first standing enemy when she can, else casts her first magic where
 // its area reaches a standing unit when she can, else ends her turn.
+// Against a single large enemy it first turns the unit panels to the
+// enemy's side, to see its panel.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@ constexpr POINT ListRow(int row) { return POINT{115, 120 + 38 * row + 19}; }
 constexpr POINT kYes{438, 342};
 constexpr POINT kNo{525, 342};
 constexpr POINT kAnywhere{400, 300};
+// The side indicator (49 x 34 at (750, 566)), which turns the unit panels
+// to the other side.
+constexpr POINT kSideIndicator{774, 583};
 // The OK (start) button of the preparation's tabs: 96 x 96 at (699, 458).
 constexpr POINT kPrepOk{747, 506};
 // Frames a click is given to reach its stage before the next one.

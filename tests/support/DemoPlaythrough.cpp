@@ -60,6 +60,7 @@ constexpr int kWonLine = 30;      // after the won battle
 constexpr int kChoiceLine = 32;   // the choice of the next battle
 constexpr int kLastLine = 8;      // the chapter's last line
 constexpr int kReplayLine = 23;   // the replayed scene's line
+constexpr int kHillsLine = 524;   // after the battles in the hills
 constexpr int kFieldSlot = 1;     // the player's slots used
 constexpr int kChoiceSaveSlot = 2;
 constexpr int kClearSlot = 0;
@@ -279,6 +280,15 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
     return true;
 }
 
+// The battles in the hills, each won (their contents are the demo's
+// enemy-battle test's).
+bool DemoPlaythrough::TheBattlesInTheHills() {
+    const int mvpsBefore = mvps;
+    if (!AwaitUntil([] { return AtMessage(kHillsLine); }, "the line after the hills", 3 * kBattleBound)) return false;
+    EXPECT_EQ(mvps - mvpsBefore, 3);
+    return true;
+}
+
 // The training week with its mock battle, the last line, the ending.
 bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
     const int commandClicks = pilot.clicks[kStageCommand];
@@ -417,6 +427,7 @@ bool DemoPlaythrough::Play() {
         {"save at the choice", &DemoPlaythrough::SaveAtTheChoice},
         {"the strong battle lost twice", &DemoPlaythrough::TheStrongBattleLostTwice},
         {"load the choice from the title", &DemoPlaythrough::LoadTheChoiceFromTheTitle},
+        {"the battles in the hills", &DemoPlaythrough::TheBattlesInTheHills},
         {"the training week to the ending", &DemoPlaythrough::TheTrainingWeekToTheEnding},
         {"the credits and the clear save", &DemoPlaythrough::TheCreditsAndTheClearSave},
         {"the extras", &DemoPlaythrough::TheExtras},

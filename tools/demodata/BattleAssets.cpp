@@ -10,6 +10,7 @@
 
 #include "AtlasDrawing.h"
 #include "DemoData.h"
+#include "EnemyTableLines.h"
 #include "OggWriter.h"
 #include "battle/BattleGeometry.h"
 #include "battle/BattleUnitSprite.h"
@@ -163,21 +164,6 @@ static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTil
 constexpr int kLargeEnemySet = 40, kEnemySetBase = 13;
 static_assert(kUnitSheets[8].set == kLargeEnemySet && kUnitSheets[8].tileW == kUnitTileWidths[2]);
 
-// An enemy line of the table (61 fields).
-// Mg and Sp are both `power`.
-std::string EnemyLine(int row, int id, int set, const std::string& name, int hp, int ar, int personality,
-                      const std::string& actions, int power = 20) {
-    const std::string p = std::to_string(power);
-    std::string s = "敵" + std::to_string(row) + "," + std::to_string(id) + "," + std::to_string(set) + "," + name +
-                    "," + std::to_string(hp) + "," + std::to_string(hp) + ",20,20,30," + p + "," + p + "," +
-                    std::to_string(ar) + ",10," + std::to_string(personality) + "," + actions + ",60,3,50,5,50,7,0";
-    for (int i = 37; i <= 42; ++i) s += ",2";
-    for (int i = 43; i <= 48; ++i) s += ",1";
-    for (int i = 49; i <= 60; ++i) s += ",0";
-    return s;
-}
-
-std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -243,7 +229,7 @@ DEMODATA_GENERATOR(BattleField) {
 DEMODATA_GENERATOR(BattleEnemyTables) {
     // Candidates: monster skills 100.. (pose 0), plain attacks.
     const std::string attackA = "100,0,101,0,-1,0,102,0", attackB = "103,0,104,0,-1,0,100,0";
-    const std::string header = "名前,ID,動作,名前,HP,HP最大,MP,MP最大,AP,Mg,Sp,Ar,ST,性格";
+    const std::string& header = kEnemyTableHeader;
     // The mock battle (1) and the demo battle (2).
     const std::string mock = header + "\r\n" + EnemyLine(0, 1, 13, "スライム", 60, 18, 0, attackA + "," + attackB) +
                              "\r\n" + EnemyLine(1, -1, 13, "-", 0, 0, 0, attackA + "," + attackB) + "\r\n" +
@@ -277,10 +263,10 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
         const std::string a = always(kGolemSkills[row - 6]);
         strong += EnemyLine(row, 4, 13, "ゴーレム", 9999, 50, 0, a + "," + a) + "\r\n";
     }
-    sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, Text(mock));
-    sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, Text(demo));
-    sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, Text(weak));
-    sink.Add("data\\btl\\csv\\enemy004.csv", kData01, PACK_LZSS, Text(strong));
+    sink.Add("data\\btl\\csv\\enemy001.csv", kData01, PACK_LZSS, TextBytes(mock));
+    sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, TextBytes(demo));
+    sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, TextBytes(weak));
+    sink.Add("data\\btl\\csv\\enemy004.csv", kData01, PACK_LZSS, TextBytes(strong));
     return true;
 }
 

@@ -62,6 +62,15 @@ inline void AddCutInPicture(DemoSink& sink, const std::string& path, int w, int 
     sink.Add(path, kData01, PACK_LZSS, EncodeBmp24(p));
 }
 
+// A portrait picture of the screen's size and its mask: opaque on the
+// figure's upright block in the middle.
+inline void AddCutInPortrait(DemoSink& sink, const std::string& path, const std::string& maskPath, uint32_t fill) {
+    AddCutInPicture(sink, path, 800, 600, fill);
+    Mask portrait(800, 600, 0);
+    portrait.FillRect(200, 40, 400, 560, 255);
+    sink.Add(maskPath, kData01, PACK_LZSS, EncodeWm2(portrait));
+}
+
 // A short mono tone of the notes (Hz), as an Ogg file.
 inline void AddTone(DemoSink& sink, const std::string& path, std::vector<double> notes, double seconds) {
     auto bytes = EncodeOggVorbis(SynthesizeNotes(notes, seconds, 1, 22050), 1, 22050);

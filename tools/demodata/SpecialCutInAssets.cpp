@@ -61,10 +61,7 @@ DEMODATA_GENERATOR(SpecialCutInAssets) {
     // The light and the portrait with their masks, the burst and the rings.
     AddCutInPicture(sink, "data\\btl\\fx\\EFA29_004.bmp", 800, 600, 0x00F0E0A0);
     sink.Add("data\\btl\\fx\\EFA29_004_mask.wm2", kData01, PACK_LZSS, EncodeWm2(Glow(800, 600)));
-    AddCutInPicture(sink, "data\\adv\\cutin\\CUF02_01.bmp", 800, 600, 0x00805070);
-    Mask portrait(800, 600, 0);
-    portrait.FillRect(200, 40, 400, 560, 255);
-    sink.Add("data\\adv\\cutin\\CUF02_01_mask.wm2", kData01, PACK_LZSS, EncodeWm2(portrait));
+    AddCutInPortrait(sink, "data\\adv\\cutin\\CUF02_01.bmp", "data\\adv\\cutin\\CUF02_01_mask.wm2", 0x00805070);
     AddCutInPicture(sink, "data\\btl\\fx\\EC008_00.bmp", 256, 256, 0x00806040);
     AddCutInPicture(sink, "data\\btl\\fx\\EC008_01.bmp", 256, 256, 0x00404080);
     AddCutInPicture(sink, "data\\btl\\fx\\EC008_02.bmp", 256, 256, 0x00408040);
