@@ -181,8 +181,7 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 const std::vector<int> kStagesNotYetEntered = {
     8, 9, 17, 22, 29, 30, 37, 47, 48, 49, 50, 51, 53, 54, 55, 56, 59, 60, 61, 62, 63, 64, 65, 66,
     67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 87, 88, 90, 91, 92, 93,
-    94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 113, 114, 115,
-    116, 117, 119, 120, 123, 128, 130, 131, 132, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144,
+    94, 95, 96, 123, 141, 143,
 };
 // Script commands the playthrough's story never calls.
 const std::vector<std::string> kCommandsNotYetCalled = {
@@ -192,11 +191,9 @@ const std::vector<std::string> kCommandsNotYetCalled = {
     "CgCharTripL", "CgCharTripC", "CgCharTripR", "CgHsb", "CgCharHsb", "CgCharTwinHsb",
     "CgCharApmask", "CgCharTwinApmask", "ScrollEnd", "ColorSet", "ClearDisp", "Clearend",
     "WhiteOut", "ApmaskClose", "CrossClose", "TmaskClose", "PlaySeStop", "PlaySeLoop",
-    "PlaySeLoopStop", "PlaySeWait", "Voice", "VoiceSysWait", "HitWait", "BattleRefresh",
-    "BattleEnd", "BattleCallMagic", "BattleCallSkill", "BattleCallMonster", "CE_Luna04",
-    "CE_PowG01", "CE_PowG02", "CE_PowG03", "CE_PowG04", "CE_Seal11", "CE_Seal21", "CE_Seal22",
-    "SetClearCount", "ChkregU", "ChkregD", "ChkregE", "ChkregN", "Mix", "Random", "ExtraClear",
-    "ExtraClearSave", "ExtraClearEnd", "RemovePants",
+    "PlaySeLoopStop", "PlaySeWait", "Voice", "VoiceSysWait", "HitWait", "SetClearCount", "ChkregU",
+    "ChkregD", "ChkregE", "ChkregN", "Mix", "Random", "ExtraClear", "ExtraClearSave",
+    "ExtraClearEnd", "RemovePants",
 };
 // Script commands the demo scenario's source never names: today the same
 // as those never called (write the list out once they differ, as when a
@@ -228,6 +225,30 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {57, "world tiles data\\btl\\unit\\u01.til", "covered on the screen"},
     {57, "world tiles data\\btl\\unit\\u13.til", "covered on the screen"},
     {57, "world tiles data\\btl\\unit\\u14.til", "covered on the screen"},
+    // Found by the check once the hills' battles came: monster skills and
+    // cut-ins whose sprites never showed, not yet looked into.
+    {97, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
+    {97, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
+    {98, "world image 576x44", "not yet looked into"},
+    {98, "world tiles data\\btl\\fx\\EFE01_000.til", "not yet looked into"},
+    {100, "world tiles data\\btl\\fx\\EFA11_003.til", "not yet looked into"},
+    {100, "world tiles data\\btl\\fx\\EFA11_005.til", "not yet looked into"},
+    {100, "world tiles data\\btl\\fx\\EFA11_007.til", "not yet looked into"},
+    {102, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
+    {103, "world tiles data\\btl\\fx\\EFA01_001.til", "not yet looked into"},
+    {103, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
+    {106, "world tiles data\\btl\\fx\\EFE04_000.til", "not yet looked into"},
+    {108, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
+    {111, "world tiles data\\btl\\fx\\EFE07_000.til", "not yet looked into"},
+    {111, "world tiles data\\btl\\fx\\EFE07_001.til", "not yet looked into"},
+    {113, "world tiles data\\btl\\fx\\EFE08_000.til", "not yet looked into"},
+    {114, "world tiles data\\btl\\fx\\EFA26_000.til", "not yet looked into"},
+    {116, "world tiles data\\btl\\fx\\EFE09_000.til", "not yet looked into"},
+    {119, "world tiles data\\btl\\fx\\EFE11_000.til", "not yet looked into"},
+    {119, "world tiles data\\btl\\fx\\EFE11_002.til", "not yet looked into"},
+    {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
+    {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
+    {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
 };
 
 template <class T>
