@@ -123,9 +123,14 @@ void CSaveData::Init() {
     autoSlot = LatestSlot(latest, "auto", kBattleSlot, &damaged);
     quickSlot = LatestSlot(latest, "quick", kBattleSlot, &damaged);
     lastUserSlot = LatestSlot(latest, "user", kUserSlots - 1, &damaged);
+    // The next save rewrites the file; what it held is kept beside first. A
+    // file the game wrote is text lines only.
     std::vector<uint8_t> bytes;
-    // The next save rewrites the file; what it held is kept beside first.
-    if (damaged && platform::ReadWholeFile(latest, &bytes)) KeepDamagedFile(latest, bytes, "最後にセーブした場所");
+    if (platform::ReadWholeFile(latest, &bytes)) {
+        damaged = damaged || std::any_of(bytes.begin(), bytes.end(),
+                                         [](uint8_t b) { return b < 0x20 && b != '\n' && b != '\r' && b != '\t'; });
+        if (damaged) KeepDamagedFile(latest, bytes, "最後にセーブした場所");
+    }
     clearKind = 0;
     clearCount = 0;
     ResetForNewGame(0);

@@ -109,6 +109,39 @@ TEST_F(ConfigTest, SaveFailsCleanlyWithoutTheFolder) {
     EXPECT_FALSE(c.Save());
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(ShutdownSaves, DamagedFilesAreKeptBesideBeforeTheyAreWrittenAgainAndToldOnce) {
+    testing_support::HeadlessEnv env;
+    const std::string save = env.folder.File("save");
+    platform::MakeDirectory(save);
+    const std::vector<uint8_t> config(20, 0), record(1000, 0xFF);
+    const std::string latestText = "[latest]\nuser=abc\x01\x02";
+    const std::vector<uint8_t> latest(latestText.begin(), latestText.end());
+    WriteFile(save + "/config.dat", config);
+    WriteFile(save + "/game.dat", record);
+    WriteFile(save + "/latest.dat", latest);
+    testing::internal::CaptureStderr();
+    g_game.Init(env.OpenWindow(), 800, 600);
+    EXPECT_EQ(g_game.config.Stored(CFG_TEXT_SPEED), 14);  // beyond the 20 bytes: the default
+    EXPECT_EQ(g_game.config.Stored(CFG_WINDOWED), 0);     // within them: as the file held it
+    g_game.saveData.Save(3);                              // writes game.dat and latest.dat
+    g_game.Shutdown();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(save + "/config.dat.damaged"), config);
+    EXPECT_EQ(ReadFile(save + "/game.dat.damaged"), record);
+    EXPECT_EQ(ReadFile(save + "/latest.dat.damaged"), latest);
+    EXPECT_EQ(ReadFile(save + "/config.dat").size(), 56u);
+    EXPECT_EQ(ReadFile(save + "/game.dat").size(), 102464u);
+    for (const char* kept : {"config.dat.damaged", "game.dat.damaged", "latest.dat.damaged"})
+        EXPECT_EQ(Count(told, kept), 1u) << kept << "\n" << told;
+    EXPECT_TRUE(env.Traced("kept as"));
+}
+
 TEST(ShutdownSaves, AFailureToKeepTheSettingsOrTheRecordIsTold) {
     struct Case {
         const char* what;

@@ -13,8 +13,8 @@
 #include "game/SaveData.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
-#include "script/ScriptHost.h"
 #include "save/SaveFileBytes.h"
+#include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
