@@ -6,6 +6,7 @@
 // that none was made.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "battle/Battle.h"
@@ -32,6 +33,8 @@ struct Extreme {
     int32_t value;
     bool amountsOnly;  // the numbers that choose (kinds, items, slots, cells) as the game made them
 };
+
+void PrintTo(const Extreme& e, std::ostream* os) { *os << e.name; }
 
 class ExtremeSavePlayTest : public TrainingScreenTest, public ::testing::WithParamInterface<Extreme> {
 protected:
