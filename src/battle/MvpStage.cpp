@@ -66,7 +66,7 @@ void StoreDrops(const int32_t* drops, int count) {
         const int32_t item = drops[k];
         if (item < 0 || item >= kEquipmentItems) continue;
         const int reg = kOwnedRegister + item;
-        save.SetRegister(reg, static_cast<int32_t>(std::min<int64_t>(int64_t{save.GetRegister(reg)} + 1, mv::kMaxOwned)));
+        save.SetRegister(reg, std::min(SumHeld(save.GetRegister(reg), 1), mv::kMaxOwned));
     }
 }
 

@@ -22,7 +22,8 @@ void PushSaveFailedNotice() {
 }
 
 const char CSaveLoadStage::kDamagedTitle[] = "（壊れたセーブデータ）";
-const char CLoadStage::kCannotLoadText[] = "このセーブデータはロードできません。\nファイルが壊れているか、形式が違います。";
+const char CLoadStage::kCannotLoadText[] =
+    "このセーブデータはロードできません。\nファイルが壊れているか、形式が違います。";
 
 namespace {
 

@@ -43,7 +43,7 @@ public:
     bool damaged[kRows] = {};       // the row's file is there but does not read as a save
     // The title a row shows for a file that does not read as a save.
     static const char kDamagedTitle[];
-    char detailText[160] = {};      // the panel's text as shown
+    char detailText[160] = {};  // the panel's text as shown
 
     CUIControlList controls;
     CCellImage dimImage;

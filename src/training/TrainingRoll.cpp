@@ -82,7 +82,8 @@ void RollPeriod(int period, int32_t gains[5][kStatCount], int outcomes[5]) {
         else if (outcome == OUTCOME_GREAT) f = f * 7 / 10;
         const int item = c.equippedItem;
         if (outcome == OUTCOME_GREAT && item != -1 && g_game.tables.ItemHasEffect(item, kLoveEffect))
-            save.SetRegister(ts::kAffectionRegister + girl, SumHeld(save.GetRegister(ts::kAffectionRegister + girl), 1));
+            save.SetRegister(ts::kAffectionRegister + girl,
+                             SumHeld(save.GetRegister(ts::kAffectionRegister + girl), 1));
         g[STAT_ST] = kind == ts::kRestKind ? -f : f * 50 / 100;
         if (const ItemRow* r = item != -1 ? g_game.tables.Item(item) : nullptr) {
             ApplyEffect(r->v[3], g);

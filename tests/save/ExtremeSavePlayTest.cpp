@@ -142,9 +142,15 @@ TEST_P(ExtremeSavePlayTest, ABattleATrainingWeekAndThePartyScreensRun) {
 }
 
 const Extreme kExtremes[] = {
-    {"IntMin", INT32_MIN, false},      {"MinusOne", -1, false},       {"Zero", 0, false},
-    {"Max899", 899, false},            {"Over900", 900, false},       {"IntMax", INT32_MAX, false},
-    {"AmountsIntMin", INT32_MIN, true}, {"AmountsMinusOne", -1, true}, {"Amounts900", 900, true},
+    {"IntMin", INT32_MIN, false},
+    {"MinusOne", -1, false},
+    {"Zero", 0, false},
+    {"Max899", 899, false},
+    {"Over900", 900, false},
+    {"IntMax", INT32_MAX, false},
+    {"AmountsIntMin", INT32_MIN, true},
+    {"AmountsMinusOne", -1, true},
+    {"Amounts900", 900, true},
     {"AmountsIntMax", INT32_MAX, true},
 };
 

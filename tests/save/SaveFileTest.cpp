@@ -195,14 +195,18 @@ TEST_F(SaveFileTest, EveryValueLoadsAsSavedAndSavesBackTheSame) {
     constexpr size_t kFatigue = 96 + 32 + 8 * 4, kHp = 96 + 140 + 32;  // character 0's ST, character 1's HP
     struct Case {
         const char* what;
-        bool fill;      // every number of the state set to value
+        bool fill;  // every number of the state set to value
         int32_t value;
-        bool fatigue;   // fatigue -6 and HP 1201, as training and the developer dialogs leave them
+        bool fatigue;  // fatigue -6 and HP 1201, as training and the developer dialogs leave them
     };
-    const Case cases[] = {{"as the game made it", false, 0, false}, {"fatigue -6, HP 1201", false, 0, true},
-                          {"INT32_MIN", true, INT32_MIN, false},    {"-1", true, -1, false},
-                          {"0", true, 0, false},                    {"899", true, 899, false},
-                          {"900", true, 900, false},                {"INT32_MAX", true, INT32_MAX, false}};
+    const Case cases[] = {{"as the game made it", false, 0, false},
+                          {"fatigue -6, HP 1201", false, 0, true},
+                          {"INT32_MIN", true, INT32_MIN, false},
+                          {"-1", true, -1, false},
+                          {"0", true, 0, false},
+                          {"899", true, 899, false},
+                          {"900", true, 900, false},
+                          {"INT32_MAX", true, INT32_MAX, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> f = made;
