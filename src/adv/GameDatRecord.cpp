@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "game/DamagedFile.h"
 #include "platform/Files.h"
 
 namespace {
@@ -29,8 +30,12 @@ bool GameDatRecord::Load(const std::string& path) {
     if (!platform::ReadWholeFile(path, &bytes)) return false;
     // A short file keeps what it holds (the rest stays 0); a longer one is
     // read for the record's size.
-    if (bytes.size() != kFileSize)
+    if (bytes.size() != kFileSize) {
         DebugTrace("GameDatRecord::Load // %s has %zu bytes, not %zu\n", path.c_str(), bytes.size(), kFileSize);
+        // Not a record the game wrote whole: kept as it is before the next
+        // write replaces it.
+        KeepDamagedFile(path, bytes, "既読と鑑賞の記録");
+    }
     size_t at = 0;
     EachWord(*this, [&](uint32_t& w) {
         if (at + 4 > bytes.size()) return;

@@ -150,7 +150,7 @@ void BodySetClearCount(int n) { Data().clearCount = n; }
 void BodyGameClear() {
     g_advScene.record.cleared = 1;
     Data().clearKind = 1;
-    Data().clearCount = std::min(Data().clearCount + 1, 999);
+    Data().clearCount = std::min(SumHeld(Data().clearCount, 1), 999);  // a loaded count may be any number
     AutoAndSkipOff();
     UnloadSceneSounds();
 }

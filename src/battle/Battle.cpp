@@ -222,7 +222,7 @@ void CBattle::Start(int startArgument, int allowRetry) {
         CBattleUnitSprite& u = Unit(0, i);
         if (u.id < 0 || u.id >= kCharacterCount) continue;
         const CharacterRecord& r = save.characters[u.id];
-        AddStats(u.stats.stats, r.baseStats, r.equipmentBonus);
+        BattleStatsOf(r, u.stats.stats);
         u.stats.heldItem = r.equippedItem;
         std::memcpy(u.stats.magicSlots, r.magicSlots, sizeof u.stats.magicSlots);
     }

@@ -41,6 +41,7 @@ BOOL CBattleUnitSprite::Init(int unitId, int set, int layerPosition, const UnitS
     stats.HpMax() = 1;
     if (given) stats = *given;
     stats.name[sizeof stats.name - 1] = '\0';
+    HoldBattleStats(stats.stats);
     SetAction(ACTION_IDLE, 0);
     sprite.SetTile(&tiles, 0);
     sprite.PlaceAboveQV(layerPosition);
@@ -54,7 +55,7 @@ BOOL CBattleUnitSprite::Init(int unitId, int set, int layerPosition, const UnitS
 BOOL CBattleUnitSprite::InitFromRecord(int unitId, int set, int layerPosition, const CharacterRecord* record) {
     UnitStats s{};
     CopyUnitName(s.name, record->name, strnlen(record->name, sizeof record->name));
-    AddStats(s.stats, record->baseStats, record->equipmentBonus);
+    BattleStatsOf(*record, s.stats);
     s.heldItem = record->equippedItem;
     std::memcpy(s.magicSlots, record->magicSlots, sizeof s.magicSlots);
     s.learnedMask = record->learnedMask;

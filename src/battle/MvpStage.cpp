@@ -68,7 +68,7 @@ void StoreDrops(const int32_t* drops, int count) {
         const int32_t item = drops[k];
         if (item < 0 || item >= kEquipmentItems) continue;
         const int reg = kOwnedRegister + item;
-        save.SetRegister(reg, std::min(save.GetRegister(reg) + 1, mv::kMaxOwned));
+        save.SetRegister(reg, std::min(SumHeld(save.GetRegister(reg), 1), mv::kMaxOwned));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "battle/UnitStats.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/TextHelpers.h"
@@ -18,4 +19,13 @@ void CopyUnitName(char (&out)[32], const char* name, size_t length) {
 int32_t PercentOf(int64_t part, int32_t whole) {
     if (whole <= 0) return 0;
     return static_cast<int32_t>(part * 100 / whole);
+}
+
+void HoldBattleStats(int32_t stats[kStatCount]) {
+    for (int i = 0; i < kStatCount; ++i) stats[i] = std::clamp(stats[i], -kBattleStatLimit, kBattleStatLimit);
+}
+
+void BattleStatsOf(const CharacterRecord& record, int32_t out[kStatCount]) {
+    AddStats(out, record.baseStats, record.equipmentBonus);
+    HoldBattleStats(out);
 }

@@ -39,6 +39,15 @@ struct UnitStats {
 };
 static_assert(sizeof(UnitStats) == 104);
 
+// The stats a battle reckons with: within +-kBattleStatLimit every sum and
+// product of its rules stays inside int32, far above what a playthrough
+// reaches (899 and an item's bonus). A record may hold any number (a save
+// keeps what it was given); a unit takes it held to that range.
+constexpr int32_t kBattleStatLimit = 9999;
+void HoldBattleStats(int32_t stats[kStatCount]);
+// A unit's stats from a record: base stats plus equipment bonus, held.
+void BattleStatsOf(const CharacterRecord& record, int32_t out[kStatCount]);
+
 // Copies a name into a 32-byte field: cut on a whole Shift-JIS character
 // and terminated.
 void CopyUnitName(char (&out)[32], const char* name, size_t length);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "game/DamagedFile.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
 
@@ -30,23 +31,24 @@ int32_t CConfig::MaxValue(int index) { return kRows[index].maxValue; }
 
 std::string CConfig::FilePath() { return platform::JoinGamePath(g_game.programFolder, "save\\config.dat"); }
 
+int32_t CConfig::Held(int index) const { return std::clamp(values_[index], 0, kRows[index].maxValue); }
+
 void CConfig::Load() {
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(FilePath(), &bytes)) return;
-    if (bytes.size() != kFileSize) return;  // not a file this program wrote
-    int32_t read[CFG_COUNT];
-    for (int i = 0; i < CFG_COUNT; ++i) {
-        const uint8_t* p = &bytes[static_cast<size_t>(i) * 4];
-        read[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-        // Nor is one with a value the settings screen cannot set.
-        if (read[i] < 0 || read[i] > kRows[i].maxValue) {
-            DebugTrace("CConfig::Load // value %d is %d, outside 0..%d; the file is ignored\n", i, read[i],
-                       kRows[i].maxValue);
-            return;
-        }
+    if (bytes.size() != kFileSize) {
+        DebugTrace("CConfig::Load // %s has %zu bytes, not %zu; the values it holds whole are read\n",
+                   FilePath().c_str(), bytes.size(), kFileSize);
+        KeepDamagedFile(FilePath(), bytes, "設定");
     }
-    std::copy(read, read + CFG_COUNT, values_);
+    for (int i = 0; i < CFG_COUNT && (static_cast<size_t>(i) + 1) * 4 <= bytes.size(); ++i) {
+        const uint8_t* p = &bytes[static_cast<size_t>(i) * 4];
+        values_[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        if (values_[i] < 0 || values_[i] > kRows[i].maxValue)
+            DebugTrace("CConfig::Load // value %d is %d, outside 0..%d; it is used as %d\n", i, values_[i],
+                       kRows[i].maxValue, Held(i));
+    }
 }
 
 BOOL CConfig::Save() const {

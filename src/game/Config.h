@@ -29,13 +29,38 @@ class CConfig {
 public:
     static constexpr size_t kFileSize = CFG_COUNT * 4;
 
+    // One value in place: read, it is held to its range (the file may hold
+    // any number, and every reader relies on the range); written, it is
+    // kept as given.
+    class Value {
+    public:
+        operator int32_t() const { return config_->Held(index_); }
+        Value& operator=(int32_t v) {
+            config_->values_[index_] = v;
+            return *this;
+        }
+        Value& operator=(const Value& other) { return *this = static_cast<int32_t>(other); }
+
+    private:
+        friend class CConfig;
+        Value(CConfig* config, int index) : config_(config), index_(index) {}
+        CConfig* config_;
+        int index_;
+    };
+
     CConfig();
 
-    int32_t& operator[](int index) { return values_[index]; }
-    int32_t operator[](int index) const { return values_[index]; }
+    Value operator[](int index) { return Value(this, index); }
+    int32_t operator[](int index) const { return Held(index); }
+    // The value held to 0..MaxValue, as its readers use it.
+    int32_t Held(int index) const;
+    // The value as the file gave it (or as last set), written back so.
+    int32_t Stored(int index) const { return values_[index]; }
 
-    // A missing, short or over-long file, or one with a value outside its
-    // range, keeps the current values.
+    // Missing file: the values stay as they are. A file shorter than 56
+    // bytes gives the values it holds whole and keeps the current ones for
+    // the rest; a longer one is read for its first 56. Every value is taken
+    // as it stands; readers hold it to its range.
     void Load();
     // Written to a temporary file and renamed, so the old file survives a
     // crash mid-write. FALSE when it cannot be written.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "base/DebugTrace.h"
+#include "game/DamagedFile.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -98,20 +100,37 @@ CSaveData::CSaveData() {
 }
 
 // A slot number of the latest-slot file, -1 when missing or not a slot
-// (`last` the highest slot the key may name).
-static int32_t LatestSlot(const std::string& file, const char* key, int last) {
-    const int slot = platform::GetProfileInt(file, "latest", key, -1);
+// (`last` the highest slot the key may name). `damaged` is set when the
+// key is there but names no slot, or when the "user" key (which every save
+// writes) is missing.
+static int32_t LatestSlot(const std::string& file, const char* key, int last, bool* damaged) {
+    constexpr int kMissing = INT32_MIN;
+    const int slot = platform::GetProfileInt(file, "latest", key, kMissing);
+    if (slot == kMissing) {
+        if (std::strcmp(key, "user") == 0) *damaged = true;
+        return -1;
+    }
     if (slot >= -1 && slot <= last) return slot;
     DebugTrace("CSaveData::Init // latest.dat: %s=%d is not a slot; ignored\n", key, slot);
+    *damaged = true;
     return -1;
 }
 
 void CSaveData::Init() {
     RemoveLeftoverTemporaries();
     const std::string latest = LatestSlotFilePath();
-    autoSlot = LatestSlot(latest, "auto", kBattleSlot);
-    quickSlot = LatestSlot(latest, "quick", kBattleSlot);
-    lastUserSlot = LatestSlot(latest, "user", kUserSlots - 1);
+    bool damaged = false;
+    autoSlot = LatestSlot(latest, "auto", kBattleSlot, &damaged);
+    quickSlot = LatestSlot(latest, "quick", kBattleSlot, &damaged);
+    lastUserSlot = LatestSlot(latest, "user", kUserSlots - 1, &damaged);
+    // The next save rewrites the file; what it held is kept beside first. A
+    // file the game wrote is text lines only.
+    std::vector<uint8_t> bytes;
+    if (platform::ReadWholeFile(latest, &bytes)) {
+        damaged = damaged || std::any_of(bytes.begin(), bytes.end(),
+                                         [](uint8_t b) { return b < 0x20 && b != '\n' && b != '\r' && b != '\t'; });
+        if (damaged) KeepDamagedFile(latest, bytes, "最後にセーブした場所");
+    }
     clearKind = 0;
     clearCount = 0;
     ResetForNewGame(0);
@@ -201,10 +220,10 @@ void CSaveData::AddLogEntry(const LogEntry& entry) {
     while (log.size() > kMaxLogEntries) log.pop_front();
 }
 
+int32_t SumHeld(int64_t a, int64_t b) { return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+
 void AddStats(int32_t out[kStatCount], const int32_t a[kStatCount], const int32_t b[kStatCount]) {
-    // Summed wide and held at the ends of int32, so no pair of values wraps.
-    for (int i = 0; i < kStatCount; ++i)
-        out[i] = static_cast<int32_t>(std::clamp<int64_t>(int64_t{a[i]} + b[i], INT32_MIN, INT32_MAX));
+    for (int i = 0; i < kStatCount; ++i) out[i] = SumHeld(a[i], b[i]);
 }
 
 void TotalStats(int32_t out[kStatCount], int character) {

@@ -99,10 +99,15 @@ public:
     BOOL Save(int slot);
     BOOL WriteFile(const std::string& path, const char* title);
     // TRUE when the slot was read; a missing, damaged or foreign file fails
-    // before anything of the live state changes. Every call deletes the
-    // before-choice save.
+    // before anything of the live state changes. A load that succeeds
+    // deletes the before-choice save; one that fails keeps it. Every value
+    // comes back as it was saved: the users of a value hold it to what they
+    // can use.
     BOOL Load(int slot);
     BOOL LoadFile(const std::string& path);
+    // Whether the slot's file reads whole as a save (what Load checks
+    // before it changes anything); nothing changes.
+    static BOOL SlotLoadable(int slot);
     // The header for the slot lists; a wrong version gives the title
     // "SAVEDATA Version Error." and FALSE; a missing file FALSE, out untouched.
     static BOOL ReadHeader(int slot, SaveHeader* out);
@@ -137,6 +142,9 @@ std::string LatestSlotFilePath();
 // The file of a save slot ("save\savedata%03d.dat").
 std::string SaveSlotFilePath(int slot);
 
+// a + b held at the ends of int32 instead of wrapping: a loaded value may
+// be any number, and what adds to it must stay defined.
+int32_t SumHeld(int64_t a, int64_t b);
 // out = a + b per stat, held within int32 instead of wrapping.
 void AddStats(int32_t out[kStatCount], const int32_t a[kStatCount], const int32_t b[kStatCount]);
 // Base stats plus equipment bonus of one character.

@@ -2,11 +2,11 @@
 // the scene, the battle, the battle pool and the script host. A save is
 // built in memory and replaces the old file only once it is whole; a load
 // checks the whole file before it changes anything of the running game.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/DebugTrace.h"
@@ -155,30 +155,6 @@ void RestoreBlocks(const LoadedSave& l, int count) {
     }
 }
 
-// The values a playthrough can reach: stats within 0..899 (the clamp of
-// training and of the stat commands), item stocks within 0..99, at most 999
-// clears. A file holding more was not written by the game; its values are
-// held to those ranges, and the equipment bonuses and week totals to
-// +-899 (nothing larger can change a stat), so sums stay far from overflow.
-int LimitLoadedState(SaveHeader* h, CSaveData* s) {
-    constexpr int32_t kStatMax = 899;
-    int changed = 0;
-    auto hold = [&changed](int32_t& v, int32_t lo, int32_t hi) {
-        const int32_t held = std::clamp(v, lo, hi);
-        changed += held != v;
-        v = held;
-    };
-    hold(h->clearCount, 0, 999);
-    for (CharacterRecord& c : s->characters) {
-        for (int32_t& v : c.baseStats) hold(v, 0, kStatMax);
-        for (int32_t& v : c.equipmentBonus) hold(v, -kStatMax, kStatMax);
-    }
-    for (auto& totals : s->trainingTotals)
-        for (int32_t& v : totals) hold(v, -kStatMax, kStatMax);
-    for (int32_t& v : s->itemStock) hold(v, 0, 99);
-    return changed;
-}
-
 bool VersionMatches(const std::vector<uint8_t>& bytes) {
     char found[5] = {};
     std::memcpy(found, bytes.data(), 4);
@@ -214,8 +190,6 @@ bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
     in.Words(s.flags, kFlagWords);
     in.Ints(s.registers, kRegisterCount);
     in.Words(s.carryMasks, kTraineeCount);
-    if (const int held = LimitLoadedState(&out->header, &s))
-        DebugTrace("CSaveData::LoadFile // %d values beyond what the game reaches were held to their range\n", held);
     const int32_t n = in.I32();
     if (n < 0 || n > kMaxLogEntriesInFile || !in.Has(static_cast<size_t>(n) * sizeof(LogEntry))) {
         DebugTrace("CSaveData::LoadFile // %d log entries do not fit the file\n", n);
@@ -366,9 +340,17 @@ BOOL CSaveData::LoadFile(const std::string& path) {
         }
         clearKind = 0;
         result = TRUE;
+        // The before-choice save belongs to the game just replaced; a load
+        // that failed leaves the running game, and so that save, as it was.
+        platform::DeleteFile(GetSlotPath(kChoiceSlot));
     }
-    platform::DeleteFile(GetSlotPath(kChoiceSlot));
     return result;
+}
+
+BOOL CSaveData::SlotLoadable(int slot) {
+    std::vector<uint8_t> bytes;
+    auto parsed = std::make_unique<LoadedSave>();
+    return platform::ReadWholeFile(GetSlotPath(slot), &bytes) && ParseSave(bytes, parsed.get()) ? TRUE : FALSE;
 }
 
 BOOL CSaveData::ReadHeader(int slot, SaveHeader* out) {

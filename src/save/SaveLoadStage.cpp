@@ -21,6 +21,10 @@ void PushSaveFailedNotice() {
     g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(kText));
 }
 
+const char CSaveLoadStage::kDamagedTitle[] = "（壊れたセーブデータ）";
+const char CLoadStage::kCannotLoadText[] =
+    "このセーブデータはロードできません。\nファイルが壊れているか、形式が違います。";
+
 namespace {
 
 constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
@@ -130,12 +134,16 @@ void CSaveLoadStage::DrawSlotList() {
         char* line = rowLines[k];
         const size_t lineSize = sizeof(rowLines[k]);
         SaveHeader header;
+        damaged[k] = false;
         if (CSaveData::SlotExists(slot)) {
             // A header with the wrong version still names the slot ("SAVEDATA
-            // Version Error."), and the row still answers.
-            CSaveData::ReadHeader(slot, &header);
+            // Version Error."), and the row still answers. A file that does
+            // not read whole as a save says so in place of its title.
+            const bool headerRead = CSaveData::ReadHeader(slot, &header) != FALSE;
             header.title[sizeof(header.title) - 1] = '\0';
-            std::snprintf(line, lineSize, "%3d. %s", slot + 1, header.title);
+            damaged[k] = !CSaveData::SlotLoadable(slot);
+            const char* title = headerRead && damaged[k] ? kDamagedTitle : header.title;
+            std::snprintf(line, lineSize, "%3d. %s", slot + 1, title);
             rows[k].enabled = 1;
             rows[k].SetState(CUIButton::NORMAL);
             if (header.clearCount != 0 && clearMarkers[k].image.HasPixels()) clearMarkers[k].sprite.Show(TRUE);
@@ -357,7 +365,14 @@ void CLoadStage::RowClicked(int row) {
 
 BOOL CLoadStage::LoadSelectedSlot() {
     const int slot = SelectedSlot();
-    if (slot < 0 || !g_game.saveData.Load(slot)) return FALSE;  // the screen stays as it was
+    if (slot < 0) return FALSE;
+    if (!g_game.saveData.Load(slot)) {
+        // The screen stays; the player is told, and the list shows the
+        // file as it is now.
+        DrawSlotList();
+        g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(kCannotLoadText));
+        return FALSE;
+    }
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     g_screenLayer.ClearBackground(RGB(0, 0, 0));
     return TRUE;

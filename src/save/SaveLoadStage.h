@@ -40,7 +40,10 @@ public:
     int detailSlot = -1;            // the slot the panel shows, -1 none
     int detailReads = 0;            // how often a slot's header and thumbnail were read for the panel
     char rowLines[kRows][96] = {};  // the rows' texts as shown
-    char detailText[160] = {};      // the panel's text as shown
+    bool damaged[kRows] = {};       // the row's file is there but does not read as a save
+    // The title a row shows for a file that does not read as a save.
+    static const char kDamagedTitle[];
+    char detailText[160] = {};  // the panel's text as shown
 
     CUIControlList controls;
     CCellImage dimImage;
@@ -95,8 +98,10 @@ class CLoadStage : public CSaveLoadStage {
 public:
     CLoadStage() : CSaveLoadStage(true) { stageId = kStageLoad; }
     void Resume(int closedStageId, const StageArgs* args) override;
-    // TRUE when the slot was loaded and the scenario restarts from it.
+    // TRUE when the slot was loaded and the scenario restarts from it; a
+    // slot that cannot be loaded is told to the player.
     BOOL LoadSelectedSlot();
+    static const char kCannotLoadText[];
 
 protected:
     void RowClicked(int row) override;

@@ -446,7 +446,7 @@ void CComposeStage::Update() {
             const int reg = cs::kFirstOwnedRegister + result;
             const int count = Save().GetRegister(reg);
             if (count >= cs::kMaxOwned) fullNote.sprite.Show(fullNote.image.HasPixels() ? TRUE : FALSE);
-            Save().SetRegister(reg, std::min(count + 1, cs::kMaxOwned));
+            Save().SetRegister(reg, std::min(SumHeld(count, 1), cs::kMaxOwned));
             Save().itemStock[item] -= 1;
             Save().itemStock[cs::kFirstMaterialStock + material] -= 1;
             BuildItemList();

@@ -119,7 +119,7 @@ void CSetItemStage::EquipItem(int index) {
     CharacterRecord& r = Record();
     if (ValidItem(r.equippedItem)) {
         const int reg = ps::kInUseRegister + r.equippedItem;
-        save.SetRegister(reg, save.GetRegister(reg) - 1);
+        save.SetRegister(reg, SumHeld(save.GetRegister(reg), -1));
     }
     r.equippedItem = -1;
     EquipmentBonus(-1, -1, r.equipmentBonus);
@@ -127,7 +127,7 @@ void CSetItemStage::EquipItem(int index) {
         const int32_t item = list.entries[static_cast<size_t>(index)];
         r.equippedItem = item;
         const int reg = ps::kInUseRegister + item;
-        save.SetRegister(reg, save.GetRegister(reg) + 1);
+        save.SetRegister(reg, SumHeld(save.GetRegister(reg), 1));
         const ItemRow* row = g_game.tables.Item(item);
         if (row) EquipmentBonus(row->v[si::kEffect1Column], row->v[si::kEffect2Column], r.equipmentBonus);
     }

@@ -216,14 +216,10 @@ void CSpecialTrainingStage::Confirm() {
     save.SetRegister(st::kGirlRegister, girl);
     save.SetRegister(st::kContentRegister, content);
     int32_t* stats = save.characters[girl].baseStats;
-    // HP and its maximum, MP and its maximum, Mg, Sp, Ar.
-    stats[0] += st::kPointStat * points[0];
-    stats[1] += st::kPointStat * points[0];
-    stats[2] += st::kPointStat * points[1];
-    stats[3] += st::kPointStat * points[1];
-    stats[5] += st::kPointStat * points[2];
-    stats[6] += st::kPointStat * points[3];
-    stats[7] += st::kPointStat * points[4];
+    // HP and its maximum, MP and its maximum, Mg, Sp, Ar; a stat from a save
+    // may be any number, the sum is held within int32.
+    static constexpr int kRaised[7][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {5, 2}, {6, 3}, {7, 4}};
+    for (const auto& [stat, kind] : kRaised) stats[stat] = SumHeld(stats[stat], int64_t{st::kPointStat} * points[kind]);
     for (int k = 0; k < st::kStockKinds; ++k) save.itemStock[st::kFirstStock + k] -= points[k];
     ClampStats(stats);
     g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);

@@ -31,6 +31,17 @@ void ApplyEffect(int keyword, int32_t gains[kStatCount]) {
         if (e.keyword == keyword) gains[e.stat] = gains[e.stat] * e.times / e.per;
 }
 
+// A period's gains added to a stat block (the HP and MP gains count for
+// their maximums too), held within int32: the block may come from a save
+// as any numbers.
+void AddGains(int32_t s[kStatCount], const int32_t g[kStatCount]) {
+    s[STAT_HP] = SumHeld(s[STAT_HP], g[STAT_HP]);
+    s[STAT_HP_MAX] = SumHeld(s[STAT_HP_MAX], g[STAT_HP]);
+    s[STAT_MP] = SumHeld(s[STAT_MP], g[STAT_MP]);
+    s[STAT_MP_MAX] = SumHeld(s[STAT_MP_MAX], g[STAT_MP]);
+    for (int stat : {STAT_AP, STAT_MG, STAT_SP, STAT_AR, STAT_ST}) s[stat] = SumHeld(s[stat], g[stat]);
+}
+
 }  // namespace
 
 int DrawRange(int32_t min, int32_t max) {
@@ -53,7 +64,7 @@ void RollPeriod(int period, int32_t gains[5][kStatCount], int outcomes[5]) {
         if (!row) continue;
         const CharacterRecord& c = save.characters[girl];
 
-        int chance = 3 * c.baseStats[STAT_ST];
+        int64_t chance = 3 * int64_t{c.baseStats[STAT_ST]};
         if (chance < 18) chance = 10;
         else if (chance > 99) chance = 99;
         int outcome = OUTCOME_POOR;
@@ -71,7 +82,8 @@ void RollPeriod(int period, int32_t gains[5][kStatCount], int outcomes[5]) {
         else if (outcome == OUTCOME_GREAT) f = f * 7 / 10;
         const int item = c.equippedItem;
         if (outcome == OUTCOME_GREAT && item != -1 && g_game.tables.ItemHasEffect(item, kLoveEffect))
-            save.SetRegister(ts::kAffectionRegister + girl, save.GetRegister(ts::kAffectionRegister + girl) + 1);
+            save.SetRegister(ts::kAffectionRegister + girl,
+                             SumHeld(save.GetRegister(ts::kAffectionRegister + girl), 1));
         g[STAT_ST] = kind == ts::kRestKind ? -f : f * 50 / 100;
         if (const ItemRow* r = item != -1 ? g_game.tables.Item(item) : nullptr) {
             ApplyEffect(r->v[3], g);
@@ -80,22 +92,14 @@ void RollPeriod(int period, int32_t gains[5][kStatCount], int outcomes[5]) {
         std::copy(g, g + kStatCount, gains[girl]);
 
         int32_t* totals = save.trainingTotals[girl];
-        totals[STAT_HP] += g[STAT_HP];
-        totals[STAT_HP_MAX] += g[STAT_HP];
-        totals[STAT_MP] += g[STAT_MP];
-        totals[STAT_MP_MAX] += g[STAT_MP];
-        for (int stat : {STAT_AP, STAT_MG, STAT_SP, STAT_AR, STAT_ST}) totals[stat] += g[stat];
+        AddGains(totals, g);
         if (totals[STAT_ST] < 0) totals[STAT_ST] = 0;
     }
 }
 
 void ApplyGains(int girl, const int32_t gains[kStatCount]) {
     int32_t* s = g_game.saveData.characters[girl].baseStats;
-    s[STAT_HP] += gains[STAT_HP];
-    s[STAT_HP_MAX] += gains[STAT_HP];
-    s[STAT_MP] += gains[STAT_MP];
-    s[STAT_MP_MAX] += gains[STAT_MP];
-    for (int stat : {STAT_AP, STAT_MG, STAT_SP, STAT_AR, STAT_ST}) s[stat] += gains[stat];
+    AddGains(s, gains);
     ClampStats(s);
 }
 

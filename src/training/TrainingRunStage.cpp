@@ -213,7 +213,7 @@ void CTrainingRunStage::DrawGainPanels() {
         const CharacterRecord& c = g_game.saveData.characters[g];
         int32_t next[kStatCount];
         std::copy(std::begin(c.baseStats), std::end(c.baseStats), next);
-        for (int stat : kShown) next[stat] = std::max(0, next[stat] + gains[g][stat]);
+        for (int stat : kShown) next[stat] = std::max(0, SumHeld(next[stat], gains[g][stat]));
         for (int stat = 0; stat < STAT_ST; ++stat) next[stat] = std::min(next[stat], 899);
         int32_t shown[kStatCount];
         AddStats(shown, next, c.equipmentBonus);

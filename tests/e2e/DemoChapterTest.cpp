@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "save/SaveFileBytes.h"
 #include "save/SaveLoadStage.h"
 #include "screens/GalleryGeometry.h"
 #include "screens/GalleryStages.h"
@@ -305,6 +306,35 @@ TEST_F(DemoChapterTest, ALoadAtTheSecondClickWaitKeepsItsWait) {
     Click();
     ASSERT_TRUE(RunTo(kStageChoice));
     EXPECT_EQ(g_advScene.messageId, 11);
+}
+
+// A save the game made, and the same save with every amount of the game
+// state at an extreme, loaded and played back to where it was saved, then
+// saved again: the same file (but for the time of the save).
+TEST_F(DemoChapterTest, ASaveLoadedAndSavedAgainIsTheSameFile) {
+    StartStory("fS0000010");
+    ASSERT_TRUE(RunToClickWait());
+    Click();
+    ASSERT_TRUE(RunToClickWait());
+    ASSERT_TRUE(g_game.saveData.Save(40));
+    const std::vector<uint8_t> made = testing_support::ReadFile(CSaveData::GetSlotPath(40));
+    auto withoutTime = [](std::vector<uint8_t> f) {
+        std::fill(f.begin() + 16, f.begin() + 30, 0);
+        return f;
+    };
+    for (int32_t extreme : {0, INT32_MIN, -1, 900, INT32_MAX}) {
+        SCOPED_TRACE(extreme);
+        std::vector<uint8_t> f = made;
+        if (extreme != 0)
+            for (size_t at : save_bytes::AmountOffsets(g_game.saveData.log.size())) save_bytes::Put(f, at, extreme);
+        testing_support::WriteFile(CSaveData::GetSlotPath(41), f);
+        ASSERT_TRUE(g_game.saveData.Load(41));
+        g_stageManager.SetStage(kStageScenario, STAGE_RESET);  // as the load screen does
+        ASSERT_TRUE(RunToClickWait());
+        ASSERT_EQ(g_game.loadReplay, 0);
+        ASSERT_TRUE(g_game.saveData.Save(42));
+        EXPECT_EQ(withoutTime(testing_support::ReadFile(CSaveData::GetSlotPath(42))), withoutTime(f));
+    }
 }
 
 TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {

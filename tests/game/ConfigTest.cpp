@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/Config.h"
@@ -55,33 +56,43 @@ TEST_F(ConfigTest, RoundTrip) {
     EXPECT_EQ(Values(d), values);
 }
 
-TEST_F(ConfigTest, AFileWithAnOutOfRangeValueIsIgnoredWhole) {
-    // Full screen and a low music volume are fine; the last value is not.
-    const std::vector<int32_t> bad[] = {{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 99},
-                                        {0, -1, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
-                                        {2, 0, 0, 1, 1, 1, 1, 1, 1, 1, 14, 5, 20, 20},
-                                        {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, INT32_MIN, 5, 20, 20}};
-    for (const auto& values : bad) {
-        WriteFile(Path(), Encode(values));
-        CConfig c;
-        c[CFG_TEXT_SPEED] = 3;
-        c.Load();
-        std::vector<int32_t> kept = kDefaults;
-        kept[CFG_TEXT_SPEED] = 3;
-        EXPECT_EQ(Values(c), kept);
+TEST_F(ConfigTest, OutOfRangeValuesAreKeptAndReadHeldToTheirRange) {
+    const std::vector<int32_t> file = {2, -1, INT32_MIN, 1, 0, 1, 7, 1, 1, 1, INT32_MAX, 21, 20, -20};
+    const std::vector<int32_t> held = {1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 20, 20, 20, 0};
+    WriteFile(Path(), Encode(file));
+    CConfig c;
+    c.Load();
+    EXPECT_EQ(Values(c), held);
+    for (int i = 0; i < CFG_COUNT; ++i) {
+        EXPECT_EQ(c.Stored(i), file[i]) << i;
+        EXPECT_EQ(static_cast<int32_t>(c[i]), held[i]) << i;
     }
-    EXPECT_TRUE(env.Traced("the file is ignored"));
+    // Written back as read: the file is the player's.
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFile(Path()), Encode(file));
+    EXPECT_FALSE(platform::FileExists(Path() + ".damaged"));
+    EXPECT_TRUE(env.Traced("it is used as 20"));
 }
 
-TEST_F(ConfigTest, ShortOrLongFilesAreIgnoredWhole) {
-    for (size_t size : {0u, 4u, 55u, 57u, 100u}) {
+TEST_F(ConfigTest, AShortFileKeepsWhatItHoldsAndTheFileIsKeptBeside) {
+    const std::vector<int32_t> values = {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 3, 0, 7, 9};
+    const std::vector<uint8_t> whole = Encode(values);
+    for (size_t size : {0u, 4u, 7u, 41u, 55u, 57u, 100u}) {
         SCOPED_TRACE(size);
-        std::vector<uint8_t> bytes(size, 0);
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::min<size_t>(size, whole.size()));
+        bytes.resize(size, 0xEE);
         WriteFile(Path(), bytes);
+        std::filesystem::remove(Path() + ".damaged");
         CConfig c;
         c.Load();
-        EXPECT_EQ(Values(c), kDefaults);
+        std::vector<int32_t> expected = kDefaults;
+        for (size_t i = 0; i < std::min<size_t>(size / 4, CFG_COUNT); ++i) expected[i] = values[i];
+        EXPECT_EQ(Values(c), expected);
+        EXPECT_EQ(ReadFile(Path() + ".damaged"), bytes);
+        ASSERT_TRUE(c.Save());
+        EXPECT_EQ(ReadFile(Path()).size(), 56u);
     }
+    EXPECT_TRUE(env.Traced("config.dat.damaged"));
 }
 
 TEST_F(ConfigTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
@@ -96,6 +107,39 @@ TEST_F(ConfigTest, SaveFailsCleanlyWithoutTheFolder) {
     g_game.programFolder = env.folder.File("missing");
     CConfig c;
     EXPECT_FALSE(c.Save());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(ShutdownSaves, DamagedFilesAreKeptBesideBeforeTheyAreWrittenAgainAndToldOnce) {
+    testing_support::HeadlessEnv env;
+    const std::string save = env.folder.File("save");
+    platform::MakeDirectory(save);
+    const std::vector<uint8_t> config(20, 0), record(1000, 0xFF);
+    const std::string latestText = "[latest]\nuser=abc\x01\x02";
+    const std::vector<uint8_t> latest(latestText.begin(), latestText.end());
+    WriteFile(save + "/config.dat", config);
+    WriteFile(save + "/game.dat", record);
+    WriteFile(save + "/latest.dat", latest);
+    testing::internal::CaptureStderr();
+    g_game.Init(env.OpenWindow(), 800, 600);
+    EXPECT_EQ(g_game.config.Stored(CFG_TEXT_SPEED), 14);  // beyond the 20 bytes: the default
+    EXPECT_EQ(g_game.config.Stored(CFG_WINDOWED), 0);     // within them: as the file held it
+    g_game.saveData.Save(3);                              // writes game.dat and latest.dat
+    g_game.Shutdown();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(save + "/config.dat.damaged"), config);
+    EXPECT_EQ(ReadFile(save + "/game.dat.damaged"), record);
+    EXPECT_EQ(ReadFile(save + "/latest.dat.damaged"), latest);
+    EXPECT_EQ(ReadFile(save + "/config.dat").size(), 56u);
+    EXPECT_EQ(ReadFile(save + "/game.dat").size(), 102464u);
+    for (const char* kept : {"config.dat.damaged", "game.dat.damaged", "latest.dat.damaged"})
+        EXPECT_EQ(Count(told, kept), 1u) << kept << "\n" << told;
+    EXPECT_TRUE(env.Traced("kept as"));
 }
 
 TEST(ShutdownSaves, AFailureToKeepTheSettingsOrTheRecordIsTold) {

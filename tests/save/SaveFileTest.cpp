@@ -5,15 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "adv/AdvSaveBlock.h"
 #include "adv/AdvScene.h"
+#include "battle/Battle.h"
+#include "battle/BattleFxPool.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
+#include "save/SaveFileBytes.h"
 #include "script/ScriptHost.h"
 #include "support/HeadlessEnv.h"
 
 namespace {
+
+using save_bytes::Get;
+using save_bytes::Put;
+using save_bytes::StateNumberOffsets;
 
 class SaveFileTest : public ::testing::Test {
 protected:
@@ -107,8 +115,15 @@ TEST_F(SaveFileTest, BadFilesChangeNothing) {
         EXPECT_FALSE(sd.Load(8));
         EXPECT_EQ(sd.registers[10], 1);
         EXPECT_EQ(g_game.loadReplay, 0);
-        EXPECT_FALSE(platform::FileExists(CSaveData::GetSlotPath(kChoiceSlot)));  // deleted all the same
+        // The last-choice save belongs to the game still running.
+        EXPECT_EQ(File(kChoiceSlot), std::vector<uint8_t>{1});
     }
+    testing_support::WriteFile(CSaveData::GetSlotPath(8), {1});
+    EXPECT_FALSE(sd.Load(8));
+    EXPECT_FALSE(sd.Load(99));  // no file
+    EXPECT_TRUE(platform::FileExists(CSaveData::GetSlotPath(kChoiceSlot)));
+    ASSERT_TRUE(sd.Load(7));
+    EXPECT_FALSE(platform::FileExists(CSaveData::GetSlotPath(kChoiceSlot)));  // it went with the replaced game
     EXPECT_TRUE(env.Traced("セーブデータのバージョンが違います.11 :: 21"));
     SaveHeader h;
     testing_support::WriteFile(CSaveData::GetSlotPath(8), version);
@@ -165,38 +180,68 @@ TEST_F(SaveFileTest, CommentReplacesTheTitleOfAnExistingSave) {
     EXPECT_FALSE(CSaveData::SetComment(13, "x"));  // no file
 }
 
-TEST_F(SaveFileTest, ExtremeValuesAreHeldToWhatTheGameReaches) {
+// The file without the time of the save (header bytes 12..25), which a
+// save made later cannot share.
+std::vector<uint8_t> WithoutTime(std::vector<uint8_t> f) {
+    std::fill(f.begin() + 4 + 12, f.begin() + 4 + 26, 0);
+    return f;
+}
+
+TEST_F(SaveFileTest, EveryValueLoadsAsSavedAndSavesBackTheSame) {
+    for (int i = 0; i < 2; ++i) sd.AddLogEntry(LogEntry{i, 0, "x"});
     ASSERT_TRUE(sd.Save(14));
-    std::vector<uint8_t> f = File(14);
-    auto put = [&f](size_t at, int32_t v) {
-        for (int b = 0; b < 4; ++b) f[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
+    const std::vector<uint8_t> made = File(14);
+    const std::vector<size_t> offsets = StateNumberOffsets(2);
+    constexpr size_t kFatigue = 96 + 32 + 8 * 4, kHp = 96 + 140 + 32;  // character 0's ST, character 1's HP
+    struct Case {
+        const char* what;
+        bool fill;  // every number of the state set to value
+        int32_t value;
+        bool fatigue;  // fatigue -6 and HP 1201, as training and the developer dialogs leave them
     };
-    constexpr size_t kCharacters = 96, kRecord = 140, kBase = 32, kBonus = 32 + 36;
-    put(12, INT32_MAX);                                      // the clear count
-    put(kCharacters + kBase, INT32_MAX);                     // character 0's HP
-    put(kCharacters + kBase + 8 * 4, INT32_MIN);             // its ST
-    put(kCharacters + kBonus, INT32_MAX);                    // its HP bonus
-    put(kCharacters + kRecord + kBase + 5 * 4, -5);          // character 1's Mg
-    put(kCharacters + kRecord + kBonus + 5 * 4, INT32_MIN);  // and its Mg bonus
-    put(2072, INT32_MAX);                                    // a week total
-    put(2352 + 4, INT32_MAX);                                // an item stock
-    put(2864 + 4 * 7, INT32_MAX);                            // a register is the script's own
-    testing_support::WriteFile(CSaveData::GetSlotPath(14), f);
-    ASSERT_TRUE(sd.Load(14));
-    EXPECT_EQ(sd.clearCount, 999);
-    EXPECT_EQ(sd.characters[0].baseStats[STAT_HP], 899);
-    EXPECT_EQ(sd.characters[0].baseStats[STAT_ST], 0);
-    EXPECT_EQ(sd.characters[0].equipmentBonus[STAT_HP], 899);
-    EXPECT_EQ(sd.characters[1].baseStats[STAT_MG], 0);
-    EXPECT_EQ(sd.characters[1].equipmentBonus[STAT_MG], -899);
-    EXPECT_EQ(sd.trainingTotals[0][0], 899);
-    EXPECT_EQ(sd.itemStock[1], 99);
-    EXPECT_EQ(sd.registers[7], INT32_MAX);
-    EXPECT_EQ(sd.characters[4].baseStats[STAT_HP], 77);  // values in range are kept
-    int32_t total[kStatCount];
-    TotalStats(total, 0);
-    EXPECT_EQ(total[STAT_HP], 1798);
-    EXPECT_TRUE(env.Traced("held to their range"));
+    const Case cases[] = {{"as the game made it", false, 0, false},
+                          {"fatigue -6, HP 1201", false, 0, true},
+                          {"INT32_MIN", true, INT32_MIN, false},
+                          {"-1", true, -1, false},
+                          {"0", true, 0, false},
+                          {"899", true, 899, false},
+                          {"900", true, 900, false},
+                          {"INT32_MAX", true, INT32_MAX, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = made;
+        if (c.fill)
+            for (size_t at : offsets) Put(f, at, c.value);
+        if (c.fatigue) {
+            Put(f, kFatigue, -6);
+            Put(f, kHp, 1201);
+        }
+        Put(f, 8, 0);  // the clear kind stays an ordinary save's
+        testing_support::WriteFile(CSaveData::GetSlotPath(20), f);
+        ASSERT_TRUE(sd.Load(20));
+        EXPECT_EQ(sd.headerWord, Get(f, 4));
+        EXPECT_EQ(sd.clearCount, Get(f, 12));
+        EXPECT_EQ(sd.characters[0].baseStats[STAT_ST], Get(f, kFatigue));
+        EXPECT_EQ(sd.characters[1].baseStats[STAT_HP], Get(f, kHp));
+        EXPECT_EQ(sd.characters[12].upgradedMask, static_cast<uint32_t>(Get(f, 96 + 140 * 12 + 136)));
+        EXPECT_EQ(sd.trainingTotals[4][8], Get(f, 2072 + 44 * 4));
+        EXPECT_EQ(sd.itemStock[27], Get(f, 2352 + 27 * 4));
+        EXPECT_EQ(sd.carryMasks[4], static_cast<uint32_t>(Get(f, 10880)));
+        EXPECT_EQ(sd.log.back().markCell, Get(f, 10888 + 264 + 4));
+        // Saved again at once: the game state, the battle and its pool come
+        // back as they were read. The scene and the script queue (and the
+        // title, the scene's) are rebuilt by the replay of the scenario;
+        // the whole file after it is the playthrough test's.
+        ASSERT_TRUE(sd.Save(21));
+        std::vector<uint8_t> again = File(21);
+        constexpr size_t kScene = 10888 + 264 * 2, kBattle = kScene + kAdvSaveBlockBytes;
+        constexpr size_t kScript = kBattle + BattleBlock::kBytes + FxPoolState::kBytes;
+        ASSERT_GE(again.size(), kScript);
+        std::copy(f.begin() + 32, f.begin() + 96, again.begin() + 32);
+        EXPECT_EQ(WithoutTime({again.begin(), again.begin() + kScene}), WithoutTime({f.begin(), f.begin() + kScene}));
+        EXPECT_EQ(std::vector<uint8_t>(again.begin() + kBattle, again.begin() + kScript),
+                  std::vector<uint8_t>(f.begin() + kBattle, f.begin() + kScript));
+    }
 }
 
 TEST_F(SaveFileTest, ALengthThatDisagreesWithTheCountsIsRefused) {

@@ -196,20 +196,37 @@ TEST_F(SaveLoadStageTest, ThePanelShowsTheHoveredSlotAndReadsItOncePerHoverChang
     EXPECT_EQ(s->detailReads, reads + 2);
 }
 
-TEST_F(SaveLoadStageTest, ALoadReplacesTheStackAFailedLoadLeavesTheScreenAnswering) {
+TEST_F(SaveLoadStageTest, ADamagedSlotShowsAsSuchAndAClickSaysItCannotBeLoaded) {
     std::strcpy(g_advScene.saveTitle, "good");
-    ASSERT_TRUE(g_game.saveData.Save(0));
-    ASSERT_TRUE(g_game.saveData.Save(1));
-    std::vector<uint8_t> bad = testing_support::ReadFile(CSaveData::GetSlotPath(1));
-    bad[1] = '2';  // another version
-    testing_support::WriteFile(CSaveData::GetSlotPath(1), bad);
+    for (int slot : {0, 1, 2, 3}) ASSERT_TRUE(g_game.saveData.Save(slot));
+    const std::vector<uint8_t> good = testing_support::ReadFile(CSaveData::GetSlotPath(0));
+    std::vector<uint8_t> version = good;
+    version[1] = '2';
+    testing_support::WriteFile(CSaveData::GetSlotPath(1), version);
+    // Cut short after the header, and a log count the file does not hold.
+    testing_support::WriteFile(CSaveData::GetSlotPath(2), std::vector<uint8_t>(good.begin(), good.begin() + 5000));
+    std::vector<uint8_t> count = good;
+    count[10887] = 0x7F;
+    testing_support::WriteFile(CSaveData::GetSlotPath(3), count);
+    testing_support::WriteFile(CSaveData::GetSlotPath(kChoiceSlot), {1});
 
     CSaveLoadStage* s = Open(kStageLoad, 0x10000);
+    EXPECT_STREQ(s->rowLines[0], "  1. good");
     EXPECT_STREQ(s->rowLines[1], "  2. SAVEDATA Version Error.");
-    EXPECT_EQ(s->rows[1].enabled, 1);
-    ClickRow(1);
-    EXPECT_EQ(Top(), kStageLoad);
-    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    EXPECT_EQ(std::string(s->rowLines[2]), std::string("  3. ") + CSaveLoadStage::kDamagedTitle);
+    EXPECT_EQ(std::string(s->rowLines[3]), std::string("  4. ") + CSaveLoadStage::kDamagedTitle);
+    for (int k : {1, 2, 3}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(s->damaged[k]);
+        EXPECT_EQ(s->rows[k].enabled, 1);
+        ClickRow(k);
+        ASSERT_EQ(Top(), kStageDialogue);  // the notice, a single OK
+        EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
+        Click(492 + 10, 330 + 10);
+        EXPECT_EQ(Top(), kStageLoad);
+        EXPECT_TRUE(platform::FileExists(CSaveData::GetSlotPath(kChoiceSlot)));
+    }
+    EXPECT_FALSE(s->damaged[0]);
     ClickTab(1);  // still answers
     EXPECT_EQ(s->page, 1);
     ClickTab(0);

@@ -112,6 +112,23 @@ TEST_F(ConfigStageTest, ControlsShowTheSettings) {
     EXPECT_EQ(s->backgroundSprite.style.style, SPRITE_ALPHA);
 }
 
+TEST_F(ConfigStageTest, ValuesOutsideTheirRangesShowHeld) {
+    // As a config.dat the game did not write may give them.
+    CConfig& c = g_game.config;
+    const int32_t values[CFG_COUNT] = {7, -1, 0, INT32_MIN, 0, 1, 1, 5, -3, 1, 99, INT32_MAX, -5, 21};
+    for (int i = 0; i < CFG_COUNT; ++i) c[i] = values[i];
+    CConfigStage* s = Open(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->radios[1].checked, 1);  // windowed, held to 1
+    EXPECT_EQ(s->radios[2].checked, 1);  // typed out: -1 is held to 0
+    EXPECT_EQ(s->radios[7].checked, 1);  // skip off: INT32_MIN is held to 0
+    EXPECT_EQ(s->checks[0].checked, 1);  // music on, held to 1
+    EXPECT_EQ(s->checks[1].checked, 0);  // sound effects: -3 is held to 0
+    const int sliders[cs::kSliders] = {20, 20, 0, 20};
+    for (int k = 0; k < cs::kSliders; ++k) EXPECT_EQ(s->knobRects[k].left, cs::TrackRect(k).left - 6 + 10 * sliders[k]);
+    EXPECT_EQ(c.Stored(CFG_TEXT_SPEED), 99);  // kept for the file
+}
+
 TEST_F(ConfigStageTest, RadiosAndCheckBoxesWriteTheirValues) {
     g_game.config[CFG_WINDOWED] = 1;
     CConfigStage* s = Open(0);
