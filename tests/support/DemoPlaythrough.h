@@ -46,9 +46,18 @@ private:
     bool SaveAtTheChoice();
     bool TheStrongBattleLostTwice();
     bool LoadTheChoiceFromTheTitle();
+    bool TheEveningsCharacters();
+    bool TheBacklog();
+    bool TheHiddenWindow();
+    bool ASettingChanged();
+    bool ASaveWithAComment();
+    bool TheEveningsChances();
+    bool TheEveningsNight();
     bool TheTrainingWeekToTheEnding();
     bool TheCreditsAndTheClearSave();
+    bool TheExtraChapter();
     bool TheExtras();
+    bool TheExtraChapterFromItsSave();
     bool Quit();
     void CheckWhatWasSeen();
 
@@ -64,12 +73,22 @@ private:
     // Loads `slot` from the load screen on top.
     bool LoadRow(int slot);
     bool TitleMenuReady();
+    // The evening's lines from the next one not yet checked up to `last`,
+    // each looked at on the screen at its click wait.
+    bool EveningTo(int last);
+    // A look's colour, or the one sampled for its marker.
+    uint32_t Expected(uint32_t colour) const;
+    // Messages shown at once (1) or typed out (0), on the settings screen
+    // opened from the game menu over the click wait.
+    bool SetMessageAtOnce(int value);
     uint32_t Screen(int x, int y) const;
     // Distinct colours in a rectangle of the presented screen.
     int Colours(const RECT& r) const;
 
     HeadlessEnv& env_;
     CGameApp& app_;
+    int nextLook_ = 0;
+    uint32_t street_ = 0, shrine_ = 0, streetSky_ = 0;  // sampled in the evening
 };
 
 }  // namespace testing_support
