@@ -487,7 +487,7 @@ bool DemoPlaythrough::ASettingChanged() {
     return true;
 }
 
-// A save with a comment typed through the input method.
+// A save with a comment typed through the input method, then loaded.
 bool DemoPlaythrough::ASaveWithAComment() {
     if (!EveningTo(evening::kCommentLine)) return false;
     Click(400, 300, platform::MouseButton::Right);
@@ -517,7 +517,19 @@ bool DemoPlaythrough::ASaveWithAComment() {
     EXPECT_TRUE(CSaveData::ReadHeader(kCommentSlot, &header));
     EXPECT_STREQ(header.title, "夜祭りの鐘") << "the comment is the save's title";
     ClickRect(Top<CSaveStage>()->returnButton.rect);
-    return AwaitQuietly(kStageMessageWait, "the line after the save", 200);
+    if (!AwaitQuietly(kStageMessageWait, "the line after the save", 200)) return false;
+    // Loaded again: the evening replays silently through its pictures,
+    // sounds and waits to this line, the street behind it.
+    Click(400, 300, platform::MouseButton::Right);
+    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
+    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::LOAD].rect);
+    if (!LoadRow(kCommentSlot)) return false;
+    if (!AwaitQuietly(kStageMessageWait, "the evening's line, loaded", 200)) return false;
+    EXPECT_EQ(g_advScene.messageId, evening::kCommentLine);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Screen(evening::kCentreX, evening::kBodyY), street_) << "the street restored";
+    EXPECT_FALSE(g_advScene.se.IsPlaying()) << "the drums stay stopped";
+    return true;
 }
 
 // A voice named for a line, the stall's chances, the wish from nine.
