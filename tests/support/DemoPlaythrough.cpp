@@ -64,6 +64,7 @@ constexpr int kFieldLine = 29;    // over the battle field
 constexpr int kWonLine = 30;      // after the won battle
 constexpr int kChoiceLine = 32;   // the choice of the next battle
 constexpr int kLastLine = 8;      // the chapter's last line
+constexpr int kWeekLine = 34;     // the training week's first line
 constexpr int kReplayLine = 23;   // the replayed scene's line
 constexpr int kExtraFirstLine = 390;  // the extra chapter's first line
 constexpr int kFieldSlot = 1;     // the player's slots used
@@ -80,11 +81,11 @@ constexpr int kExtraSlot = 3;     // the extra chapter's clear save
 // demo's; the street's and the shrine's own colours are taken from the
 // screen where no picture covers them.
 namespace evening {
-constexpr int kFirst = 301, kBacklogLine = 313, kHideLine = 323, kSettingLine = 324, kCommentLine = 326;
-constexpr int kVoiceLine = 327, kWishLine = 335, kNightLine = 338, kLast = 340;
-constexpr int kLanternLines[3] = {329, 330, 331};  // many, one, some
-constexpr int kFortuneLines[3] = {332, 333, 334};  // by the draw 0, 1, 2
-constexpr int kNoWishLine = 336;
+constexpr int kFirst = 301, kBacklogLine = 314, kHideLine = 324, kSettingLine = 325, kCommentLine = 327;
+constexpr int kVoiceLine = 328, kWishLine = 336, kNightLine = 339, kLast = 341;
+constexpr int kLanternLines[3] = {330, 331, 332};  // many, one, some
+constexpr int kFortuneLines[3] = {333, 334, 335};  // by the draw 0, 1, 2
+constexpr int kNoWishLine = 337;
 constexpr int kWishes = 9, kNoWish = 9;
 constexpr int kRegLanterns = 510, kRegFortune = 511, kRegWish = 512;
 constexpr uint32_t kRise = 0x00C06080, kMina = 0x006080C0, kKanon = 0x0060A060, kYui = 0x00A08040;
@@ -106,36 +107,36 @@ constexpr Look kLooks[] = {
     {303, kLeftOverlapX, kBodyY, kMina, true, "CgCharTripC: Mina in front of the left"},
     {303, kRightOverlapX, kBodyY, kMina, true, "CgCharTripC: Mina in front of the right"},
     {304, kLeftOverlapX, kBodyY, kYui, true, "CharTripL: Yui on the left in front"},
-    {305, kCentreX, kBodyY, kYui, true, "CgChar: Yui in the centre"},
-    {306, kLeftX, kBodyY, kRise, true, "CharL: Rise on the left"},
-    {306, kCentreX, kBodyY, kYui, true, "CharL: Yui still in the centre"},
-    {307, kRightX, kBodyY, kKanon, true, "CharR: Kanon on the right"},
-    {308, kCentreX, kBodyY, kYui, false, "CharCOff: the centre empty"},
-    {308, kLeftX, kBodyY, kRise, true, "CharCOff: the left kept"},
-    {309, kLeftX, kBodyY, kRise, false, "CharLOff: the left empty"},
-    {309, kRightX, kBodyY, kKanon, true, "CharLOff: the right kept"},
-    {310, kRightX, kBodyY, kKanon, false, "CharROff: the right empty"},
-    {311, kCentreX, kBodyY, kMina, true, "CharC: Mina in the centre"},
-    {312, kCentreX, kBodyY, kMina, false, "CharOff: nobody"},
-    {312, kCentreX, kBodyY, kStreet, true, "CharOff: the street alone"},
-    {313, kLeftX, kBodyY, kRise, true, "CgCharTwin: Rise on the left"},
-    {313, kRightX, kBodyY, kMina, true, "CgCharTwin: Mina on the right"},
-    {314, kCentreX, kBodyY, kKanon, false, "ClearDisp: Kanon translucent"},
-    {314, kCentreX, kBodyY, kShrine, false, "ClearDisp: Kanon there"},
-    {315, kCentreX, kBodyY, kKanon, true, "Clearend: Kanon opaque"},
-    {316, kCentreX, kSkyY, kStreetSky, false, "CgHsb: the street in the lanterns' hue"},
-    {317, kCentreX, kBodyY, kMina, false, "CgCharHsb: Mina in the moonlight's hue"},
-    {317, kCentreX, kBodyY, kStreet, false, "CgCharHsb: Mina there"},
-    {318, kLeftX, kBodyY, kRise, false, "CgCharTwinHsb: Rise in the lamps' hue"},
-    {318, kRightX, kBodyY, kKanon, false, "CgCharTwinHsb: Kanon in the lamps' hue"},
-    {319, kCentreX, kBodyY, kYui, true, "CgCharApmask: Yui wiped in"},
-    {320, kLeftX, kBodyY, kRise, true, "CgCharTwinApmask: Rise wiped in"},
-    {320, kRightX, kBodyY, kMina, true, "CgCharTwinApmask: Mina wiped in"},
-    {321, kCentreX, kBodyY, kKanon, true, "after ApmaskClose: Kanon"},
-    {322, kLeftX, kBodyY, kMina, true, "after CrossClose: Mina on the left"},
-    {322, kRightX, kBodyY, kYui, true, "after CrossClose: Yui on the right"},
-    {323, kCentreX, kBodyY, kStreet, true, "after TmaskClose: the street"},
-    {327, kCentreX, kBodyY, kMina, true, "Char: Mina for her voice"},
+    {306, kCentreX, kBodyY, kYui, true, "CgChar: Yui in the centre"},
+    {307, kLeftX, kBodyY, kRise, true, "CharL: Rise on the left"},
+    {307, kCentreX, kBodyY, kYui, true, "CharL: Yui still in the centre"},
+    {308, kRightX, kBodyY, kKanon, true, "CharR: Kanon on the right"},
+    {309, kCentreX, kBodyY, kYui, false, "CharCOff: the centre empty"},
+    {309, kLeftX, kBodyY, kRise, true, "CharCOff: the left kept"},
+    {310, kLeftX, kBodyY, kRise, false, "CharLOff: the left empty"},
+    {310, kRightX, kBodyY, kKanon, true, "CharLOff: the right kept"},
+    {311, kRightX, kBodyY, kKanon, false, "CharROff: the right empty"},
+    {312, kCentreX, kBodyY, kMina, true, "CharC: Mina in the centre"},
+    {313, kCentreX, kBodyY, kMina, false, "CharOff: nobody"},
+    {313, kCentreX, kBodyY, kStreet, true, "CharOff: the street alone"},
+    {314, kLeftX, kBodyY, kRise, true, "CgCharTwin: Rise on the left"},
+    {314, kRightX, kBodyY, kMina, true, "CgCharTwin: Mina on the right"},
+    {315, kCentreX, kBodyY, kKanon, false, "ClearDisp: Kanon translucent"},
+    {315, kCentreX, kBodyY, kShrine, false, "ClearDisp: Kanon there"},
+    {316, kCentreX, kBodyY, kKanon, true, "Clearend: Kanon opaque"},
+    {317, kCentreX, kSkyY, kStreetSky, false, "CgHsb: the street in the lanterns' hue"},
+    {318, kCentreX, kBodyY, kMina, false, "CgCharHsb: Mina in the moonlight's hue"},
+    {318, kCentreX, kBodyY, kStreet, false, "CgCharHsb: Mina there"},
+    {319, kLeftX, kBodyY, kRise, false, "CgCharTwinHsb: Rise in the lamps' hue"},
+    {319, kRightX, kBodyY, kKanon, false, "CgCharTwinHsb: Kanon in the lamps' hue"},
+    {320, kCentreX, kBodyY, kYui, true, "CgCharApmask: Yui wiped in"},
+    {321, kLeftX, kBodyY, kRise, true, "CgCharTwinApmask: Rise wiped in"},
+    {321, kRightX, kBodyY, kMina, true, "CgCharTwinApmask: Mina wiped in"},
+    {322, kCentreX, kBodyY, kKanon, true, "after ApmaskClose: Kanon"},
+    {323, kLeftX, kBodyY, kMina, true, "after CrossClose: Mina on the left"},
+    {323, kRightX, kBodyY, kYui, true, "after CrossClose: Yui on the right"},
+    {324, kCentreX, kBodyY, kStreet, true, "after TmaskClose: the street"},
+    {328, kCentreX, kBodyY, kMina, true, "Char: Mina for her voice"},
     {kWishLine, kCentreX, kBodyY, kShrine, true, "the shrine for the wish"},
     {kNightLine, kCentreX, kSkyY, kNightSky, true, "ColorSet: the night sky's colour"},
     {kLast, kCentreX, kSkyY, kNightSky, false, "ScrollStart: the sky scrolled over it"},
@@ -370,11 +371,11 @@ bool DemoPlaythrough::EveningTo(int last) {
         if (look.line < nextLook_ || look.line > last) continue;
         const int line = look.line;
         if (!AwaitUntil([line] { return AtMessage(line); }, "a line of the evening", kStoryBound)) return false;
-        if (line == 312) {
+        if (line == 313) {
             street_ = Screen(evening::kCentreX, evening::kBodyY);
             streetSky_ = Screen(evening::kCentreX, evening::kSkyY);
         }
-        if (line == 313) shrine_ = Screen(evening::kCentreX, evening::kBodyY);
+        if (line == 314) shrine_ = Screen(evening::kCentreX, evening::kBodyY);
         const uint32_t shown = Screen(look.x, look.y);
         if (look.same) EXPECT_EQ(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
         else EXPECT_NE(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
@@ -389,7 +390,7 @@ bool DemoPlaythrough::EveningTo(int last) {
 bool DemoPlaythrough::TheEveningsCharacters() {
     if (!AwaitUntil([] { return AtMessage(evening::kFirst); }, "the evening's first line", kStoryBound)) return false;
     EXPECT_EQ(g_advScene.charLoc[0], 200) << "CharLocOff";
-    if (!EveningTo(312)) return false;
+    if (!EveningTo(313)) return false;
     EXPECT_EQ(g_advScene.charLoc[0], 200);
     EXPECT_EQ(g_advScene.charLoc[1], 400);
     EXPECT_EQ(g_advScene.charLoc[2], 600);
@@ -571,7 +572,7 @@ bool DemoPlaythrough::TheEveningsNight() {
     if (!EveningTo(evening::kLast)) return false;
     Click();
     bool white = false;
-    for (int i = 0; i < 400 && !AtMessage(34); ++i) {
+    for (int i = 0; i < 400 && !AtMessage(kWeekLine); ++i) {
         Frame();
         white = white || (Screen(400, 300) == 0x00FFFFFFu && Screen(80, 470) == 0x00FFFFFFu && Screen(700, 100) == 0x00FFFFFFu);
     }
