@@ -99,13 +99,13 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     // choices and the sweetheart choice, until the ending has none (its
     // credits still running when the last wait gives up).
     int lines = 1;
-    for (; lines < 30; ++lines) {
+    for (; lines < 120; ++lines) {
         Click();
         if (!RunTo(kStageMessageWait, 3000)) break;
     }
     EXPECT_GE(lines, 8);
     EXPECT_GE(g_game.saveData.log.size(), 8u);
-    EXPECT_EQ(choices, 3);
+    EXPECT_EQ(choices, 4);  // the evening's wish among them
     EXPECT_EQ(sweethearts, 1);
     // The first entries were picked: the seaside, then the detour; the
     // second heroine is the sweetheart.
@@ -455,8 +455,13 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     SaveHeader header;
     ASSERT_TRUE(CSaveData::ReadHeader(0, &header));
     EXPECT_EQ(header.clearKind, 1);
-    // Then the title, with nothing left of the story.
+    // Then the extra chapter, its own clear save declined, and the title,
+    // with nothing left of the story.
     ClickRect(save->returnButton.rect);
+    ASSERT_TRUE(RunTo(kStageSave));
+    EXPECT_EQ(g_game.saveData.clearKind, 2);
+    ClickRect(dynamic_cast<CSaveStage*>(g_stageManager.GetTopStage())->returnButton.rect);
+    pick = 1;
     ASSERT_TRUE(RunTo(kStageTitle));
     EXPECT_EQ(g_scriptHost.call, -1);
     EXPECT_TRUE(g_scriptHost.pending.empty());

@@ -192,11 +192,15 @@ bool DemoPlaythrough::TitleMenuReady() {
     return title->introState == CTitleStage::kMenuActive;
 }
 
-bool DemoPlaythrough::SaveThroughTheMenu(int slot, int over) {
+bool DemoPlaythrough::FromTheGameMenu(int entry, int stage, const char* what) {
     Click(400, 300, platform::MouseButton::Right);
     if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SAVE].rect);
-    if (!AwaitQuietly(kStageSave, "the save screen", 200)) return false;
+    ClickRect(Top<CGameMenuStage>()->entries[entry].rect);
+    return AwaitQuietly(stage, what, 200);
+}
+
+bool DemoPlaythrough::SaveThroughTheMenu(int slot, int over) {
+    if (!FromTheGameMenu(CGameMenuStage::SAVE, kStageSave, "the save screen")) return false;
     auto* save = Top<CSaveStage>();
     ClickRect(save->rows[slot % CSaveLoadStage::kRows].rect);
     for (int i = 0; i < 5; ++i) Frame();
@@ -283,9 +287,7 @@ bool DemoPlaythrough::SaveAndLoadOnTheField() {
     const std::vector<FieldUnit> saved = FieldUnits();
     EXPECT_GE(saved.size(), 4u);
     if (!SaveThroughTheMenu(kFieldSlot, kStageMessageWait)) return false;
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::LOAD].rect);
+    if (!FromTheGameMenu(CGameMenuStage::LOAD, kStageLoad, "the load screen")) return false;
     if (!LoadRow(kFieldSlot)) return false;
     if (!AwaitQuietly(kStageMessageWait, "the line over the field, loaded", 200)) return false;
     EXPECT_EQ(g_advScene.messageId, kFieldLine);
@@ -451,10 +453,7 @@ bool DemoPlaythrough::TheHiddenWindow() {
 
 // Sets the message display through the game menu's settings screen.
 bool DemoPlaythrough::SetMessageAtOnce(int value) {
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SETTINGS].rect);
-    if (!AwaitQuietly(kStageConfig, "the settings", 200)) return false;
+    if (!FromTheGameMenu(CGameMenuStage::SETTINGS, kStageConfig, "the settings")) return false;
     auto* settings = Top<CConfigStage>();
     constexpr int kMessagePair = 1;
     ClickRect(settings->radios[config_screen::RadioForValue(kMessagePair, value)].rect);
@@ -491,10 +490,7 @@ bool DemoPlaythrough::ASettingChanged() {
 // A save with a comment typed through the input method, then loaded.
 bool DemoPlaythrough::ASaveWithAComment() {
     if (!EveningTo(evening::kCommentLine)) return false;
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SAVE].rect);
-    if (!AwaitQuietly(kStageSave, "the save screen", 200)) return false;
+    if (!FromTheGameMenu(CGameMenuStage::SAVE, kStageSave, "the save screen")) return false;
     // Saved first; then the comment mode's click on the row asks for its
     // comment.
     auto* save = Top<CSaveStage>();
@@ -521,9 +517,7 @@ bool DemoPlaythrough::ASaveWithAComment() {
     if (!AwaitQuietly(kStageMessageWait, "the line after the save", 200)) return false;
     // Loaded again: the evening replays silently through its pictures,
     // sounds and waits to this line, the street behind it.
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::LOAD].rect);
+    if (!FromTheGameMenu(CGameMenuStage::LOAD, kStageLoad, "the load screen")) return false;
     if (!LoadRow(kCommentSlot)) return false;
     if (!AwaitQuietly(kStageMessageWait, "the evening's line, loaded", 200)) return false;
     EXPECT_EQ(g_advScene.messageId, evening::kCommentLine);

@@ -67,6 +67,9 @@ private:
     bool AwaitUntil(const std::function<bool()>& done, const char* what, int bound = kDefaultBound);
     // Plain frames until `stage` is on top, answering nothing.
     bool AwaitQuietly(int stage, const char* what, int bound);
+    // The game menu opened by a right click, its entry chosen, until
+    // `stage` is on top.
+    bool FromTheGameMenu(int entry, int stage, const char* what);
     // Saves to `slot` through the right-click menu and comes back to the
     // stage it was opened over.
     bool SaveThroughTheMenu(int slot, int over);
