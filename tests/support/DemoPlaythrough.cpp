@@ -666,7 +666,8 @@ bool DemoPlaythrough::TheExtraChapterFromItsSave() {
 }
 
 // The extras, from the end of the extra chapter: the chapter's picture in the gallery and its viewer, the
-// scene replayed and back, a track in the music room, back to the title.
+// scene replayed to its end and again ended from the replay menu, a track
+// in the music room, back to the title.
 bool DemoPlaythrough::TheExtras() {
     ClickRect(Top<CExtrasMenuStage>()->buttons[CExtrasMenuStage::PICTURES].rect);
     if (!AwaitQuietly(kStageCgGallery, "the picture gallery", 300)) return false;
@@ -685,17 +686,25 @@ bool DemoPlaythrough::TheExtras() {
 
     ClickRect(Top<CExtrasMenuStage>()->buttons[CExtrasMenuStage::REPLAYS].rect);
     if (!AwaitQuietly(kStageReplayGallery, "the replay gallery", 300)) return false;
-    for (int i = 0; i < 60; ++i) Frame();
-    ClickRect(Top<CReplayGalleryStage>()->thumbs[0].rect);
-    if (!Await(kStageMessageWait, "the replayed scene", 2000)) return false;
-    EXPECT_EQ(g_advScene.messageId, kReplayLine);
-    EXPECT_EQ(g_game.replayMode, 1);
-    // The replay's own menu ends it.
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageReplayMenu, "the replay menu", 200)) return false;
-    ClickRect(Top<CReplayMenuStage>()->entries[CReplayMenuStage::END_REPLAY].rect);
-    if (!AwaitQuietly(kStageReplayGallery, "the replay gallery after its scene", 600)) return false;
-    EXPECT_EQ(g_game.replayMode, 0);
+    // The scene replayed twice: played to its end, then ended from the
+    // replay's own menu.
+    for (const bool byTheMenu : {false, true}) {
+        for (int i = 0; i < 60; ++i) Frame();
+        ClickRect(Top<CReplayGalleryStage>()->thumbs[0].rect);
+        if (!Await(kStageMessageWait, "the replayed scene", 2000)) return false;
+        EXPECT_EQ(g_advScene.messageId, kReplayLine);
+        EXPECT_EQ(g_game.replayMode, 1);
+        if (byTheMenu) {
+            Click(400, 300, platform::MouseButton::Right);
+            if (!AwaitQuietly(kStageReplayMenu, "the replay menu", 200)) return false;
+            ClickRect(Top<CReplayMenuStage>()->entries[CReplayMenuStage::END_REPLAY].rect);
+        } else {
+            Click();
+        }
+        if (!AwaitQuietly(kStageReplayGallery, "the replay gallery after its scene", 600)) return false;
+        EXPECT_EQ(g_game.replayMode, 0);
+        EXPECT_EQ(g_scriptHost.call, -1) << "the replay's script ended";
+    }
     ClickRect(Top<CReplayGalleryStage>()->back.rect);
     if (!AwaitQuietly(kStageExtrasMenu, "the extras menu after the replays", 300)) return false;
 
