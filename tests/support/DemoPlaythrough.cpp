@@ -665,9 +665,9 @@ bool DemoPlaythrough::TheExtraChapterFromItsSave() {
     return true;
 }
 
-// The extras, from the end of the extra chapter: the chapter's picture in the gallery and its viewer, the
-// scene replayed to its end and again ended from the replay menu, a track
-// in the music room, back to the title.
+// The extras, from the end of the extra chapter: the chapter's picture in
+// the gallery and its viewer, the scene replayed to its end and again ended
+// from the replay menu, a track in the music room, back to the title.
 bool DemoPlaythrough::TheExtras() {
     ClickRect(Top<CExtrasMenuStage>()->buttons[CExtrasMenuStage::PICTURES].rect);
     if (!AwaitQuietly(kStageCgGallery, "the picture gallery", 300)) return false;
