@@ -87,6 +87,9 @@ constexpr int kLanternLines[3] = {330, 331, 332};  // many, one, some
 constexpr int kFortuneLines[3] = {333, 334, 335};  // by the draw 0, 1, 2
 constexpr int kNoWishLine = 337;
 constexpr int kWishes = 9, kNoWish = 9;
+// How long the story waits: the bell (data\audio\se\SES_0003), the voice
+// waited on (VSC07_00) and the pause after it (its HitWait).
+constexpr uint32_t kBellMs = 1200, kVoiceMs = 900, kPauseMs = 1500;
 constexpr int kRegLanterns = 510, kRegFortune = 511, kRegWish = 512;
 constexpr uint32_t kRise = 0x00C06080, kMina = 0x006080C0, kKanon = 0x0060A060, kYui = 0x00A08040;
 constexpr uint32_t kNightSky = 0x00203060;
@@ -477,6 +480,8 @@ bool DemoPlaythrough::ASettingChanged() {
     if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10)) return false;
     EXPECT_FALSE(typed) << "the line was typed out although shown at once";
     if (!SetMessageAtOnce(0)) return false;
+    // Typed out again, after the bell the story waits for.
+    const uint32_t before = platform::ClockMs();
     Click();
     typed = false;
     for (int i = 0; i < 400 && !AtMessage(evening::kCommentLine); ++i) {
@@ -484,6 +489,7 @@ bool DemoPlaythrough::ASettingChanged() {
         typed = typed || TopId() == kStageMessageType;
     }
     EXPECT_TRUE(typed) << "typed out again";
+    EXPECT_GE(platform::ClockMs() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
     return true;
 }
 
@@ -532,6 +538,10 @@ bool DemoPlaythrough::TheEveningsChances() {
     if (!EveningTo(evening::kVoiceLine)) return false;
     EXPECT_STREQ(g_advScene.voice.name, "VSB07_00") << "Voice names the line's voice";
     EXPECT_FALSE(g_advScene.voice.IsPlaying()) << "Voice does not play it";
+    // The next line waits for a voice to its end and then for a pause.
+    const uint32_t before = platform::ClockMs();
+    if (!AwaitUntil([] { return AtMessage(evening::kVoiceLine + 1); }, "the line after the pause", 600)) return false;
+    EXPECT_GE(platform::ClockMs() - before, evening::kVoiceMs + evening::kPauseMs) << "VoiceSysWait, then HitWait";
     // The lanterns counted (Mix) and the fortune drawn (Random) lead to
     // the lines their registers say.
     auto oneOf = [](const int (&lines)[3]) {
