@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -305,6 +306,29 @@ TEST_F(DemoChapterTest, ALoadAtTheSecondClickWaitKeepsItsWait) {
     Click();
     ASSERT_TRUE(RunTo(kStageChoice));
     EXPECT_EQ(g_advScene.messageId, 11);
+}
+
+// In the evening's mist one girl is faint beside two placed before it
+// came: loaded there, each comes back as it was saved, the faint one only.
+TEST_F(DemoChapterTest, ALoadInTheMistKeepsOnlyTheFaintGirlFaint) {
+    constexpr int kMistLine = 315;
+    constexpr uint32_t kRise = 0x00C06080;
+    StartStory("fS0000053");
+    auto alphas = [] {
+        std::array<int, 3> a{};
+        for (int i = 0; i < 3; ++i) a[i] = g_advScene.charLayers.layers[i].alpha;
+        return a;
+    };
+    ASSERT_TRUE(RunUntil([] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == kMistLine; }));
+    const std::array<int, 3> shown = alphas();
+    EXPECT_EQ(shown, (std::array<int, 3>{0, 128, 0}));
+    EXPECT_EQ(Screen(100, 380) & 0x00FFFFFF, kRise);
+    QuickSaveAndLoad();
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, kMistLine);
+    EXPECT_EQ(alphas(), shown);
+    EXPECT_EQ(Screen(100, 380) & 0x00FFFFFF, kRise) << "Rise opaque on the left";
+    EXPECT_EQ(g_advScene.translucent, 1) << "characters set from now on are still faint";
 }
 
 TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
