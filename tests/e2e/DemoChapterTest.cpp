@@ -35,9 +35,7 @@ namespace {
 class DemoChapterTest : public ::testing::Test, protected testing_support::DemoDriver {
 protected:
     DemoChapterTest() : DemoDriver([this] { Step(); }) {}
-    void SetUp() override {
-        hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
-    }
+    void SetUp() override { hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00); }
     void TearDown() override { g_game.Shutdown(); }
     void Step() {
         env.DispatchWaiting();
@@ -319,7 +317,8 @@ TEST_F(DemoChapterTest, ALoadInTheMistKeepsOnlyTheFaintGirlFaint) {
         for (int i = 0; i < 3; ++i) a[i] = g_advScene.charLayers.layers[i].alpha;
         return a;
     };
-    ASSERT_TRUE(RunUntil([] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == kMistLine; }));
+    ASSERT_TRUE(RunUntil(
+        [] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == kMistLine; }));
     const std::array<int, 3> shown = alphas();
     EXPECT_EQ(shown, (std::array<int, 3>{0, 128, 0}));
     EXPECT_EQ(Screen(100, 380) & 0x00FFFFFF, kRise);

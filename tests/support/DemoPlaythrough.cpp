@@ -60,28 +60,29 @@ int SeenIn(const std::set<int>& seen, int first, int last) {
 }
 
 // The story's lines this playthrough stops at.
-constexpr int kFieldLine = 29;    // over the battle field
-constexpr int kWonLine = 30;      // after the won battle
-constexpr int kChoiceLine = 32;   // the choice of the next battle
-constexpr int kLastLine = 8;      // the chapter's last line
-constexpr int kWeekLine = 34;     // the training week's first line
-constexpr int kReplayLine = 23;   // the replayed scene's line
+constexpr int kFieldLine = 29;        // over the battle field
+constexpr int kWonLine = 30;          // after the won battle
+constexpr int kChoiceLine = 32;       // the choice of the next battle
+constexpr int kLastLine = 8;          // the chapter's last line
+constexpr int kWeekLine = 34;         // the training week's first line
+constexpr int kReplayLine = 23;       // the replayed scene's line
 constexpr int kExtraFirstLine = 390;  // the extra chapter's first line
-constexpr int kFieldSlot = 1;     // the player's slots used
+constexpr int kFieldSlot = 1;         // the player's slots used
 constexpr int kChoiceSaveSlot = 2;
 constexpr int kClearSlot = 0;
-constexpr int kGallerySlot = 2;   // the chapter's picture in the gallery
+constexpr int kGallerySlot = 2;  // the chapter's picture in the gallery
 constexpr int kStoryBound = 6000;
 constexpr int kBattleBound = 6000;
-constexpr int kCommentSlot = 4;   // the evening's save with a comment
-constexpr int kExtraSlot = 3;     // the extra chapter's clear save
+constexpr int kCommentSlot = 4;  // the evening's save with a comment
+constexpr int kExtraSlot = 3;    // the extra chapter's clear save
 
 // The evening in town (demo/scenario/evening.orpl): its lines, and what the
 // screen shows at their click waits. The characters' flat colours are the
 // demo's; the street's and the shrine's own colours are taken from the
 // screen where no picture covers them.
 namespace evening {
-constexpr int kFirst = 301, kBacklogLine = 314, kHideLine = 324, kSettingLine = 325, kCommentLine = 327;
+constexpr int kFirst = 301, kEmptyStreetLine = 313, kShrineLine = 314, kBacklogLine = kShrineLine;
+constexpr int kHideLine = 324, kSettingLine = 325, kCommentLine = 327;
 constexpr int kVoiceLine = 328, kWishLine = 336, kNightLine = 339, kLast = 341;
 constexpr int kLanternLines[3] = {330, 331, 332};  // many, one, some
 constexpr int kFortuneLines[3] = {333, 334, 335};  // by the draw 0, 1, 2
@@ -266,8 +267,8 @@ bool DemoPlaythrough::NewGameToTheField() {
     uint32_t emptyCell = grass;
     for (int k = 0; k < 9; ++k) {
         POINT q{};
-        if (g_battle.FindUnitAt(CellPos{0, k % 3, k / 3}, true) < 0 && BattleAutopilot::CellPoint(0, k % 3, k / 3, &q) &&
-            q.y < 460)
+        if (g_battle.FindUnitAt(CellPos{0, k % 3, k / 3}, true) < 0 &&
+            BattleAutopilot::CellPoint(0, k % 3, k / 3, &q) && q.y < 460)
             emptyCell = Screen(q.x, q.y);
     }
     EXPECT_NE(emptyCell, grass) << "an empty cell of the party's grid";
@@ -376,11 +377,11 @@ bool DemoPlaythrough::EveningTo(int last) {
         if (look.line < nextLook_ || look.line > last) continue;
         const int line = look.line;
         if (!AwaitUntil([line] { return AtMessage(line); }, "a line of the evening", kStoryBound)) return false;
-        if (line == 313) {
+        if (line == evening::kEmptyStreetLine) {
             street_ = Screen(evening::kCentreX, evening::kBodyY);
             streetSky_ = Screen(evening::kCentreX, evening::kSkyY);
         }
-        if (line == 314) shrine_ = Screen(evening::kCentreX, evening::kBodyY);
+        if (line == evening::kShrineLine) shrine_ = Screen(evening::kCentreX, evening::kBodyY);
         const uint32_t shown = Screen(look.x, look.y);
         if (look.same) EXPECT_EQ(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
         else EXPECT_NE(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
@@ -394,8 +395,9 @@ bool DemoPlaythrough::EveningTo(int last) {
 // The street: the girls come and go at their places.
 bool DemoPlaythrough::TheEveningsCharacters() {
     if (!AwaitUntil([] { return AtMessage(evening::kFirst); }, "the evening's first line", kStoryBound)) return false;
-    EXPECT_EQ(g_advScene.charLoc[0], 200) << "CharLocOff";
-    if (!EveningTo(313)) return false;
+    if (!EveningTo(evening::kEmptyStreetLine)) return false;
+    // The places the script kept for them (not drawn), back to their
+    // defaults by the Off forms.
     EXPECT_EQ(g_advScene.charLoc[0], 200);
     EXPECT_EQ(g_advScene.charLoc[1], 400);
     EXPECT_EQ(g_advScene.charLoc[2], 600);
@@ -477,7 +479,8 @@ bool DemoPlaythrough::ASettingChanged() {
         Frame();
         typed = typed || TopId() == kStageMessageType;
     }
-    if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10)) return false;
+    if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10))
+        return false;
     EXPECT_FALSE(typed) << "the line was typed out although shown at once";
     if (!SetMessageAtOnce(0)) return false;
     // Typed out again, after the bell the story waits for.
@@ -544,7 +547,7 @@ bool DemoPlaythrough::TheEveningsChances() {
     EXPECT_GE(platform::ClockMs() - before, evening::kVoiceMs + evening::kPauseMs) << "VoiceSysWait, then HitWait";
     // The lanterns counted (Mix) and the fortune drawn (Random) lead to
     // the lines their registers say.
-    auto oneOf = [](const int (&lines)[3]) {
+    auto oneOf = [](const int(&lines)[3]) {
         return [&lines] { return std::any_of(std::begin(lines), std::end(lines), [](int l) { return AtMessage(l); }); };
     };
     if (!AwaitUntil(oneOf(evening::kLanternLines), "the lanterns' line", 2000)) return false;
@@ -578,7 +581,8 @@ bool DemoPlaythrough::TheEveningsNight() {
     bool white = false;
     for (int i = 0; i < 400 && !AtMessage(kWeekLine); ++i) {
         Frame();
-        white = white || (Screen(400, 300) == 0x00FFFFFFu && Screen(80, 470) == 0x00FFFFFFu && Screen(700, 100) == 0x00FFFFFFu);
+        white = white ||
+                (Screen(400, 300) == 0x00FFFFFFu && Screen(80, 470) == 0x00FFFFFFu && Screen(700, 100) == 0x00FFFFFFu);
     }
     EXPECT_TRUE(white) << "WhiteOut: the screen white";
     return true;
@@ -607,8 +611,8 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
         platform::AdvanceManualClock(250);
         Frame();
         // A picture: its frame and its name over its colour.
-        pictureShown = pictureShown || (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 &&
-                                        Colours(RECT{40, 40, 160, 70}) > 1);
+        pictureShown = pictureShown ||
+                       (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 && Colours(RECT{40, 40, 160, 70}) > 1);
     }
     if (TopId() == kStageEnding) {
         ADD_FAILURE() << "waited for the end of the credits (3000 frames)";
@@ -639,7 +643,8 @@ bool DemoPlaythrough::TheExtraChapter() {
     if (!AwaitUntil([] { return AtMessage(kExtraFirstLine + 1); }, "the equipment given back", 600)) return false;
     EXPECT_EQ(rise.equippedItem, -1) << "RemovePants";
     if (worn >= 0) EXPECT_EQ(g_game.saveData.GetRegister(300 + worn), inUse - 1) << "one fewer in use";
-    EXPECT_TRUE(std::all_of(std::begin(rise.equipmentBonus), std::end(rise.equipmentBonus), [](int32_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(rise.equipmentBonus), std::end(rise.equipmentBonus), [](int32_t b) { return b == 0; }));
     if (!Await(kStageSave, "the extra clear save", 600)) return false;
     EXPECT_EQ(g_game.saveData.clearKind, 2) << "ExtraClear";
     EXPECT_EQ(g_game.saveData.clearCount, 2) << "SetClearCount";

@@ -54,8 +54,8 @@ void Watermark(DemoSink& sink, int n) {
     Mask open(800, 600, 0), close(800, 600, 0);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            const double r = n == 1 ? std::hypot(x - 400.0, y - 300.0) / 500.0
-                                    : std::min(1.0, (x + 60.0 * ((y / 60) % 2)) / 860.0);
+            const double r =
+                n == 1 ? std::hypot(x - 400.0, y - 300.0) / 500.0 : std::min(1.0, (x + 60.0 * ((y / 60) % 2)) / 860.0);
             open.At(x, y) = static_cast<uint8_t>(std::min(255.0, r * 255));
             close.At(x, y) = static_cast<uint8_t>(255 - std::min(255.0, r * 255));
         }
