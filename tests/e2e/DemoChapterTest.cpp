@@ -330,6 +330,26 @@ TEST_F(DemoChapterTest, ALoadInTheMistKeepsOnlyTheFaintGirlFaint) {
     EXPECT_EQ(g_advScene.translucent, 1) << "characters set from now on are still faint";
 }
 
+// Loaded at each of the evening's coloured pictures, the scene comes back
+// in the same colours.
+TEST_F(DemoChapterTest, ALoadAtAColouredPictureKeepsItsColours) {
+    StartStory("fS0000053");
+    for (int line : {317, 318, 319}) {  // CgHsb, CgCharHsb, CgCharTwinHsb
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(RunUntil(
+            [line] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == line; }));
+        const POINT points[] = {{400, 150}, {100, 380}, {400, 380}, {700, 380}};
+        std::vector<uint32_t> before;
+        for (POINT p : points) before.push_back(Screen(p.x, p.y));
+        QuickSaveAndLoad();
+        ASSERT_TRUE(RunToClickWait());
+        EXPECT_EQ(g_advScene.messageId, line);
+        for (int i = 0; i < 10; ++i) Frame();
+        for (size_t k = 0; k < before.size(); ++k)
+            EXPECT_EQ(Screen(points[k].x, points[k].y), before[k]) << points[k].x << ", " << points[k].y;
+    }
+}
+
 TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
     StartStory("fS0000010");
     ASSERT_TRUE(RunToClickWait());
