@@ -256,13 +256,17 @@ void CAdvScene::LoadCg(const char* name) {
     if (cgLayer.Load(name)) NotePictureShown(record, name);
 }
 
-void CAdvScene::PlaceChar(int index, const char* name) {
+bool CAdvScene::LoadCharAt(int index, const char* name) {
     CCharLayer& layer = charLayers.layers[index];
-    if (!layer.Load(name)) return;
+    if (!layer.Load(name)) return false;
     NotePictureShown(record, name);
     static constexpr int kCentres[3] = {175, 400, 625};
     layer.SetPos(kCentres[index] - layer.picture.Width() / 2, 0);
-    ApplyTranslucency(index);
+    return true;
+}
+
+void CAdvScene::PlaceChar(int index, const char* name) {
+    if (LoadCharAt(index, name)) ApplyTranslucency(index);
 }
 
 void CAdvScene::ApplyTranslucency(int index) {
@@ -365,8 +369,10 @@ void CAdvScene::Restore() {
         if (r.cgHue != -1) cgLayer.SetHsb(r.cgHue, r.cgSat);
     }
     for (int i = 0; i < 3; ++i) {
+        // Each as it was saved: a character placed before the translucent
+        // mode was turned on stays opaque (its saved alpha follows).
         if (r.chars[i][0]) {
-            PlaceChar(i, r.chars[i]);
+            LoadCharAt(i, r.chars[i]);
             charLayers.current = i;
         }
     }

@@ -51,6 +51,9 @@ public:
     void ClearPictures();
     void LoadWatermark(int n);
     void LoadCg(const char* name);
+    // A character picture loaded at its position (false when it does not
+    // load); PlaceChar also makes it translucent in the translucent mode.
+    bool LoadCharAt(int index, const char* name);
     void PlaceChar(int index, const char* name);
     void ApplyTranslucency(int index);
     void ShowColourScreen(COLORREF rgb);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -35,9 +36,7 @@ namespace {
 class DemoChapterTest : public ::testing::Test, protected testing_support::DemoDriver {
 protected:
     DemoChapterTest() : DemoDriver([this] { Step(); }) {}
-    void SetUp() override {
-        hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00);
-    }
+    void SetUp() override { hwnd = env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00); }
     void TearDown() override { g_game.Shutdown(); }
     void Step() {
         env.DispatchWaiting();
@@ -100,13 +99,13 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     // choices and the sweetheart choice, until the ending has none (its
     // credits still running when the last wait gives up).
     int lines = 1;
-    for (; lines < 30; ++lines) {
+    for (; lines < 120; ++lines) {
         Click();
         if (!RunTo(kStageMessageWait, 3000)) break;
     }
     EXPECT_GE(lines, 8);
     EXPECT_GE(g_game.saveData.log.size(), 8u);
-    EXPECT_EQ(choices, 3);
+    EXPECT_EQ(choices, 4);  // the evening's wish among them
     EXPECT_EQ(sweethearts, 1);
     // The first entries were picked: the seaside, then the detour; the
     // second heroine is the sweetheart.
@@ -337,6 +336,50 @@ TEST_F(DemoChapterTest, ASaveLoadedAndSavedAgainIsTheSameFile) {
     }
 }
 
+// In the evening's mist one girl is faint beside two placed before it
+// came: loaded there, each comes back as it was saved, the faint one only.
+TEST_F(DemoChapterTest, ALoadInTheMistKeepsOnlyTheFaintGirlFaint) {
+    constexpr int kMistLine = 315;
+    constexpr uint32_t kRise = 0x00C06080;
+    StartStory("fS0000053");
+    auto alphas = [] {
+        std::array<int, 3> a{};
+        for (int i = 0; i < 3; ++i) a[i] = g_advScene.charLayers.layers[i].alpha;
+        return a;
+    };
+    ASSERT_TRUE(RunUntil(
+        [] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == kMistLine; }));
+    const std::array<int, 3> shown = alphas();
+    EXPECT_EQ(shown, (std::array<int, 3>{0, 128, 0}));
+    EXPECT_EQ(Screen(100, 380) & 0x00FFFFFF, kRise);
+    QuickSaveAndLoad();
+    ASSERT_TRUE(RunToClickWait());
+    EXPECT_EQ(g_advScene.messageId, kMistLine);
+    EXPECT_EQ(alphas(), shown);
+    EXPECT_EQ(Screen(100, 380) & 0x00FFFFFF, kRise) << "Rise opaque on the left";
+    EXPECT_EQ(g_advScene.translucent, 1) << "characters set from now on are still faint";
+}
+
+// Loaded at each of the evening's coloured pictures, the scene comes back
+// in the same colours.
+TEST_F(DemoChapterTest, ALoadAtAColouredPictureKeepsItsColours) {
+    StartStory("fS0000053");
+    for (int line : {317, 318, 319}) {  // CgHsb, CgCharHsb, CgCharTwinHsb
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(RunUntil(
+            [line] { return g_stageManager.GetTopStageId() == kStageMessageWait && g_advScene.messageId == line; }));
+        const POINT points[] = {{400, 150}, {100, 380}, {400, 380}, {700, 380}};
+        std::vector<uint32_t> before;
+        for (POINT p : points) before.push_back(Screen(p.x, p.y));
+        QuickSaveAndLoad();
+        ASSERT_TRUE(RunToClickWait());
+        EXPECT_EQ(g_advScene.messageId, line);
+        for (int i = 0; i < 10; ++i) Frame();
+        for (size_t k = 0; k < before.size(); ++k)
+            EXPECT_EQ(Screen(points[k].x, points[k].y), before[k]) << points[k].x << ", " << points[k].y;
+    }
+}
+
 TEST_F(DemoChapterTest, TheMenusLastChoiceOffersItAgain) {
     StartStory("fS0000010");
     ASSERT_TRUE(RunToClickWait());
@@ -485,8 +528,13 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     SaveHeader header;
     ASSERT_TRUE(CSaveData::ReadHeader(0, &header));
     EXPECT_EQ(header.clearKind, 1);
-    // Then the title, with nothing left of the story.
+    // Then the extra chapter, its own clear save declined, and the title,
+    // with nothing left of the story.
     ClickRect(save->returnButton.rect);
+    ASSERT_TRUE(RunTo(kStageSave));
+    EXPECT_EQ(g_game.saveData.clearKind, 2);
+    ClickRect(dynamic_cast<CSaveStage*>(g_stageManager.GetTopStage())->returnButton.rect);
+    pick = 1;
     ASSERT_TRUE(RunTo(kStageTitle));
     EXPECT_EQ(g_scriptHost.call, -1);
     EXPECT_TRUE(g_scriptHost.pending.empty());

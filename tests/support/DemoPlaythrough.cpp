@@ -6,13 +6,18 @@
 #include <set>
 
 #include "adv/AdvScene.h"
+#include "adv/BacklogStage.h"
 #include "adv/ChoiceStage.h"
 #include "app/GameApp.h"
 #include "battle/Battle.h"
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
+#include "platform/Ime.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
+#include "save/TextInputStage.h"
+#include "screens/ConfigStage.h"
 #include "screens/EndingStage.h"
 #include "screens/ExtrasStage.h"
 #include "screens/GalleryStages.h"
@@ -55,18 +60,93 @@ int SeenIn(const std::set<int>& seen, int first, int last) {
 }
 
 // The story's lines this playthrough stops at.
-constexpr int kFieldLine = 29;    // over the battle field
-constexpr int kWonLine = 30;      // after the won battle
-constexpr int kChoiceLine = 32;   // the choice of the next battle
-constexpr int kLastLine = 8;      // the chapter's last line
-constexpr int kReplayLine = 23;   // the replayed scene's line
-constexpr int kHillsLine = 524;   // after the battles in the hills
-constexpr int kFieldSlot = 1;     // the player's slots used
+constexpr int kFieldLine = 29;        // over the battle field
+constexpr int kWonLine = 30;          // after the won battle
+constexpr int kChoiceLine = 32;       // the choice of the next battle
+constexpr int kLastLine = 8;          // the chapter's last line
+constexpr int kWeekLine = 34;         // the training week's first line
+constexpr int kReplayLine = 23;       // the replayed scene's line
+constexpr int kExtraFirstLine = 390;  // the extra chapter's first line
+constexpr int kHillsLine = 524;       // after the battles in the hills
+constexpr int kFieldSlot = 1;         // the player's slots used
 constexpr int kChoiceSaveSlot = 2;
 constexpr int kClearSlot = 0;
-constexpr int kGallerySlot = 2;   // the chapter's picture in the gallery
+constexpr int kGallerySlot = 2;  // the chapter's picture in the gallery
 constexpr int kStoryBound = 6000;
 constexpr int kBattleBound = 6000;
+constexpr int kCommentSlot = 4;  // the evening's save with a comment
+constexpr int kExtraSlot = 3;    // the extra chapter's clear save
+
+// The evening in town (demo/scenario/evening.orpl): its lines, and what the
+// screen shows at their click waits. The characters' flat colours are the
+// demo's; the street's and the shrine's own colours are taken from the
+// screen where no picture covers them.
+namespace evening {
+constexpr int kFirst = 301, kEmptyStreetLine = 313, kShrineLine = 314, kBacklogLine = kShrineLine;
+constexpr int kHideLine = 324, kSettingLine = 325, kCommentLine = 327;
+constexpr int kVoiceLine = 328, kWishLine = 336, kNightLine = 339, kLast = 341;
+constexpr int kLanternLines[3] = {330, 331, 332};  // many, one, some
+constexpr int kFortuneLines[3] = {333, 334, 335};  // by the draw 0, 1, 2
+constexpr int kNoWishLine = 337;
+constexpr int kWishes = 9, kNoWish = 9;
+// How long the story waits: the bell (data\audio\se\SES_0003), the voice
+// waited on (VSC07_00) and the pause after it (its HitWait).
+constexpr uint32_t kBellMs = 1200, kVoiceMs = 900, kPauseMs = 1500;
+constexpr int kRegLanterns = 510, kRegFortune = 511, kRegWish = 512;
+constexpr uint32_t kRise = 0x00C06080, kMina = 0x006080C0, kKanon = 0x0060A060, kYui = 0x00A08040;
+constexpr uint32_t kNightSky = 0x00203060;
+constexpr uint32_t kStreet = 1, kShrine = 2, kStreetSky = 3;  // colours sampled on the way
+// Points where the pictures' bodies overlap (left with centre, centre with
+// right) or stand alone, below the names on their bodies.
+constexpr int kLeftX = 100, kLeftOverlapX = 290, kCentreX = 400, kRightOverlapX = 510, kRightX = 700;
+constexpr int kBodyY = 380, kSkyY = 150;
+struct Look {
+    int line, x, y;
+    uint32_t colour;
+    bool same;  // the colour is there, or something else is
+    const char* what;
+};
+constexpr Look kLooks[] = {
+    {301, kLeftOverlapX, kBodyY, kRise, true, "CgCharTripL: Rise on the left in front"},
+    {302, kRightOverlapX, kBodyY, kKanon, true, "CharTripR: Kanon on the right in front"},
+    {303, kLeftOverlapX, kBodyY, kMina, true, "CgCharTripC: Mina in front of the left"},
+    {303, kRightOverlapX, kBodyY, kMina, true, "CgCharTripC: Mina in front of the right"},
+    {304, kLeftOverlapX, kBodyY, kYui, true, "CharTripL: Yui on the left in front"},
+    {306, kCentreX, kBodyY, kYui, true, "CgChar: Yui in the centre"},
+    {307, kLeftX, kBodyY, kRise, true, "CharL: Rise on the left"},
+    {307, kCentreX, kBodyY, kYui, true, "CharL: Yui still in the centre"},
+    {308, kRightX, kBodyY, kKanon, true, "CharR: Kanon on the right"},
+    {309, kCentreX, kBodyY, kYui, false, "CharCOff: the centre empty"},
+    {309, kLeftX, kBodyY, kRise, true, "CharCOff: the left kept"},
+    {310, kLeftX, kBodyY, kRise, false, "CharLOff: the left empty"},
+    {310, kRightX, kBodyY, kKanon, true, "CharLOff: the right kept"},
+    {311, kRightX, kBodyY, kKanon, false, "CharROff: the right empty"},
+    {312, kCentreX, kBodyY, kMina, true, "CharC: Mina in the centre"},
+    {313, kCentreX, kBodyY, kMina, false, "CharOff: nobody"},
+    {313, kCentreX, kBodyY, kStreet, true, "CharOff: the street alone"},
+    {314, kLeftX, kBodyY, kRise, true, "CgCharTwin: Rise on the left"},
+    {314, kRightX, kBodyY, kMina, true, "CgCharTwin: Mina on the right"},
+    {315, kCentreX, kBodyY, kKanon, false, "ClearDisp: Kanon translucent"},
+    {315, kCentreX, kBodyY, kShrine, false, "ClearDisp: Kanon there"},
+    {316, kCentreX, kBodyY, kKanon, true, "Clearend: Kanon opaque"},
+    {317, kCentreX, kSkyY, kStreetSky, false, "CgHsb: the street in the lanterns' hue"},
+    {318, kCentreX, kBodyY, kMina, false, "CgCharHsb: Mina in the moonlight's hue"},
+    {318, kCentreX, kBodyY, kStreet, false, "CgCharHsb: Mina there"},
+    {319, kLeftX, kBodyY, kRise, false, "CgCharTwinHsb: Rise in the lamps' hue"},
+    {319, kRightX, kBodyY, kKanon, false, "CgCharTwinHsb: Kanon in the lamps' hue"},
+    {320, kCentreX, kBodyY, kYui, true, "CgCharApmask: Yui wiped in"},
+    {321, kLeftX, kBodyY, kRise, true, "CgCharTwinApmask: Rise wiped in"},
+    {321, kRightX, kBodyY, kMina, true, "CgCharTwinApmask: Mina wiped in"},
+    {322, kCentreX, kBodyY, kKanon, true, "after ApmaskClose: Kanon"},
+    {323, kLeftX, kBodyY, kMina, true, "after CrossClose: Mina on the left"},
+    {323, kRightX, kBodyY, kYui, true, "after CrossClose: Yui on the right"},
+    {324, kCentreX, kBodyY, kStreet, true, "after TmaskClose: the street"},
+    {328, kCentreX, kBodyY, kMina, true, "Char: Mina for her voice"},
+    {kWishLine, kCentreX, kBodyY, kShrine, true, "the shrine for the wish"},
+    {kNightLine, kCentreX, kSkyY, kNightSky, true, "ColorSet: the night sky's colour"},
+    {kLast, kCentreX, kSkyY, kNightSky, false, "ScrollStart: the sky scrolled over it"},
+};
+}  // namespace evening
 
 }  // namespace
 
@@ -117,11 +197,15 @@ bool DemoPlaythrough::TitleMenuReady() {
     return title->introState == CTitleStage::kMenuActive;
 }
 
-bool DemoPlaythrough::SaveThroughTheMenu(int slot, int over) {
+bool DemoPlaythrough::FromTheGameMenu(int entry, int stage, const char* what) {
     Click(400, 300, platform::MouseButton::Right);
     if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::SAVE].rect);
-    if (!AwaitQuietly(kStageSave, "the save screen", 200)) return false;
+    ClickRect(Top<CGameMenuStage>()->entries[entry].rect);
+    return AwaitQuietly(stage, what, 200);
+}
+
+bool DemoPlaythrough::SaveThroughTheMenu(int slot, int over) {
+    if (!FromTheGameMenu(CGameMenuStage::SAVE, kStageSave, "the save screen")) return false;
     auto* save = Top<CSaveStage>();
     ClickRect(save->rows[slot % CSaveLoadStage::kRows].rect);
     for (int i = 0; i < 5; ++i) Frame();
@@ -184,8 +268,8 @@ bool DemoPlaythrough::NewGameToTheField() {
     uint32_t emptyCell = grass;
     for (int k = 0; k < 9; ++k) {
         POINT q{};
-        if (g_battle.FindUnitAt(CellPos{0, k % 3, k / 3}, true) < 0 && BattleAutopilot::CellPoint(0, k % 3, k / 3, &q) &&
-            q.y < 460)
+        if (g_battle.FindUnitAt(CellPos{0, k % 3, k / 3}, true) < 0 &&
+            BattleAutopilot::CellPoint(0, k % 3, k / 3, &q) && q.y < 460)
             emptyCell = Screen(q.x, q.y);
     }
     EXPECT_NE(emptyCell, grass) << "an empty cell of the party's grid";
@@ -208,9 +292,7 @@ bool DemoPlaythrough::SaveAndLoadOnTheField() {
     const std::vector<FieldUnit> saved = FieldUnits();
     EXPECT_GE(saved.size(), 4u);
     if (!SaveThroughTheMenu(kFieldSlot, kStageMessageWait)) return false;
-    Click(400, 300, platform::MouseButton::Right);
-    if (!AwaitQuietly(kStageGameMenu, "the game menu", 200)) return false;
-    ClickRect(Top<CGameMenuStage>()->entries[CGameMenuStage::LOAD].rect);
+    if (!FromTheGameMenu(CGameMenuStage::LOAD, kStageLoad, "the load screen")) return false;
     if (!LoadRow(kFieldSlot)) return false;
     if (!AwaitQuietly(kStageMessageWait, "the line over the field, loaded", 200)) return false;
     EXPECT_EQ(g_advScene.messageId, kFieldLine);
@@ -289,6 +371,233 @@ bool DemoPlaythrough::TheBattlesInTheHills() {
     return true;
 }
 
+uint32_t DemoPlaythrough::Expected(uint32_t colour) const {
+    switch (colour) {
+    case evening::kStreet: return street_;
+    case evening::kShrine: return shrine_;
+    case evening::kStreetSky: return streetSky_;
+    default: return colour;
+    }
+}
+
+// The evening's lines up to `last`, each checked against what the screen
+// shows at its click wait.
+bool DemoPlaythrough::EveningTo(int last) {
+    for (const evening::Look& look : evening::kLooks) {
+        if (look.line < nextLook_ || look.line > last) continue;
+        const int line = look.line;
+        if (!AwaitUntil([line] { return AtMessage(line); }, "a line of the evening", kStoryBound)) return false;
+        if (line == evening::kEmptyStreetLine) {
+            street_ = Screen(evening::kCentreX, evening::kBodyY);
+            streetSky_ = Screen(evening::kCentreX, evening::kSkyY);
+        }
+        if (line == evening::kShrineLine) shrine_ = Screen(evening::kCentreX, evening::kBodyY);
+        const uint32_t shown = Screen(look.x, look.y);
+        if (look.same) EXPECT_EQ(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
+        else EXPECT_NE(shown, Expected(look.colour)) << look.what << " (line " << line << ")";
+        nextLook_ = line;
+    }
+    nextLook_ = last + 1;
+    if (!AwaitUntil([last] { return AtMessage(last); }, "the evening's line", kStoryBound)) return false;
+    return true;
+}
+
+// The street: the girls come and go at their places.
+bool DemoPlaythrough::TheEveningsCharacters() {
+    if (!AwaitUntil([] { return AtMessage(evening::kFirst); }, "the evening's first line", kStoryBound)) return false;
+    if (!EveningTo(evening::kEmptyStreetLine)) return false;
+    // The places the script kept for them (not drawn), back to their
+    // defaults by the Off forms.
+    EXPECT_EQ(g_advScene.charLoc[0], 200);
+    EXPECT_EQ(g_advScene.charLoc[1], 400);
+    EXPECT_EQ(g_advScene.charLoc[2], 600);
+    return true;
+}
+
+// The wheel turned up over a message opens the backlog with the newest
+// lines; turned again it shows an earlier one; a right click closes it.
+bool DemoPlaythrough::TheBacklog() {
+    if (!EveningTo(evening::kBacklogLine)) return false;
+    const RECT window{80, 470, 720, 570};
+    platform::ReportMouseWheel(120, 400, 500);
+    Frame();
+    if (!AwaitQuietly(kStageBacklog, "the backlog", 100)) return false;
+    auto* log = Top<CBacklogStage>();
+    const auto& entries = g_game.saveData.log;
+    EXPECT_GE(log->total, 6);
+    EXPECT_EQ(log->top, log->total - 5) << "the newest five";
+    // Its last row is the line it was opened over.
+    const std::string newest = entries.back().text;
+    EXPECT_NE(newest.find("神社"), std::string::npos) << "the newest entry is the line waited on";
+    platform::ReportMouseWheel(120, 400, 300);
+    Frame();
+    Frame();
+    EXPECT_EQ(log->top, log->total - 6) << "one row up";
+    const CTextLabel& first = log->labels[0];
+    EXPECT_GT(Colours(first.rect), 2) << "an earlier line's text in the first row";
+    EXPECT_EQ(std::string(entries[static_cast<size_t>(log->top)].text), std::string(entries[entries.size() - 6].text));
+    Click(400, 300, platform::MouseButton::Right);
+    if (!AwaitQuietly(kStageMessageWait, "the line after the backlog", 100)) return false;
+    EXPECT_TRUE(g_advScene.window.frame.sprite.visible);
+    EXPECT_GT(Colours(window), 2) << "the window and its text again";
+    return true;
+}
+
+// Space hides the window: the scene alone; Space again brings it back.
+bool DemoPlaythrough::TheHiddenWindow() {
+    if (!EveningTo(evening::kHideLine)) return false;
+    EXPECT_TRUE(g_advScene.se.GetLoop() && g_advScene.se.IsPlaying()) << "PlaySeLoop: the drums loop";
+    EXPECT_EQ(Screen(80, 470), 0x00FFFFFFu) << "the window's frame";
+    const uint32_t underWindow = Screen(400, 520);
+    platform::ReportKey(VK_SPACE, true, false, ' ');
+    platform::ReportKey(VK_SPACE, false, false, 0);
+    Frame();
+    if (!AwaitQuietly(kStageHideWindow, "the hidden window", 100)) return false;
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(g_advScene.window.frame.sprite.visible);
+    EXPECT_NE(Screen(80, 470), 0x00FFFFFFu) << "the window is off the screen";
+    EXPECT_NE(Screen(400, 520), underWindow) << "the street where the window was";
+    platform::ReportKey(VK_SPACE, true, false, ' ');
+    platform::ReportKey(VK_SPACE, false, false, 0);
+    Frame();
+    if (!AwaitQuietly(kStageMessageWait, "the line after the hidden window", 100)) return false;
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Screen(80, 470), 0x00FFFFFFu) << "the window back";
+    return true;
+}
+
+// Sets the message display through the game menu's settings screen.
+bool DemoPlaythrough::SetMessageAtOnce(int value) {
+    if (!FromTheGameMenu(CGameMenuStage::SETTINGS, kStageConfig, "the settings")) return false;
+    auto* settings = Top<CConfigStage>();
+    constexpr int kMessagePair = 1;
+    ClickRect(settings->radios[config_screen::RadioForValue(kMessagePair, value)].rect);
+    EXPECT_EQ(g_game.config[CFG_MESSAGE_AT_ONCE], value);
+    ClickRect(settings->buttons[config_screen::BUTTON_BACK].rect);
+    return AwaitQuietly(kStageMessageWait, "the line after the settings", 200);
+}
+
+// Messages shown at once, set on the settings screen: the next line comes
+// without its typewriter; then typed out again.
+bool DemoPlaythrough::ASettingChanged() {
+    if (!EveningTo(evening::kSettingLine)) return false;
+    EXPECT_FALSE(g_advScene.se.IsPlaying()) << "PlaySeStop";
+    if (!SetMessageAtOnce(1)) return false;
+    Click();
+    bool typed = false;
+    for (int i = 0; i < 400 && !AtMessage(evening::kSettingLine + 1); ++i) {
+        Frame();
+        typed = typed || TopId() == kStageMessageType;
+    }
+    if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10))
+        return false;
+    EXPECT_FALSE(typed) << "the line was typed out although shown at once";
+    if (!SetMessageAtOnce(0)) return false;
+    // Typed out again, after the bell the story waits for.
+    const uint32_t before = platform::ClockMs();
+    Click();
+    typed = false;
+    for (int i = 0; i < 400 && !AtMessage(evening::kCommentLine); ++i) {
+        Frame();
+        typed = typed || TopId() == kStageMessageType;
+    }
+    EXPECT_TRUE(typed) << "typed out again";
+    EXPECT_GE(platform::ClockMs() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
+    return true;
+}
+
+// A save with a comment typed through the input method, then loaded.
+bool DemoPlaythrough::ASaveWithAComment() {
+    if (!EveningTo(evening::kCommentLine)) return false;
+    if (!FromTheGameMenu(CGameMenuStage::SAVE, kStageSave, "the save screen")) return false;
+    // Saved first; then the comment mode's click on the row asks for its
+    // comment.
+    auto* save = Top<CSaveStage>();
+    ClickRect(save->rows[kCommentSlot % CSaveLoadStage::kRows].rect);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(CSaveData::SlotExists(kCommentSlot));
+    ClickRect(save->commentToggle.rect);
+    ClickRect(save->rows[kCommentSlot % CSaveLoadStage::kRows].rect);
+    if (!AwaitQuietly(kStageTextInput, "the text input", 200)) return false;
+    for (int i = 0; i < 40; ++i) {  // the offered title goes
+        platform::ReportKey(VK_BACK, true, false, 0);
+        platform::ReportKey(VK_BACK, false, false, 0);
+    }
+    Frame();
+    platform::ReportImeResult(Utf8(u8"夜祭りの鐘"));
+    Frame();
+    EXPECT_GT(Colours(Top<CTextInputStage>()->okButton.rect), 1);
+    ClickRect(Top<CTextInputStage>()->okButton.rect);
+    if (!AwaitQuietly(kStageSave, "the save screen after the comment", 200)) return false;
+    SaveHeader header{};
+    EXPECT_TRUE(CSaveData::ReadHeader(kCommentSlot, &header));
+    EXPECT_STREQ(header.title, "夜祭りの鐘") << "the comment is the save's title";
+    ClickRect(Top<CSaveStage>()->returnButton.rect);
+    if (!AwaitQuietly(kStageMessageWait, "the line after the save", 200)) return false;
+    // Loaded again: the evening replays silently through its pictures,
+    // sounds and waits to this line, the street behind it.
+    if (!FromTheGameMenu(CGameMenuStage::LOAD, kStageLoad, "the load screen")) return false;
+    if (!LoadRow(kCommentSlot)) return false;
+    if (!AwaitQuietly(kStageMessageWait, "the evening's line, loaded", 200)) return false;
+    EXPECT_EQ(g_advScene.messageId, evening::kCommentLine);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Screen(evening::kCentreX, evening::kBodyY), street_) << "the street restored";
+    EXPECT_FALSE(g_advScene.se.IsPlaying()) << "the drums stay stopped";
+    return true;
+}
+
+// A voice named for a line, the stall's chances, the wish from nine.
+bool DemoPlaythrough::TheEveningsChances() {
+    if (!EveningTo(evening::kVoiceLine)) return false;
+    EXPECT_STREQ(g_advScene.voice.name, "VSB07_00") << "Voice names the line's voice";
+    EXPECT_FALSE(g_advScene.voice.IsPlaying()) << "Voice does not play it";
+    // The next line waits for a voice to its end and then for a pause.
+    const uint32_t before = platform::ClockMs();
+    if (!AwaitUntil([] { return AtMessage(evening::kVoiceLine + 1); }, "the line after the pause", 600)) return false;
+    EXPECT_GE(platform::ClockMs() - before, evening::kVoiceMs + evening::kPauseMs) << "VoiceSysWait, then HitWait";
+    // The lanterns counted (Mix) and the fortune drawn (Random) lead to
+    // the lines their registers say.
+    auto oneOf = [](const int(&lines)[3]) {
+        return [&lines] { return std::any_of(std::begin(lines), std::end(lines), [](int l) { return AtMessage(l); }); };
+    };
+    if (!AwaitUntil(oneOf(evening::kLanternLines), "the lanterns' line", 2000)) return false;
+    const int lanterns = g_game.saveData.GetRegister(evening::kRegLanterns);
+    EXPECT_GE(lanterns, 1);
+    EXPECT_LE(lanterns, 6);
+    EXPECT_EQ(g_advScene.messageId, evening::kLanternLines[lanterns >= 4 ? 0 : lanterns <= 1 ? 1 : 2]);
+    if (!AwaitUntil(oneOf(evening::kFortuneLines), "the fortune's line", 2000)) return false;
+    const int fortune = g_game.saveData.GetRegister(evening::kRegFortune);
+    EXPECT_GE(fortune, 0);
+    EXPECT_LE(fortune, 2);
+    EXPECT_EQ(g_advScene.messageId, evening::kFortuneLines[std::clamp(fortune, 0, 2)]);
+    // The ninth of nine wishes: no wish.
+    if (!Await(kStageChoice, "the nine wishes", 2000)) return false;
+    EXPECT_EQ(Top<CChoiceStage>()->count, evening::kWishes);
+    EXPECT_EQ(g_advScene.messageId, evening::kWishLine);
+    EXPECT_EQ(Screen(evening::kCentreX, evening::kBodyY), shrine_);
+    pick = evening::kWishes - 1;
+    if (!AwaitUntil([] { return AtMessage(evening::kNoWishLine); }, "the line of no wish", 200)) return false;
+    pick = 0;
+    EXPECT_EQ(g_game.saveData.GetRegister(evening::kRegWish), evening::kNoWish);
+    return true;
+}
+
+// The night: the sky's colour, the window away for a moment, the scroll,
+// and the fireworks' white that the next chapter opens from.
+bool DemoPlaythrough::TheEveningsNight() {
+    nextLook_ = evening::kNightLine;
+    if (!EveningTo(evening::kLast)) return false;
+    Click();
+    bool white = false;
+    for (int i = 0; i < 400 && !AtMessage(kWeekLine); ++i) {
+        Frame();
+        white = white ||
+                (Screen(400, 300) == 0x00FFFFFFu && Screen(80, 470) == 0x00FFFFFFu && Screen(700, 100) == 0x00FFFFFFu);
+    }
+    EXPECT_TRUE(white) << "WhiteOut: the screen white";
+    return true;
+}
+
 // The training week with its mock battle, the last line, the ending.
 bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
     const int commandClicks = pilot.clicks[kStageCommand];
@@ -312,8 +621,8 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
         platform::AdvanceManualClock(250);
         Frame();
         // A picture: its frame and its name over its colour.
-        pictureShown = pictureShown || (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 &&
-                                        Colours(RECT{40, 40, 160, 70}) > 1);
+        pictureShown = pictureShown ||
+                       (Screen(20, 300) == 0x00FFFFFFu && Screen(400, 300) != 0 && Colours(RECT{40, 40, 160, 70}) > 1);
     }
     if (TopId() == kStageEnding) {
         ADD_FAILURE() << "waited for the end of the credits (3000 frames)";
@@ -330,16 +639,61 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
     EXPECT_TRUE(CSaveData::ReadHeader(kClearSlot, &header));
     EXPECT_EQ(header.clearKind, 1);
     ClickRect(save->returnButton.rect);
-    if (!TitleMenuReady()) return false;
-    EXPECT_EQ(g_scriptHost.call, -1);
     return true;
 }
 
-// The extras: the chapter's picture in the gallery and its viewer, the
-// scene replayed and back, a track in the music room, back to the title.
+// The extra chapter after the clear: Rise's equipment taken off, the extra
+// clear recorded and counted, its save offered, then the extras menu.
+bool DemoPlaythrough::TheExtraChapter() {
+    if (!AwaitUntil([] { return AtMessage(kExtraFirstLine); }, "the extra chapter", kStoryBound)) return false;
+    const CharacterRecord& rise = g_game.saveData.characters[0];
+    const int worn = rise.equippedItem;
+    const int inUse = worn >= 0 ? g_game.saveData.GetRegister(300 + worn) : 0;
+    EXPECT_GE(worn, 0) << "Rise wears the equipment of the battles";
+    if (!AwaitUntil([] { return AtMessage(kExtraFirstLine + 1); }, "the equipment given back", 600)) return false;
+    EXPECT_EQ(rise.equippedItem, -1) << "RemovePants";
+    if (worn >= 0) EXPECT_EQ(g_game.saveData.GetRegister(300 + worn), inUse - 1) << "one fewer in use";
+    EXPECT_TRUE(
+        std::all_of(std::begin(rise.equipmentBonus), std::end(rise.equipmentBonus), [](int32_t b) { return b == 0; }));
+    if (!Await(kStageSave, "the extra clear save", 600)) return false;
+    EXPECT_EQ(g_game.saveData.clearKind, 2) << "ExtraClear";
+    EXPECT_EQ(g_game.saveData.clearCount, 2) << "SetClearCount";
+    auto* save = Top<CSaveStage>();
+    ClickRect(save->rows[kExtraSlot % CSaveLoadStage::kRows].rect);
+    for (int i = 0; i < 5; ++i) Frame();
+    SaveHeader header{};
+    EXPECT_TRUE(CSaveData::ReadHeader(kExtraSlot, &header));
+    EXPECT_EQ(header.clearKind, 2);
+    EXPECT_EQ(header.clearCount, 2);
+    ClickRect(save->returnButton.rect);
+    if (!AwaitQuietly(kStageChoice, "where to go after the extra chapter", 600)) return false;
+    ClickRect(Top<CChoiceStage>()->choiceButtons[0].rect);  // the extras
+    if (!AwaitQuietly(kStageExtrasMenu, "the extras menu after the extra chapter", 600)) return false;
+    EXPECT_EQ(g_scriptHost.call, -1) << "ExtraClearEnd ended the script";
+    return true;
+}
+
+// The extra chapter's save loaded from the title begins the chapter again;
+// its save declined, the title this time.
+bool DemoPlaythrough::TheExtraChapterFromItsSave() {
+    if (!TitleMenuReady()) return false;
+    ClickRect(Top<CTitleStage>()->buttons[CTitleStage::LOAD].rect);
+    if (!LoadRow(kExtraSlot)) return false;
+    if (!AwaitUntil([] { return AtMessage(kExtraFirstLine); }, "the extra chapter, loaded", 600)) return false;
+    EXPECT_EQ(g_game.saveData.characters[0].equippedItem, -1) << "a new run of the chapter";
+    if (!Await(kStageSave, "the extra clear save again", 600)) return false;
+    ClickRect(Top<CSaveStage>()->returnButton.rect);
+    if (!AwaitQuietly(kStageChoice, "where to go after the extra chapter", 600)) return false;
+    ClickRect(Top<CChoiceStage>()->choiceButtons[1].rect);  // the title
+    if (!TitleMenuReady()) return false;
+    EXPECT_EQ(g_scriptHost.call, -1) << "GameClearEnd ended the script";
+    return true;
+}
+
+// The extras, from the end of the extra chapter: the chapter's picture in
+// the gallery and its viewer, the scene replayed to its end and again ended
+// from the replay menu, a track in the music room, back to the title.
 bool DemoPlaythrough::TheExtras() {
-    ClickRect(Top<CTitleStage>()->buttons[CTitleStage::EXTRAS].rect);
-    if (!AwaitQuietly(kStageExtrasMenu, "the extras menu", 300)) return false;
     ClickRect(Top<CExtrasMenuStage>()->buttons[CExtrasMenuStage::PICTURES].rect);
     if (!AwaitQuietly(kStageCgGallery, "the picture gallery", 300)) return false;
     ClickRect(Top<CCgGalleryStage>()->thumbs[kGallerySlot].rect);
@@ -357,14 +711,25 @@ bool DemoPlaythrough::TheExtras() {
 
     ClickRect(Top<CExtrasMenuStage>()->buttons[CExtrasMenuStage::REPLAYS].rect);
     if (!AwaitQuietly(kStageReplayGallery, "the replay gallery", 300)) return false;
-    for (int i = 0; i < 60; ++i) Frame();
-    ClickRect(Top<CReplayGalleryStage>()->thumbs[0].rect);
-    if (!Await(kStageMessageWait, "the replayed scene", 2000)) return false;
-    EXPECT_EQ(g_advScene.messageId, kReplayLine);
-    EXPECT_EQ(g_game.replayMode, 1);
-    Click();
-    if (!AwaitQuietly(kStageReplayGallery, "the replay gallery after its scene", 600)) return false;
-    EXPECT_EQ(g_game.replayMode, 0);
+    // The scene replayed twice: played to its end, then ended from the
+    // replay's own menu.
+    for (const bool byTheMenu : {false, true}) {
+        for (int i = 0; i < 60; ++i) Frame();
+        ClickRect(Top<CReplayGalleryStage>()->thumbs[0].rect);
+        if (!Await(kStageMessageWait, "the replayed scene", 2000)) return false;
+        EXPECT_EQ(g_advScene.messageId, kReplayLine);
+        EXPECT_EQ(g_game.replayMode, 1);
+        if (byTheMenu) {
+            Click(400, 300, platform::MouseButton::Right);
+            if (!AwaitQuietly(kStageReplayMenu, "the replay menu", 200)) return false;
+            ClickRect(Top<CReplayMenuStage>()->entries[CReplayMenuStage::END_REPLAY].rect);
+        } else {
+            Click();
+        }
+        if (!AwaitQuietly(kStageReplayGallery, "the replay gallery after its scene", 600)) return false;
+        EXPECT_EQ(g_game.replayMode, 0);
+        EXPECT_EQ(g_scriptHost.call, -1) << "the replay's script ended";
+    }
     ClickRect(Top<CReplayGalleryStage>()->back.rect);
     if (!AwaitQuietly(kStageExtrasMenu, "the extras menu after the replays", 300)) return false;
 
@@ -428,9 +793,18 @@ bool DemoPlaythrough::Play() {
         {"the strong battle lost twice", &DemoPlaythrough::TheStrongBattleLostTwice},
         {"load the choice from the title", &DemoPlaythrough::LoadTheChoiceFromTheTitle},
         {"the battles in the hills", &DemoPlaythrough::TheBattlesInTheHills},
+        {"the evening: the girls at their places", &DemoPlaythrough::TheEveningsCharacters},
+        {"the backlog", &DemoPlaythrough::TheBacklog},
+        {"the hidden window", &DemoPlaythrough::TheHiddenWindow},
+        {"a setting changed", &DemoPlaythrough::ASettingChanged},
+        {"a save with a comment", &DemoPlaythrough::ASaveWithAComment},
+        {"the evening: a voice, the chances, nine wishes", &DemoPlaythrough::TheEveningsChances},
+        {"the evening: the night", &DemoPlaythrough::TheEveningsNight},
         {"the training week to the ending", &DemoPlaythrough::TheTrainingWeekToTheEnding},
         {"the credits and the clear save", &DemoPlaythrough::TheCreditsAndTheClearSave},
+        {"the extra chapter", &DemoPlaythrough::TheExtraChapter},
         {"the extras", &DemoPlaythrough::TheExtras},
+        {"the extra chapter from its save", &DemoPlaythrough::TheExtraChapterFromItsSave},
         {"quit", &DemoPlaythrough::Quit},
     };
     for (const Step& step : kSteps) {

@@ -48,9 +48,18 @@ private:
     bool TheStrongBattleLostTwice();
     bool LoadTheChoiceFromTheTitle();
     bool TheBattlesInTheHills();
+    bool TheEveningsCharacters();
+    bool TheBacklog();
+    bool TheHiddenWindow();
+    bool ASettingChanged();
+    bool ASaveWithAComment();
+    bool TheEveningsChances();
+    bool TheEveningsNight();
     bool TheTrainingWeekToTheEnding();
     bool TheCreditsAndTheClearSave();
+    bool TheExtraChapter();
     bool TheExtras();
+    bool TheExtraChapterFromItsSave();
     bool Quit();
     void CheckWhatWasSeen();
 
@@ -60,18 +69,31 @@ private:
     bool AwaitUntil(const std::function<bool()>& done, const char* what, int bound = kDefaultBound);
     // Plain frames until `stage` is on top, answering nothing.
     bool AwaitQuietly(int stage, const char* what, int bound);
+    // The game menu opened by a right click, its entry chosen, until
+    // `stage` is on top.
+    bool FromTheGameMenu(int entry, int stage, const char* what);
     // Saves to `slot` through the right-click menu and comes back to the
     // stage it was opened over.
     bool SaveThroughTheMenu(int slot, int over);
     // Loads `slot` from the load screen on top.
     bool LoadRow(int slot);
     bool TitleMenuReady();
+    // The evening's lines from the next one not yet checked up to `last`,
+    // each looked at on the screen at its click wait.
+    bool EveningTo(int last);
+    // A look's colour, or the one sampled for its marker.
+    uint32_t Expected(uint32_t colour) const;
+    // Messages shown at once (1) or typed out (0), on the settings screen
+    // opened from the game menu over the click wait.
+    bool SetMessageAtOnce(int value);
     uint32_t Screen(int x, int y) const;
     // Distinct colours in a rectangle of the presented screen.
     int Colours(const RECT& r) const;
 
     HeadlessEnv& env_;
     CGameApp& app_;
+    int nextLook_ = 0;
+    uint32_t street_ = 0, shrine_ = 0, streetSky_ = 0;  // sampled in the evening
 };
 
 }  // namespace testing_support

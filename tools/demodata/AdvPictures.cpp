@@ -48,12 +48,14 @@ void Character(DemoSink& sink, const char* name, const char* label, uint32_t col
     sink.Add(std::string("data\\adv\\char\\") + name + ".til", kData00, PACK_LZSS, EncodeTil(sheet, tw, th));
 }
 
-// Rule planes of watermark n: opening (O) and closing (C) sweeps.
+// Rule planes of watermark n: opening (O) and closing (C) sweeps, a
+// circle from the centre (1) or a sweep from the left edge in bands (2).
 void Watermark(DemoSink& sink, int n) {
     Mask open(800, 600, 0), close(800, 600, 0);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            const double r = std::hypot(x - 400.0, y - 300.0) / 500.0;
+            const double r =
+                n == 1 ? std::hypot(x - 400.0, y - 300.0) / 500.0 : std::min(1.0, (x + 60.0 * ((y / 60) % 2)) / 860.0);
             open.At(x, y) = static_cast<uint8_t>(std::min(255.0, r * 255));
             close.At(x, y) = static_cast<uint8_t>(255 - std::min(255.0, r * 255));
         }
@@ -71,9 +73,13 @@ DEMODATA_GENERATOR(AdvPictures) {
     demodata::Background(sink, "BG001", 800, 600, 0x00406080, 0x00A0C0E0);
     demodata::Background(sink, "BG002", 800, 600, 0x00603020, 0x00E0A060);
     demodata::Background(sink, "BG003", 800, 1200, 0x00102040, 0x00608040);
+    demodata::Background(sink, "BG004", 800, 600, 0x00804020, 0x00F0C080);  // the town at dusk
+    demodata::Background(sink, "BG005", 800, 600, 0x00203020, 0x0080A060);  // the shrine in the woods
     demodata::Character(sink, "CH01A", "リセ", 0x00C06080);
     demodata::Character(sink, "CH02A", "ミナ", 0x006080C0);
     demodata::Character(sink, "CH03A", "カノン", 0x0060A060);
+    demodata::Character(sink, "CH04A", "ユイ", 0x00A08040);
     demodata::Watermark(sink, 1);
+    demodata::Watermark(sink, 2);
     return true;
 }

@@ -126,6 +126,12 @@ DEMODATA_GENERATOR(DemoSounds) {
         {"data\\audio\\se\\SES_0001.ogg", {659.25, 987.77}, 0.4, 2, 44100},
         {"data\\audio\\voice\\VSA07_00.ogg", {330.00, 370.00, 311.13, 349.23}, 0.8, 1, 22050},
         {"data\\audio\\voice\\VSA07_01.ogg", {392.00, 440.00}, 0.5, 1, 44100},
+        // The evening in town: festival drums looped, a shrine bell waited
+        // for, a line's voice and one the story waits on.
+        {"data\\audio\\se\\SES_0002.ogg", {130.81, 0.0, 130.81, 196.00}, 1.0, 1, 22050},
+        {"data\\audio\\se\\SES_0003.ogg", {1046.50, 783.99}, 1.2, 2, 44100},
+        {"data\\audio\\voice\\VSB07_00.ogg", {349.23, 392.00, 440.00}, 0.6, 1, 22050},
+        {"data\\audio\\voice\\VSC07_00.ogg", {293.66, 329.63, 261.63}, 0.9, 1, 22050},
     };
     bool ok = true;
     for (const Sound& s : sounds) {
