@@ -125,7 +125,12 @@ bool DemoDriver::Answer(int top) {
     }
     case kStageSetMagic: {
         // The magic slots: the first member's first magic taken off and
-        // slotted again, then on to the items tab.
+        // slotted again, then on to the items tab; the autopilot's plan
+        // when it explores.
+        if (pilot.explore) {
+            pilot.Step();
+            break;
+        }
         auto* magic = Top<CSetMagicStage>();
         if (!magic) return false;
         if (magic->leaving.Waiting() || magic->screen.slide.Running()) break;
@@ -145,6 +150,10 @@ bool DemoDriver::Answer(int top) {
     case kStageSetItem: {
         // The items: the first one offered to a member who holds none, then
         // the deployment (or back, outside a battle).
+        if (pilot.explore && g_battle.open) {
+            pilot.Step();
+            break;
+        }
         auto* items = Top<CSetItemStage>();
         if (!items) return false;
         if (items->leaving.Waiting() || items->screen.slide.Running()) break;
