@@ -178,9 +178,11 @@ TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     for (const std::string& t : run.env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
-        // Every sound the demo plays is in its data.
+        // Every sound the demo plays is in its data, and every sheet and
+        // picture the battles and their cut-ins show.
         const bool unread = t.find("ファイルの読み込みに失敗しました") != std::string::npos;
-        EXPECT_FALSE(unread && t.find("\\audio\\") != std::string::npos) << t;
+        const bool battle = t.find("\\btl\\") != std::string::npos || t.find("\\cutin\\") != std::string::npos;
+        EXPECT_FALSE(unread && (battle || t.find("\\audio\\") != std::string::npos)) << t;
     }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
     run.Finish();

@@ -279,6 +279,22 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
     return true;
 }
 
+// The party's battles in the hills, explored: every magic effect the
+// party's magic and items reach, every pair attack, special and item skill,
+// a move, each battle won with "Win".
+bool DemoPlaythrough::ThePartysBattles() {
+    constexpr int kPartyBattlesLine = 511;
+    pilot.explore = true;
+    const bool done = AwaitUntil([] { return AtMessage(kPartyBattlesLine); }, "the line after the party's battles", 30000);
+    pilot.explore = false;
+    if (!done) return false;
+    for (int id = kStageMagicEffectFirst; id <= kStageItemSkillLast; ++id)
+        if (id != kStageMagicEffectFirst + 31 && id != kStageMagicEffectFirst + 32)
+            EXPECT_TRUE(seenOnTop.count(id)) << "effect stage " << id;
+    EXPECT_TRUE(seenOnTop.count(kStageMoveTarget)) << "a move";
+    return true;
+}
+
 // The training week with its mock battle, the last line, the ending.
 bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
     const int commandClicks = pilot.clicks[kStageCommand];
@@ -417,6 +433,7 @@ bool DemoPlaythrough::Play() {
         {"save at the choice", &DemoPlaythrough::SaveAtTheChoice},
         {"the strong battle lost twice", &DemoPlaythrough::TheStrongBattleLostTwice},
         {"load the choice from the title", &DemoPlaythrough::LoadTheChoiceFromTheTitle},
+        {"the party's battles", &DemoPlaythrough::ThePartysBattles},
         {"the training week to the ending", &DemoPlaythrough::TheTrainingWeekToTheEnding},
         {"the credits and the clear save", &DemoPlaythrough::TheCreditsAndTheClearSave},
         {"the extras", &DemoPlaythrough::TheExtras},

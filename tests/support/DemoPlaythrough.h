@@ -46,6 +46,7 @@ private:
     bool SaveAtTheChoice();
     bool TheStrongBattleLostTwice();
     bool LoadTheChoiceFromTheTitle();
+    bool ThePartysBattles();
     bool TheTrainingWeekToTheEnding();
     bool TheCreditsAndTheClearSave();
     bool TheExtras();
