@@ -148,8 +148,9 @@ bool DemoDriver::Answer(int top) {
         break;
     }
     case kStageSetItem: {
-        // The items: the first one offered to a member who holds none, then
-        // the deployment (or back, outside a battle).
+        // The items: the first one offered to a member who holds none (one
+        // that wins the battle, when offered), then the deployment (or back,
+        // outside a battle).
         if (pilot.explore && g_battle.open) {
             pilot.Step();
             break;
@@ -158,8 +159,12 @@ bool DemoDriver::Answer(int top) {
         if (!items) return false;
         if (items->leaving.Waiting() || items->screen.slide.Running()) break;
         if (items->list.Count() > 0 && g_game.saveData.characters[items->member].equippedItem < 0) {
+            // An item that wins the battle when one is offered in view.
+            int row = 0;
+            for (int j = 0; j < items->list.visible; ++j)
+                if (g_game.tables.ItemHasEffect(items->list.EntryInRow(j), ItemEffectIndex("Win"))) row = j;
             ++equips;
-            ClickRect(items->rows.button[0].rect);
+            ClickRect(items->rows.button[row].rect);
         } else if (items->preparation) {
             ClickRect(items->screen.tabs[0].rect);
         } else {
