@@ -292,13 +292,13 @@ namespace {
 // The party's battles in the hills, played from a new game's records by
 // the exploring autopilot: the guests slot and cast their magic and hold
 // spell items, the heroines use their specials and item skills, Yui her
-// pair attacks with each partner (one of them moved beside her first);
-// each battle is won with "Win".
+// pair attacks with each partner (one of them moved beside her first),
+// the last spells come from items; each battle is won with "Win".
 TEST_F(DemoBattleTest, ThePartysBattlesPlayEveryPartySkill) {
     pilot.explore = true;
     g_scriptHost.Push(1, "fS0000051", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
-    constexpr int kLastLine = 511;
+    constexpr int kLastLine = 512;
     const bool done = PlayUntil(
         [] {
             if (Top() != kStageMessageWait || g_advScene.messageId == kLastLine) return Top() == kStageMessageWait;
@@ -308,19 +308,16 @@ TEST_F(DemoBattleTest, ThePartysBattlesPlayEveryPartySkill) {
         },
         60000);
     ASSERT_TRUE(done) << "top " << Top() << ", message " << g_advScene.messageId;
-    // Every magic effect but two (the demo's magic that plays them, the
-    // upgrades of kinds 19 and 20, is learned by nobody and no item names
-    // it), every pair attack, special and item skill.
+    // Every magic effect, pair attack, special and item skill.
     std::string missing;
     for (int id = kStageMagicEffectFirst; id <= kStageItemSkillLast; ++id)
-        if (pilot.framesOnTop[id] == 0 && id != kStageMagicEffectFirst + 31 && id != kStageMagicEffectFirst + 32)
-            missing += " " + std::to_string(id);
+        if (pilot.framesOnTop[id] == 0) missing += " " + std::to_string(id);
     EXPECT_EQ(missing, "") << "effect stages never on top";
-    // A move chosen on the command stage, the cut-ins; both battles won
+    // A move chosen on the command stage, the cut-ins; the battles won
     // (the slimes cannot fall: by the item).
     EXPECT_GE(pilot.clicks[kStageMoveTarget], 1);
     for (int id = kStageCutInFirst; id <= kStageCutInLast; ++id) EXPECT_GT(pilot.framesOnTop[id], 0) << id;
-    EXPECT_GE(pilot.clicks[kStageMvp], 2);  // both battles won
+    EXPECT_GE(pilot.clicks[kStageMvp], 3);  // the three battles won
     EXPECT_EQ(g_game.saveData.GetRegister(kRegisterWon), 1);
 }
 

@@ -429,7 +429,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
     // The battles were prepared (a magic taken off and slotted again, the
     // new equipment given, the first unit moved, "Win" given to Alma) and
-    // rewarded on the way: the field, the won battle and the party's two
+    // rewarded on the way: the field, the won battle and the party's three
     // battles in the hills.
     EXPECT_EQ(slotClicks, 2);
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
@@ -439,7 +439,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(deployments, 1);
     EXPECT_EQ(g_game.saveData.formation[0].column, 1);
     EXPECT_EQ(g_game.saveData.formation[0].row, 2);
-    EXPECT_EQ(mvps, 4);
+    EXPECT_EQ(mvps, 5);
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);

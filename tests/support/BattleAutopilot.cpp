@@ -136,9 +136,12 @@ bool BattleAutopilot::NewSpecial(int unit) const {
     return id >= 0 && id <= 4 && CCommandStage::CanUseSpecial(unit) && !Seen(SkillStage(60 + id));
 }
 
+// A skill that needs a target only when its area reaches a standing unit
+// (the specials' rows choose their own).
 bool BattleAutopilot::NewItem(int unit) const {
     const int row = ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem);
-    return row >= 0 && !Seen(SkillStage(row));
+    POINT p{};
+    return row >= 0 && !Seen(SkillStage(row)) && ((row >= 60 && row <= 64) || AimMagic(row, &p));
 }
 
 // A partner of a pair not seen yet, standing away from the pair's opener,
@@ -314,14 +317,12 @@ bool BattleAutopilot::AnswerPairAttack() {
     return true;
 }
 
-// The held item's area on the first standing unit of its side.
+// The held item's area where it reaches a standing unit of its side (the
+// first one's cell when it does there).
 bool BattleAutopilot::AnswerItem() {
     const CBattleUnitSprite& u = g_battle.Unit(0, g_battle.actor.index);
-    const ItemRow* item = g_game.tables.Item(u.stats.heldItem);
-    const MagicRow* row = item ? g_game.tables.Magic(item->v[2]) : nullptr;
-    const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
     POINT p{};
-    if (steps_ == 0 && UnitPoint(side, FirstStanding(side), &p)) Click(p);
+    if (steps_ == 0 && AimMagic(ItemSkillRow(u.stats.heldItem), &p)) Click(p);
     else Click(kAnywhere, true);
     return true;
 }

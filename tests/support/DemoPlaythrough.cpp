@@ -279,18 +279,17 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
     return true;
 }
 
-// The party's battles in the hills, explored: every magic effect the
-// party's magic and items reach, every pair attack, special and item skill,
-// a move, each battle won with "Win".
+// The party's battles in the hills, explored: every magic effect (from
+// the members' magic and items), every pair attack, special and item
+// skill, a move, each battle won with "Win".
 bool DemoPlaythrough::ThePartysBattles() {
-    constexpr int kPartyBattlesLine = 511;
+    constexpr int kPartyBattlesLine = 512;
     pilot.explore = true;
     const bool done = AwaitUntil([] { return AtMessage(kPartyBattlesLine); }, "the line after the party's battles", 30000);
     pilot.explore = false;
     if (!done) return false;
     for (int id = kStageMagicEffectFirst; id <= kStageItemSkillLast; ++id)
-        if (id != kStageMagicEffectFirst + 31 && id != kStageMagicEffectFirst + 32)
-            EXPECT_TRUE(seenOnTop.count(id)) << "effect stage " << id;
+        EXPECT_TRUE(seenOnTop.count(id)) << "effect stage " << id;
     EXPECT_TRUE(seenOnTop.count(kStageMoveTarget)) << "a move";
     return true;
 }
