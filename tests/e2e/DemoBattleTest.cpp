@@ -14,6 +14,7 @@
 #include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
+#include "platform/Input.h"
 #include "platform/Random.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
@@ -282,6 +283,42 @@ TEST_F(DemoBattleTest, AWonBattleWritesItsResultsBack) {
         const int item = g_battle.drops[i];
         EXPECT_TRUE(item == 3 || item == 5 || item == 7) << item;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The party's battles in the hills, played from a new game's records by
+// the exploring autopilot: the guests slot and cast their magic and hold
+// spell items, the heroines use their specials and item skills, Yui her
+// pair attacks with each partner (one of them moved beside her first),
+// the last spells come from items; each battle is won with "Win".
+TEST_F(DemoBattleTest, ThePartysBattlesPlayEveryPartySkill) {
+    pilot.explore = true;
+    g_scriptHost.Push(1, "fS0000051", "", "", "");
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    constexpr int kLastLine = 512;
+    const bool done = PlayUntil(
+        [] {
+            if (Top() != kStageMessageWait || g_advScene.messageId == kLastLine) return Top() == kStageMessageWait;
+            platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);  // on to the next line
+            platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
+            return false;
+        },
+        60000);
+    ASSERT_TRUE(done) << "top " << Top() << ", message " << g_advScene.messageId;
+    // Every magic effect, pair attack, special and item skill.
+    std::string missing;
+    for (int id = kStageMagicEffectFirst; id <= kStageItemSkillLast; ++id)
+        if (pilot.framesOnTop[id] == 0) missing += " " + std::to_string(id);
+    EXPECT_EQ(missing, "") << "effect stages never on top";
+    // A move chosen on the command stage, the cut-ins; the battles won
+    // (the slimes cannot fall: by the item).
+    EXPECT_GE(pilot.clicks[kStageMoveTarget], 1);
+    for (int id = kStageCutInFirst; id <= kStageCutInLast; ++id) EXPECT_GT(pilot.framesOnTop[id], 0) << id;
+    EXPECT_GE(pilot.clicks[kStageMvp], 3);  // the three battles won
+    EXPECT_EQ(g_game.saveData.GetRegister(kRegisterWon), 1);
 }
 
 }  // namespace

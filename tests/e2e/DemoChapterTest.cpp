@@ -141,10 +141,12 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     EXPECT_EQ(g_game.saveData.itemStock[0], 0);
     EXPECT_EQ(g_game.saveData.itemStock[5], 1);
     // Before the field the first member's magic was taken off and slotted
-    // again and the new equipment given to her (HP50 and Sp50).
+    // again and the new equipment given to her (HP50 and Sp50); before the
+    // party's battles in the hills Alma took "Win".
     EXPECT_TRUE(g_advScene.record.IsMessageRead(33));
     EXPECT_EQ(slotClicks, 2);
-    EXPECT_EQ(equips, 1);
+    EXPECT_EQ(equips, 2);
+    EXPECT_TRUE(g_game.tables.ItemHasEffect(g_game.saveData.characters[5].equippedItem, ItemEffectIndex("Win")));
     EXPECT_EQ(girl.magicSlots[0], 24);
     EXPECT_EQ(girl.equippedItem, 0);
     EXPECT_EQ(girl.equipmentBonus[STAT_HP_MAX], 50);
@@ -499,11 +501,12 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_TRUE(g_advScene.record.IsMessageRead(30));
     EXPECT_FALSE(g_advScene.record.IsMessageRead(31));
     // The battles were prepared (a magic taken off and slotted again, the
-    // new equipment given, the first unit moved) and rewarded on the way:
-    // the field, the won battle and the three battles in the hills.
+    // new equipment given, the first unit moved, "Win" given to Alma) and
+    // rewarded on the way: the field, the won battle, the party's three
+    // battles in the hills and the three of the enemies there.
     EXPECT_EQ(slotClicks, 2);
     EXPECT_EQ(g_game.saveData.characters[0].magicSlots[0], 24);
-    EXPECT_EQ(equips, 1);
+    EXPECT_EQ(equips, 2);
     EXPECT_EQ(g_game.saveData.characters[0].equippedItem, 0);
     EXPECT_EQ(g_game.saveData.GetRegister(300), 1);
     EXPECT_EQ(deployments, 1);

@@ -179,21 +179,10 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // the pair attacks past Yui's, the normal attack, the barrier hit and most
 // special cut-ins.
 const std::vector<int> kStagesNotYetEntered = {
-    8, 9, 17, 22, 29, 30, 37, 47, 48, 49, 50, 51, 53, 54, 55, 56, 59, 60, 61, 62, 63, 64, 65, 66,
-    67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 87, 88, 90, 91, 92, 93,
-    94, 95, 96, 123, 141, 143,
+    22, 123, 141, 143,
 };
 // Script commands the playthrough's story never calls.
 const std::vector<std::string> kCommandsNotYetCalled = {
-    "Cmd4", "Cmd5", "Cmd6", "Cmd7", "Cmd8", "Cmd9", "TalkFrame", "CharTripL", "CharTripR", "CharL",
-    "CharC", "CharR", "CharOff", "CharLOff", "CharCOff", "CharROff", "CharLocL", "CharLocC",
-    "CharLocR", "CharLocLOff", "CharLocCOff", "CharLocROff", "CharLocOff", "CgChar", "CgCharTwin",
-    "CgCharTripL", "CgCharTripC", "CgCharTripR", "CgHsb", "CgCharHsb", "CgCharTwinHsb",
-    "CgCharApmask", "CgCharTwinApmask", "ScrollEnd", "ColorSet", "ClearDisp", "Clearend",
-    "WhiteOut", "ApmaskClose", "CrossClose", "TmaskClose", "PlaySeStop", "PlaySeLoop",
-    "PlaySeLoopStop", "PlaySeWait", "Voice", "VoiceSysWait", "HitWait", "SetClearCount", "ChkregU",
-    "ChkregD", "ChkregE", "ChkregN", "Mix", "Random", "ExtraClear", "ExtraClearSave",
-    "ExtraClearEnd", "RemovePants",
 };
 // Script commands the demo scenario's source never names: today the same
 // as those never called (write the list out once they differ, as when a
@@ -249,6 +238,60 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
     {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
+    // Found by the check once the hills' battles came, not yet looked into.
+    {47, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
+    {50, "world tiles data\\btl\\fx\\EFA03_000.til", "not yet looked into"},
+    {50, "world tiles data\\btl\\fx\\EFA03_001.til", "not yet looked into"},
+    {50, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
+    {51, "world tiles data\\btl\\fx\\EFA01_001.til", "not yet looked into"},
+    {51, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
+    {51, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
+    {51, "world tiles data\\btl\\fx\\EFA04_000.til", "not yet looked into"},
+    {51, "world tiles data\\btl\\fx\\EFA04_002.til", "not yet looked into"},
+    {52, "world tiles data\\btl\\fx\\EFA14_000.til", "not yet looked into"},
+    {52, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
+    {52, "world tiles data\\btl\\unit\\u13.til", "not yet looked into"},
+    {52, "world tiles data\\btl\\unit\\u14.til", "not yet looked into"},
+    {56, "world tiles data\\btl\\fx\\EFA17_000.til", "not yet looked into"},
+    {58, "world tiles data\\btl\\fx\\EFA09_000.til", "not yet looked into"},
+    {59, "world tiles data\\btl\\fx\\EFA10_000.til", "not yet looked into"},
+    {59, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
+    {59, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
+    {61, "world tiles data\\btl\\fx\\EFA11_002.til", "not yet looked into"},
+    {61, "world tiles data\\btl\\fx\\EFA11_003.til", "not yet looked into"},
+    {61, "world tiles data\\btl\\fx\\EFA11_004.til", "not yet looked into"},
+    {61, "world tiles data\\btl\\fx\\EFA11_006.til", "not yet looked into"},
+    {61, "world tiles data\\btl\\fx\\EFA11_008.til", "not yet looked into"},
+    {62, "world tiles data\\btl\\fx\\EFA12_000.til", "not yet looked into"},
+    {63, "world tiles data\\btl\\fx\\EFA13_000.til", "not yet looked into"},
+    {63, "world tiles data\\btl\\fx\\EFA13_001.til", "not yet looked into"},
+    {63, "world tiles data\\btl\\fx\\EFA13_003.til", "not yet looked into"},
+    {69, "world tiles data\\btl\\fx\\EFA08_000.til", "not yet looked into"},
+    {69, "world tiles data\\btl\\fx\\EFA08_003.til", "not yet looked into"},
+    {69, "world tiles data\\btl\\fx\\EFA08_004.til", "not yet looked into"},
+    {69, "world tiles data\\btl\\fx\\EFA08_005.til", "not yet looked into"},
+    {69, "world tiles data\\btl\\fx\\EFA08_006.til", "not yet looked into"},
+    {71, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
+    {72, "world tiles data\\btl\\fx\\EFA20_101.til", "not yet looked into"},
+    {76, "world tiles data\\btl\\fx\\EFA19_000.til", "not yet looked into"},
+    {79, "world tiles data\\btl\\fx\\EFA11_002.til", "not yet looked into"},
+    {79, "world tiles data\\btl\\fx\\EFA11_003.til", "not yet looked into"},
+    {79, "world tiles data\\btl\\fx\\EFA11_005.til", "not yet looked into"},
+    {79, "world tiles data\\btl\\fx\\EFA11_007.til", "not yet looked into"},
+    {79, "world tiles data\\btl\\unit\\u13.til", "not yet looked into"},
+    {81, "world tiles data\\btl\\fx\\EFA20_101.til", "not yet looked into"},
+    {86, "world tiles data\\btl\\fx\\EFA25_001.til", "not yet looked into"},
+    {87, "world tiles data\\btl\\fx\\EFA26_000.til", "not yet looked into"},
+    {92, "world tiles data\\btl\\fx\\EFA21_000.til", "not yet looked into"},
+    {92, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
+    {92, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
+    {93, "world tiles data\\btl\\fx\\EFA34_000.til", "not yet looked into"},
+    {93, "world tiles data\\btl\\fx\\EFA34_001.til", "not yet looked into"},
+    {94, "world tiles data\\btl\\fx\\EFA34_100.til", "not yet looked into"},
+    {94, "world tiles data\\btl\\fx\\EFA34_101.til", "not yet looked into"},
+    {95, "world tiles data\\btl\\fx\\EFA34_200.til", "not yet looked into"},
+    {95, "world tiles data\\btl\\fx\\EFA34_201.til", "not yet looked into"},
+    {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
 };
 
 template <class T>
@@ -323,9 +366,11 @@ TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     for (const std::string& t : run.env.traces) {
         EXPECT_EQ(t.find("body not built"), std::string::npos) << t;
         EXPECT_EQ(t.find("trap"), std::string::npos) << t;
-        // Every sound the demo plays is in its data.
+        // Every sound the demo plays is in its data, and every sheet and
+        // picture the battles and their cut-ins show.
         const bool unread = t.find("ファイルの読み込みに失敗しました") != std::string::npos;
-        EXPECT_FALSE(unread && t.find("\\audio\\") != std::string::npos) << t;
+        const bool battle = t.find("\\btl\\") != std::string::npos || t.find("\\cutin\\") != std::string::npos;
+        EXPECT_FALSE(unread && (battle || t.find("\\audio\\") != std::string::npos)) << t;
     }
     std::printf("%d frames; stages on top:%s\nautopilot clicks by stage:%s\n", play.frames, seen.c_str(), clicks.c_str());
     run.Finish();

@@ -85,6 +85,134 @@ bool BattleAutopilot::AimMagic(int magic, POINT* out) {
     return false;
 }
 
+int BattleAutopilot::SkillStage(int row) {
+    const MagicRow* m = g_game.tables.Magic(row);
+    if (!m) return -1;
+    const int effect = m->v[MV_EFFECT];
+    struct Family {
+        int firstRow, lastRow, firstStage, lastStage;
+    };
+    static constexpr Family kFamilies[] = {
+        {0, 49, kStageMagicEffectFirst, kStageMagicEffectLast},
+        {50, 59, kStagePairAttackFirst, kStagePairAttackLast},
+        {60, 69, kStageCharacterSkillFirst, kStageCharacterSkillLast},
+        {70, 79, kStageItemSkillFirst, kStageItemSkillLast},
+        {100, 129, kStageMonsterSkillFirst, kStageMonsterSkillLast},
+    };
+    for (const Family& f : kFamilies)
+        if (row >= f.firstRow && row <= f.lastRow)
+            return effect >= 0 && f.firstStage + effect <= f.lastStage ? f.firstStage + effect : -1;
+    return -1;
+}
+
+int BattleAutopilot::NewMagicRow(int unit, POINT* aim) const {
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    int row = 0;
+    for (int slot = 0; slot < 6; ++slot) {
+        const int e = u.stats.magicSlots[slot];
+        if (e == -1) continue;
+        const MagicRow* m = g_game.tables.Magic(e);
+        if (m && !Seen(SkillStage(e)) && u.stats.Mp() >= m->v[MV_MP_COST] && AimMagic(e, aim)) return row;
+        ++row;
+    }
+    return -1;
+}
+
+int BattleAutopilot::NewPairRow(int unit) const {
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    if (u.id != 4 && u.id != 11 && u.id != 12) return -1;
+    int row = 0;
+    for (int j = 0; j < kPairAttackCount; ++j) {
+        if (!PairAttackPossible(unit, j)) continue;
+        const MagicRow* m = g_game.tables.Magic(kPairAttackFirstRow + j);
+        if (m && !Seen(SkillStage(kPairAttackFirstRow + j)) && u.stats.Mp() >= m->v[MV_MP_COST]) return row;
+        ++row;
+    }
+    return -1;
+}
+
+bool BattleAutopilot::NewSpecial(int unit) const {
+    const int id = g_battle.Unit(0, unit).id;
+    return id >= 0 && id <= 4 && CCommandStage::CanUseSpecial(unit) && !Seen(SkillStage(60 + id));
+}
+
+// A skill that needs a target only when its area reaches a standing unit
+// (the specials' rows choose their own).
+bool BattleAutopilot::NewItem(int unit) const {
+    const int row = ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem);
+    POINT p{};
+    return row >= 0 && !Seen(SkillStage(row)) && ((row >= 60 && row <= 64) || AimMagic(row, &p));
+}
+
+// A partner of a pair not seen yet, standing away from the pair's opener,
+// goes next to her: onto a free cell, or one whose unit is no such partner.
+bool BattleAutopilot::MoveForPair(int unit, POINT* cell) const {
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    int pair = -1;
+    for (int j = 0; j < kPairAttackCount; ++j)
+        if (kPairAttackRules[j].partnerId == u.id && !Seen(SkillStage(kPairAttackFirstRow + j))) pair = j;
+    if (pair < 0 || u.stats.Mg() < kPairAttackRules[pair].minMg || u.stats.Sp() < kPairAttackRules[pair].minSp)
+        return false;
+    auto pending = [&](int slot) {
+        const int id = g_battle.Unit(0, slot).id;
+        for (int j = 0; j < kPairAttackCount; ++j)
+            if (kPairAttackRules[j].partnerId == id && !Seen(SkillStage(kPairAttackFirstRow + j))) return true;
+        return false;
+    };
+    for (int a = 0; a < kSideSlots; ++a) {
+        const CBattleUnitSprite& opener = g_battle.Unit(0, a);
+        if (!opener.Standing() || (opener.id != 4 && opener.id != 11 && opener.id != 12)) continue;
+        if (PairAttackPossible(a, pair)) return false;  // already beside her
+        static constexpr POINT kSteps[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+        for (const POINT& d : kSteps) {
+            const int column = opener.cell.column + d.x, row = opener.cell.row + d.y;
+            if (column < 0 || column > 2 || row < 0 || row > 2) continue;
+            const int there = g_battle.FindUnitAt(CellPos{0, column, row}, true);
+            if ((there < 0 || !pending(there)) && there != unit && CellPoint(0, column, row, cell)) return true;
+        }
+    }
+    return false;
+}
+
+bool BattleAutopilot::HasNew(int unit) const {
+    POINT p{};
+    return NewSpecial(unit) || NewItem(unit) || NewPairRow(unit) >= 0 || NewMagicRow(unit, &p) >= 0 ||
+           MoveForPair(unit, &p);
+}
+
+bool BattleAutopilot::AllTried() const {
+    for (int i = 0; i < kSideSlots; ++i)
+        if (g_battle.Unit(0, i).Standing() && HasNew(i)) return false;
+    return true;
+}
+
+// What is new first; then the winning item, or one move when none was
+// made; the end button otherwise.
+bool BattleAutopilot::ExploreCommand(int unit) {
+    const CBattleUnitSprite& u = g_battle.Unit(0, unit);
+    moveCellSet_ = false;
+    int command = CMD_END;
+    if (!actAfterMove_ && MoveForPair(unit, &moveCell_)) {
+        moveCellSet_ = true;
+        command = CMD_MOVE;
+    } else if (NewSpecial(unit)) {
+        command = CMD_SPECIAL;
+    } else if (NewItem(unit)) {
+        command = CMD_ITEM;
+    } else if ((pairRow_ = NewPairRow(unit)) >= 0) {
+        command = CMD_PAIR_ATTACK;
+    } else if ((magicRow_ = NewMagicRow(unit, &aim_)) >= 0) {
+        command = CMD_MAGIC;
+    } else if (AllTried() && g_game.tables.ItemHasEffect(u.stats.heldItem, ItemEffectIndex("Win"))) {
+        command = CMD_ITEM;
+    } else if (AllTried() && !actAfterMove_ && !Seen(kStageMoveTarget)) {
+        command = CMD_MOVE;
+    }
+    actAfterMove_ = command == CMD_MOVE;
+    Click(CommandRow(command));
+    return true;
+}
+
 int BattleAutopilot::SkillCommand(int unit) const {
     if (!useSkills || steps_ != 0 || unit < 0 || g_battle.Unit(0, unit).acted || FirstStanding(1) < 0) return -1;
     if (!usedSpecial_ && CCommandStage::CanUseSpecial(unit)) return CMD_SPECIAL;
@@ -110,6 +238,11 @@ bool BattleAutopilot::CanOpenPairAttack(int unit) {
 // one was tried).
 bool BattleAutopilot::AnswerCommand() {
     const int unit = g_battle.actor.side == 0 ? g_battle.actor.index : -1;
+    if (explore && unit >= 0 && !g_battle.Unit(0, unit).acted && FirstStanding(1) >= 0) {
+        // After a move the unit still acts in the same turn.
+        if (steps_ == 0 || actAfterMove_) return ExploreCommand(unit);
+    }
+    actAfterMove_ = false;
     const int skill = SkillCommand(unit);
     if (skill >= 0) {
         (skill == CMD_SPECIAL ? usedSpecial_ : usedItem_) = true;
@@ -134,8 +267,13 @@ bool BattleAutopilot::AnswerCommand() {
     return true;
 }
 
-// The first free party cell; none: back without moving.
+// The cell chosen for a pair, else the first free party cell; none: back
+// without moving.
 bool BattleAutopilot::AnswerMoveTarget() {
+    if (steps_ == 0 && moveCellSet_) {
+        Click(moveCell_);
+        return true;
+    }
     for (int cell = 0; cell < 9; ++cell) {
         POINT p{};
         if (g_battle.FindUnitAt(CellPos{0, cell % 3, cell / 3}, true) < 0 && CellPoint(0, cell % 3, cell / 3, &p)) {
@@ -152,6 +290,11 @@ bool BattleAutopilot::AnswerMoveTarget() {
 // the party); after that a right click goes back, and
 // a second one leaves the list.
 bool BattleAutopilot::AnswerMagic() {
+    if (explore && steps_ < 2) {
+        if (steps_ == 1) NewMagicRow(g_battle.actor.index, &aim_);  // the cell again, where it is now
+        Click(steps_ == 0 ? ListRow(magicRow_) : aim_);
+        return true;
+    }
     if (steps_ == 0) {
         Click(ListRow(0));
         return true;
@@ -173,20 +316,18 @@ bool BattleAutopilot::AnswerMagic() {
 // cursor's side launches it).
 bool BattleAutopilot::AnswerPairAttack() {
     POINT p{};
-    if (steps_ == 0) Click(ListRow(0));
+    if (steps_ == 0) Click(ListRow(explore ? pairRow_ : 0));
     else if (steps_ == 1 && UnitPoint(1, FirstStanding(1), &p)) Click(p);
     else Click(kAnywhere, true);
     return true;
 }
 
-// The held item's area on the first standing unit of its side.
+// The held item's area where it reaches a standing unit of its side (the
+// first one's cell when it does there).
 bool BattleAutopilot::AnswerItem() {
     const CBattleUnitSprite& u = g_battle.Unit(0, g_battle.actor.index);
-    const ItemRow* item = g_game.tables.Item(u.stats.heldItem);
-    const MagicRow* row = item ? g_game.tables.Magic(item->v[2]) : nullptr;
-    const int side = row && row->v[MV_OFFENSIVE] != 1 ? 0 : 1;
     POINT p{};
-    if (steps_ == 0 && UnitPoint(side, FirstStanding(side), &p)) Click(p);
+    if (steps_ == 0 && AimMagic(ItemSkillRow(u.stats.heldItem), &p)) Click(p);
     else Click(kAnywhere, true);
     return true;
 }
@@ -218,7 +359,11 @@ bool BattleAutopilot::Step() {
     // The preparation's tabs: OK (the start), which waits for the voice;
     // the MVP screen: a click.
     case kStageSetMagic:
+        if (explore) return PlanMagic();
+        [[fallthrough]];
     case kStageSetItem:
+        if (explore && top->stageId == kStageSetItem) return PlanItems();
+        [[fallthrough]];
     case kStageBattlePrep:
         if (steps_++ > 0) return false;
         Click(kPrepOk);

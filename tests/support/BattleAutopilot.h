@@ -10,6 +10,13 @@
 // its area reaches a standing unit when she can, else ends her turn.
 // Against a single large enemy it first turns the unit panels to the
 // enemy's side, to see its panel.
+// With explore it tries, turn by turn, what has not played yet: on the
+// preparation's tabs it slots each member's magic whose effect was not on
+// top and equips items whose skill was not, then in the battle each unit
+// moves next to a pair attack's opener when that pair was not seen, uses
+// her special, her held item, a pair attack not seen and a magic slot not
+// seen; once no unit has anything new the held "Win" ends the battle (after
+// one move, when none was made).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +53,8 @@ public:
     bool retry = true;
     // Use a special and an item skill once each when offered.
     bool useSkills = false;
+    // Try everything whose stage was not on top yet (above).
+    bool explore = false;
 
     // Call once a frame, before the frame runs: answers the stage on top
     // when no request is pending. True when it clicked.
@@ -61,6 +70,10 @@ public:
     // The screen centre of a cell; false when that point does not hit the
     // cell (the cell cannot be clicked).
     static bool CellPoint(int side, int column, int row, POINT* out);
+    // The effect stage a skill row plays (magic, pair, special, item skill
+    // or monster skill), -1 none.
+    static int SkillStage(int row);
+    bool Seen(int stage) const { return stage >= 0 && stage < 160 && framesOnTop[stage] > 0; }
 
 private:
     void Click(POINT p, bool right = false);
@@ -83,11 +96,34 @@ private:
     bool AnswerPairAttack();
     bool AnswerItem();
 
+    // Explore: what the unit has that was not seen (-1 none): the list row
+    // of a magic slot or a pair attack, the cell to move to.
+    int NewMagicRow(int unit, POINT* aim) const;
+    int NewPairRow(int unit) const;
+    bool NewSpecial(int unit) const;
+    bool NewItem(int unit) const;
+    bool MoveForPair(int unit, POINT* cell) const;
+    bool HasNew(int unit) const;
+    bool AllTried() const;
+    bool ExploreCommand(int unit);
+    // The preparation's magic and item tabs (BattleAutopilotPrep.cpp).
+    bool PlanMagic();
+    bool PlanItems();
+
     CStage* visited_ = nullptr;  // the stage answered last
     int32_t visitTurn_ = -1;
     int steps_ = 0;  // answers given to that stage in that turn
     int settle_ = 0;
     bool usedSpecial_ = false, usedItem_ = false;
+    int magicRow_ = 0, pairRow_ = 0;
+    POINT aim_{0, 0}, moveCell_{0, 0};
+    bool moveCellSet_ = false, actAfterMove_ = false;
+    // The preparation: members visited on the tab shown, planned slots.
+    int prepFirstMember_ = -1;
+    bool prepWrapped_ = false;
+    int plannedSlots_[16][6]{};  // per member the magic ids to carry, -1 none
+    bool planned_ = false;
+    int itemPlanned_[160]{};  // stages an equipped item will play
 };
 
 }  // namespace testing_support

@@ -127,7 +127,12 @@ bool DemoDriver::Answer(int top) {
     }
     case kStageSetMagic: {
         // The magic slots: the first member's first magic taken off and
-        // slotted again, then on to the items tab.
+        // slotted again, then on to the items tab; the autopilot's plan
+        // when it explores.
+        if (pilot.explore) {
+            pilot.Step();
+            break;
+        }
         auto* magic = Top<CSetMagicStage>();
         if (!magic) return false;
         if (magic->leaving.Waiting() || magic->screen.slide.Running()) break;
@@ -145,14 +150,23 @@ bool DemoDriver::Answer(int top) {
         break;
     }
     case kStageSetItem: {
-        // The items: the first one offered to a member who holds none, then
-        // the deployment (or back, outside a battle).
+        // The items: the first one offered to a member who holds none (one
+        // that wins the battle, when offered), then the deployment (or back,
+        // outside a battle).
+        if (pilot.explore && g_battle.open) {
+            pilot.Step();
+            break;
+        }
         auto* items = Top<CSetItemStage>();
         if (!items) return false;
         if (items->leaving.Waiting() || items->screen.slide.Running()) break;
         if (items->list.Count() > 0 && g_game.saveData.characters[items->member].equippedItem < 0) {
+            // An item that wins the battle when one is offered in view.
+            int row = 0;
+            for (int j = 0; j < items->list.visible; ++j)
+                if (g_game.tables.ItemHasEffect(items->list.EntryInRow(j), ItemEffectIndex("Win"))) row = j;
             ++equips;
-            ClickRect(items->rows.button[0].rect);
+            ClickRect(items->rows.button[row].rect);
         } else if (items->preparation) {
             ClickRect(items->screen.tabs[0].rect);
         } else {

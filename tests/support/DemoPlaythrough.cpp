@@ -598,6 +598,21 @@ bool DemoPlaythrough::TheEveningsNight() {
     return true;
 }
 
+// The party's battles in the hills, explored: every magic effect (from
+// the members' magic and items), every pair attack, special and item
+// skill, a move, each battle won with "Win".
+bool DemoPlaythrough::ThePartysBattles() {
+    constexpr int kPartyBattlesLine = 512;
+    pilot.explore = true;
+    const bool done = AwaitUntil([] { return AtMessage(kPartyBattlesLine); }, "the line after the party's battles", 30000);
+    pilot.explore = false;
+    if (!done) return false;
+    for (int id = kStageMagicEffectFirst; id <= kStageItemSkillLast; ++id)
+        EXPECT_TRUE(seenOnTop.count(id)) << "effect stage " << id;
+    EXPECT_TRUE(seenOnTop.count(kStageMoveTarget)) << "a move";
+    return true;
+}
+
 // The training week with its mock battle, the last line, the ending.
 bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
     const int commandClicks = pilot.clicks[kStageCommand];
@@ -792,6 +807,7 @@ bool DemoPlaythrough::Play() {
         {"save at the choice", &DemoPlaythrough::SaveAtTheChoice},
         {"the strong battle lost twice", &DemoPlaythrough::TheStrongBattleLostTwice},
         {"load the choice from the title", &DemoPlaythrough::LoadTheChoiceFromTheTitle},
+        {"the party's battles", &DemoPlaythrough::ThePartysBattles},
         {"the battles in the hills", &DemoPlaythrough::TheBattlesInTheHills},
         {"the evening: the girls at their places", &DemoPlaythrough::TheEveningsCharacters},
         {"the backlog", &DemoPlaythrough::TheBacklog},

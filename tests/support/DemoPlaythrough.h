@@ -3,8 +3,10 @@
 // platform's mouse and keyboard reports: the title, the story with its
 // choices and screens, a save and a load over the open battle field, the won
 // battle, a save at the last choice, the strong battle lost twice (retried,
-// then given up), the load of that save from the title, the battles in the
-// hills, the training week,
+// then given up), the load of that save from the title, the party's battles
+// in the hills (explored: every magic, special, pair attack and item skill
+// the party has, won with "Win"), the enemies' battles there, the evening,
+// the training week,
 // the ending and credits, the clear save, the extras and the quit from the
 // close box. Every wait has a frame bound; a wait that runs out fails the
 // test naming the stage it waited for, and the playthrough stops there.
@@ -47,6 +49,7 @@ private:
     bool SaveAtTheChoice();
     bool TheStrongBattleLostTwice();
     bool LoadTheChoiceFromTheTitle();
+    bool ThePartysBattles();
     bool TheBattlesInTheHills();
     bool TheEveningsCharacters();
     bool TheBacklog();

@@ -151,19 +151,19 @@ std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
     return EncodeTil(sheet, tileW, tileH);
 }
 
-// The demo's unit sheets by animation set: the six party members, two
-// enemies and the large enemy, one sheet width each.
+// The demo's unit sheets by animation set: the party members and guests,
+// two enemies and (last) the large enemy, one sheet width each.
 struct UnitSheetSize {
     int set, tileW, tileH;
 };
 constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268, 215},  {3, 268, 215},
-                                         {4, 268, 215}, {5, 268, 215},  {13, 350, 348}, {14, 350, 348},
-                                         {40, 580, 316}};
+                                         {4, 268, 215}, {5, 268, 215},  {6, 268, 215},  {7, 268, 215},
+                                         {8, 268, 215}, {9, 268, 215},  {10, 268, 215}, {11, 268, 215},
+                                         {13, 350, 348}, {14, 350, 348}, {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
 // The large enemy's set, and the first enemy set (tile 0 of the enemy sheets).
 constexpr int kLargeEnemySet = 40, kEnemySetBase = 13;
-static_assert(kUnitSheets[8].set == kLargeEnemySet && kUnitSheets[8].tileW == kUnitTileWidths[2]);
-
+static_assert(std::end(kUnitSheets)[-1].set == kLargeEnemySet && std::end(kUnitSheets)[-1].tileW == kUnitTileWidths[2]);
 
 }  // namespace
 
@@ -267,6 +267,14 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     sink.Add("data\\btl\\csv\\enemy002.csv", kData01, PACK_LZSS, TextBytes(demo));
     sink.Add("data\\btl\\csv\\enemy003.csv", kData01, PACK_LZSS, TextBytes(weak));
     sink.Add("data\\btl\\csv\\enemy004.csv", kData01, PACK_LZSS, TextBytes(strong));
+    // The party's long battles in the hills: two slimes that cannot be
+    // felled and seldom strike, so the party tries all it has (and wins
+    // with an item).
+    const std::string lasting = header + "\r\n" +
+                                EnemyLine(0, 1, 13, "スライム", 9999, 5, 0, seldom + "," + seldom, 1) + "\r\n" +
+                                empty(1) + EnemyLine(2, 1, 13, "スライム", 9999, 4, 0, seldom + "," + seldom, 1) +
+                                "\r\n";
+    sink.Add("data\\btl\\csv\\enemy030.csv", kData01, PACK_LZSS, TextBytes(lasting));
     return true;
 }
 

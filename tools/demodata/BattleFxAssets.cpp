@@ -56,12 +56,14 @@ DEMODATA_GENERATOR(BattleFxAssets) {
     add("data\\audio\\se\\SEB_0000.ogg", {330.0, 392.0}, 0.25);
     add("data\\audio\\se\\SEB_0001.ogg", {196.0, 165.0}, 0.25);
     add("data\\audio\\se\\SEB_0029.ogg", {1318.5, 987.8, 659.3, 440.0}, 0.8);
-    // The five heroines' cast voices (rows 0..4 name every column) and
-    // their specials' voices.
-    for (int row = 0; row < 5; ++row)
+    // The cast voices of every caster that has them (the five heroines
+    // name every column, the guests their magic) and the heroines'
+    // specials' voices.
+    for (int row = 0; row < kCastVoiceRows; ++row)
         for (int c = 0; c < kCastVoiceColumns; ++c)
-            add(std::string("data\\audio\\voice\\") + CastVoiceTable[row][c].text + ".ogg",
-                {500.0 + 40 * row + 5 * c, 620.0 + 40 * row}, 0.35);
+            if (!CastVoiceTable[row][c].Empty())
+                add(std::string("data\\audio\\voice\\") + CastVoiceTable[row][c].text + ".ogg",
+                    {500.0 + 40 * row + 5 * c, 620.0 + 40 * row}, 0.35);
     for (int c = 0; c < 5; ++c)
         add(std::string("data\\audio\\voice\\") + kSpecialCastVoices[c] + ".ogg", {450.0 + 40 * c, 700.0}, 0.5);
     return sink.errors.empty();

@@ -1,9 +1,12 @@
 // What the character cut-ins and the demo's pair attack show and play, for
 // the heroines of the demo party (A, B, C and F, who joins its won
-// battle): the critical hit's
+// battle, D and E, who join the party's battles in the hills, and the
+// guests H..L, who fight there too, without an item cut-in): the
+// critical hit's
 // portrait sheet, the element portrait with its mask, the item cut-in's
 // background, slide, portrait and emblem with the shared sparkle, the
 // pair attacks' strike sheet, and the sound effects and lines.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,13 @@ struct Heroine {
     char letter;
     uint32_t fill;
     bool elementPortrait;  // false: the special cut-ins draw it
+    bool itemCutIn = true;
 };
 constexpr Heroine kHeroines[] = {
-    {'A', 0x00A04050, true}, {'B', 0x004050A0, true}, {'C', 0x0040A060, true}, {'F', 0x00805070, false}};
+    {'A', 0x00A04050, true},        {'B', 0x004050A0, true},        {'C', 0x0040A060, true},
+    {'F', 0x00805070, false},       {'D', 0x00607090, true},        {'E', 0x00906040, false},
+    {'H', 0x00507050, true, false}, {'I', 0x00705050, true, false}, {'J', 0x00505070, true, false},
+    {'K', 0x00707040, true, false}, {'L', 0x00407070, true, false}};
 
 std::string Named(char heroine, const char* rest) { return std::string(kCutIn) + "CU" + heroine + rest; }
 
@@ -32,7 +39,7 @@ void AddSheet(DemoSink& sink, const std::string& path, int w, int h, int tiles, 
 }  // namespace
 
 DEMODATA_GENERATOR(CharacterCutInAssets) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < static_cast<int>(std::size(kHeroines)); ++k) {
         const char c = kHeroines[k].letter;
         const uint32_t fill = kHeroines[k].fill;
         // The critical hit: a portrait as wide as its slide.
@@ -41,10 +48,11 @@ DEMODATA_GENERATOR(CharacterCutInAssets) {
         if (kHeroines[k].elementPortrait) {
             AddCutInPicture(sink, Named(c, "02_01.bmp"), 800, 600, fill);
             Mask portrait(800, 600, 0);
-            portrait.FillRect(160 + 80 * k, 40, 400, 560, 255);
+            portrait.FillRect(160 + 80 * (k % 4), 40, 400, 560, 255);
             sink.Add(Named(c, "02_01_mask.wm2"), kData01, PACK_LZSS, EncodeWm2(portrait));
         }
         // The item: background, the slide out of white, portrait, emblem.
+        if (!kHeroines[k].itemCutIn) continue;
         AddCutInPicture(sink, Named(c, "03_03.bmp"), 800, 600, fill / 2);
         AddSheet(sink, Named(c, "03_01.til"), 800, 600, 1, fill);
         AddSheet(sink, Named(c, "03_02.til"), 400, 600, 1, fill);
