@@ -173,17 +173,13 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // grows: a run fails on anything missing that is not listed here, and on
 // anything listed that it reaches (take it off the list then).
 //
-// Stage ids the playthrough never enters: the backlog, the hidden window,
-// the settings, the training-run battle, the replay menu, the text input of
-// a play, the move target, most magic, special, item and monster effects,
-// the pair attacks past Yui's, the normal attack, the barrier hit and most
-// special cut-ins.
+// Stage ids the playthrough never enters: the barrier hit (no party magic of
+// the demo raises the barrier).
 const std::vector<int> kStagesNotYetEntered = {
-    22, 123, 141, 143,
+    123,
 };
 // Script commands the playthrough's story never calls.
-const std::vector<std::string> kCommandsNotYetCalled = {
-};
+const std::vector<std::string> kCommandsNotYetCalled = {};
 // Script commands the demo scenario's source never names: today the same
 // as those never called (write the list out once they differ, as when a
 // call stands in a branch that the playthrough does not take).
@@ -202,20 +198,13 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
     // the camera's view for their whole life.
     {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
-    {57, "world tiles data\\btl\\fx\\EFA18_001.til", "outside the view"},
     {112, "world tiles data\\btl\\fx\\EFE08_000.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_000.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
-    // A whole-world picture masked at level -2 (nothing) in the one frame it
-    // shows, and the unit copies of the same effect, covered on the screen
-    // in the few frames they show.
-    {57, "world image 576x44", "masked at a level of 0 or less"},
-    {57, "world tiles data\\btl\\unit\\u01.til", "covered on the screen"},
-    {57, "world tiles data\\btl\\unit\\u13.til", "covered on the screen"},
-    {57, "world tiles data\\btl\\unit\\u14.til", "covered on the screen"},
-    // Found by the check once the hills' battles came: monster skills and
-    // cut-ins whose sprites never showed, not yet looked into.
+    // Found by the check once the enemies' battles in the hills came:
+    // monster skills and cut-ins whose sprites never showed, not yet
+    // looked into.
     {97, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
     {97, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
     {98, "world image 576x44", "not yet looked into"},
@@ -238,7 +227,9 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
     {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
-    // Found by the check once the hills' battles came, not yet looked into.
+    // Found by the check once the party's battles in the hills came: magic,
+    // pair attack, special and item effects whose sprites never showed,
+    // not yet looked into.
     {47, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
     {50, "world tiles data\\btl\\fx\\EFA03_000.til", "not yet looked into"},
     {50, "world tiles data\\btl\\fx\\EFA03_001.til", "not yet looked into"},

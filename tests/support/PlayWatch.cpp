@@ -50,10 +50,18 @@ std::vector<std::string> CommandNames() {
     return names;
 }
 
+// Ids the factory builds that nothing in the game ever requests, so that no
+// play can enter them: 31 builds nothing, 22 is the training run's second id
+// (its battle runs under 21), and 141 and 143 build the seal of 138, which
+// is requested only by its own id.
+static bool NeverRequested(int id) {
+    return id == kStageUnused31 || id == kStageTrainingRunBattle || id == 141 || id == 143;
+}
+
 std::vector<int> PlayWatch::StagesNeverEntered() const {
     std::vector<int> out;
     for (int id = 1; id <= kMaxStageId; ++id)
-        if (id != kStageUnused31 && !entered.count(id)) out.push_back(id);
+        if (!NeverRequested(id) && !entered.count(id)) out.push_back(id);
     return out;
 }
 
