@@ -216,18 +216,10 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
     // the camera's view for their whole life.
     {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
-    {57, "world tiles data\\btl\\fx\\EFA18_001.til", "outside the view"},
     {112, "world tiles data\\btl\\fx\\EFE08_000.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_000.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
-    // A whole-world picture masked at level -2 (nothing) in the one frame it
-    // shows, and the unit copies of the same effect, covered on the screen
-    // in the few frames they show.
-    {57, "world image 576x44", "masked at a level of 0 or less"},
-    {57, "world tiles data\\btl\\unit\\u01.til", "covered on the screen"},
-    {57, "world tiles data\\btl\\unit\\u13.til", "covered on the screen"},
-    {57, "world tiles data\\btl\\unit\\u14.til", "covered on the screen"},
 };
 
 template <class T>
