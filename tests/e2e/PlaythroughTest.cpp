@@ -213,11 +213,8 @@ struct UnseenSprite {
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
-    // the camera's view for their whole life.
-    {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
-    {112, "world tiles data\\btl\\fx\\EFE08_000.til", "outside the view"},
-    {118, "world tiles data\\btl\\fx\\EFE10_000.til", "outside the view"},
+    // Bare cards placed far above and to the left of their cell (where the
+    // streak and the sparks begin), outside the view.
     {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
     {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
 };
