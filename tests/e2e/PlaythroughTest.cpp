@@ -212,12 +212,7 @@ struct UnseenSprite {
     const char* why;
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
-const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Bare cards placed far above and to the left of their cell (where the
-    // streak and the sparks begin), outside the view.
-    {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
-    {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
-};
+const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 
 template <class T>
 std::string Joined(const std::vector<T>& items) {
