@@ -2,7 +2,8 @@
 // stage (tests/support/EffectVisibility), on a stage of its own: a picture
 // placed under the battle picture, as the element cut-in's white-out is, is
 // found and named; one over it, and a world sprite in the camera's view, are
-// seen; a world sprite outside the view is not.
+// seen; a world sprite outside the view is not, nor one placed wholly off
+// the world (above its top, as a streak from the sky would be).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ namespace {
 constexpr int kCutIn = kStageCutInFirst + 1;
 
 // A cut-in's pictures: white at the bottom of the screen layer, a portrait
-// at the cut-ins' depth, and two world sprites, in and out of the view.
+// at the cut-ins' depth, and three world sprites: in the view, out of it,
+// and off the world.
 class PicturesStage : public CStage {
 public:
     void Enter(const StageArgs*) override {
@@ -41,10 +43,12 @@ public:
         inView.SetPosXY(300, 300);
         outOfView.SetImage(&spark, 0);
         outOfView.SetPosXY(1100, 10);
+        offTheWorld.SetImage(&spark, 0);
+        offTheWorld.SetPosXY(600, -300);
     }
     CCellImage white, portrait, spark;
     CSpriteImageSV whiteSprite, portraitSprite;
-    CSpriteImageQV inView, outOfView;
+    CSpriteImageQV inView, outOfView, offTheWorld;
 };
 
 std::unique_ptr<CStage> MakePictures(int) { return std::make_unique<PicturesStage>(); }
@@ -103,7 +107,7 @@ TEST_F(EffectVisibilityCheck, FindsAndNamesThePictureUnderTheBattlePicture) {
     const auto& fx = watch.effects;
     EXPECT_EQ(fx.stagesChecked, 1);
     EXPECT_EQ(fx.spritesProven, 2);  // the portrait and the world sprite in view
-    ASSERT_EQ(fx.unseen.size(), 2u);
+    ASSERT_EQ(fx.unseen.size(), 3u);
     std::vector<std::string> names;
     for (const auto& u : fx.unseen) {
         EXPECT_EQ(u.stageId, kCutIn);
@@ -112,6 +116,7 @@ TEST_F(EffectVisibilityCheck, FindsAndNamesThePictureUnderTheBattlePicture) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names[0], "screen image 800x600 plain #FFFFFF");
     EXPECT_EQ(names[1], "world image 20x20 plain #00FF00");
+    EXPECT_EQ(names[2], "world image 20x20 plain #00FF00");
 }
 
 TEST_F(EffectVisibilityCheck, LooksOnlyAtTheEffectAndCutInStages) {

@@ -195,13 +195,6 @@ struct UnseenSprite {
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Placed at one fixed world point ((283, 200), (200, 200), ...) outside
-    // the camera's view for their whole life.
-    {57, "world tiles data\\btl\\fx\\EFA18_000.til", "outside the view"},
-    {112, "world tiles data\\btl\\fx\\EFE08_000.til", "outside the view"},
-    {118, "world tiles data\\btl\\fx\\EFE10_000.til", "outside the view"},
-    {118, "world tiles data\\btl\\fx\\EFE10_001.til", "outside the view"},
-    {118, "world tiles data\\btl\\fx\\EFE10_002.til", "outside the view"},
     // Found by the check once the enemies' battles in the hills came:
     // monster skills and cut-ins whose sprites never showed, not yet
     // looked into.

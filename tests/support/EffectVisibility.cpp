@@ -126,12 +126,14 @@ void EffectVisibility::AfterFrame() {
     for (CSpriteLayer* layer : {static_cast<CSpriteLayer*>(&g_worldLayer), static_cast<CSpriteLayer*>(&g_screenLayer)}) {
         for (LinkNode* n = layer->list.Head(); n; n = n->next) {
             CSprite* sprite = n->Owner<CSprite>();
-            if (!sprite->visible || IsRectEmpty(DrawnArea(*sprite))) continue;
+            if (!sprite->visible || IsRectEmpty(sprite->dest)) continue;
             Open* owner = OwnerOf(sprite);
             if (!owner) continue;
             auto [it, fresh] = owner->shown.try_emplace(sprite);
             if (fresh) it->second.name = Describe(*sprite);
-            if (it->second.proven || !ReachesTheScreen(*sprite)) continue;
+            // One placed wholly off its layer (or its clip) is shown too, and
+            // draws nothing.
+            if (it->second.proven || IsRectEmpty(DrawnArea(*sprite)) || !ReachesTheScreen(*sprite)) continue;
             it->second.proven = true;
             ++spritesProven;
         }

@@ -1,7 +1,8 @@
 // Whether every sprite an effect or cut-in stage shows reaches the screen.
 // From the entry of such a stage to its end, every sprite that joins a
-// sprite layer after the entry and is visible is the stage's (the latest
-// open stage's that had not seen it). On each frame composed while one is
+// sprite layer after the entry and is visible with a size (wherever it is
+// placed: one wholly off its layer draws nothing) is the stage's (the
+// latest open stage's that had not seen it). On each frame composed while one is
 // open, each such sprite not yet proven is tried once: its rectangle is
 // composed again with and without it (the world layer, then the screen
 // layer over the world picture through the viewport), and a difference

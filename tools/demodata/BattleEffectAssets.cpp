@@ -37,35 +37,46 @@ Use UseOf(std::string_view sheet) {
 }
 
 // Where the card sits in its tile. The effects place their large pictures
-// from a cell: a sheet whose track places one sprite from a cell gets a
-// tile reaching back to that cell, with the card over the unit standing
-// there (the transparent rest costs a few bytes a row). Other sheets are
-// the bare card.
+// from a cell: a sheet whose track places its sprites from a cell gets a
+// tile reaching back to that cell from where the track ends (its one or
+// last place, the end of its fall or path), with the card over the unit
+// standing there (the transparent rest costs a few bytes a row). A sheet
+// whose track places one sprite above or left of the field's normal view
+// (a streak from the sky) gets a tile reaching a card's size into it.
+// Other sheets are the bare card.
 struct Layout {
     int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
 };
 constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
 constexpr int kCornerToCentreX = 92, kCornerToCentreY = 46;
-Layout LayoutOf(const fx::Track* t) {
+constexpr int kViewLeft = 200, kViewTop = 200;  // the normal view's top-left in the world
+Layout WithCardAt(int x, int y) {
     Layout l;
-    if (!t || t->offsets.size() != 1 || t->centred || t->anchor == fx::Anchor::World ||
-        t->anchor == fx::Anchor::CasterCell)
-        return l;
-    const bool corner = t->ref == fx::Ref::Corner;
+    l.cardX = x;
+    l.cardY = y;
+    l.tileW = x + kCardW;
+    l.tileH = y + kCardH;
+    return l;
+}
+Layout LayoutOf(const fx::Track* t) {
+    if (!t || t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
+    // Where the track's last sprite ends, from its anchor.
+    const fx::Pt last = t->offsets.back();
+    const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
+    const fx::Pt along = t->motion == fx::Motion::Path && !t->path.empty() ? t->path.back() : fx::Pt{};
+    const int ex = last.x + moved * t->step.x + along.x, ey = last.y + moved * t->step.y + along.y;
+    if (t->anchor == fx::Anchor::World) {
+        if (t->offsets.size() != 1 || (ex >= kViewLeft && ey >= kViewTop)) return {};
+        return WithCardAt(ex < kViewLeft ? kViewLeft + kCardW - ex : 0, ey < kViewTop ? kViewTop + kCardH - ey : 0);
+    }
     // The offset from the cell's centre, and the card's middle from the
     // tile's top-left.
-    // A falling sprite ends its fall there.
-    const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
-    const int dx = t->offsets[0].x - (corner ? kCornerToCentreX : 0) + moved * t->step.x;
-    const int dy = t->offsets[0].y - (corner ? kCornerToCentreY : 0) + moved * t->step.y;
+    const bool corner = t->ref == fx::Ref::Corner;
+    const int dx = ex - (corner ? kCornerToCentreX : 0), dy = ey - (corner ? kCornerToCentreY : 0);
     // Over the unit, or on the ground when the tile ends below it.
     const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
-    if (mx < kCardW / 2 || my < kCardH / 2) return l;
-    l.cardX = mx - kCardW / 2;
-    l.cardY = my - kCardH / 2;
-    l.tileW = l.cardX + kCardW;
-    l.tileH = l.cardY + kCardH;
-    return l;
+    if (mx < kCardW / 2 || my < kCardH / 2) return {};
+    return WithCardAt(mx - kCardW / 2, my - kCardH / 2);
 }
 
 uint32_t Hue(int k) {
