@@ -2,10 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cstring>
 
+#include "archive/GameData.h"
 #include "archive/PackArchive.h"
 #include "archive/PackWriter.h"
 
@@ -181,6 +183,43 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
     };
     const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
     const std::vector<uint8_t> library = testing_support::ReadFile(std::string(VELTRANE_BUILD_DIR) + "/liborpl.so");
+    // The six tables, one of them left out or enciphered under another key.
+    auto tables = [&](const char* odd, bool leftOut) {
+        const std::vector<uint8_t> table{'h', '\r', '\n', '1', ',', '2'};
+        std::vector<PackWriterEntry> entries;
+        for (int t = 0; t < kGameTableCount; ++t) {
+            const std::string path = TablePath(static_cast<GameTable>(t));
+            if (path != odd) entries.push_back({path, PACK_LZSS, table});
+            else if (!leftOut) entries.push_back({path, PACK_DES_LZ, table});
+        }
+        std::vector<uint8_t> image = archive(entries, VELTRANE_TEST_KEY_DATA00);
+        if (leftOut) return image;
+        // The odd one's stored bytes swapped for the same enciphered under
+        // another key.
+        std::vector<uint8_t> mine, other;
+        std::string error;
+        EXPECT_TRUE(EncodePackEntry(PACK_DES_LZ, table, reinterpret_cast<const unsigned char*>(VELTRANE_TEST_KEY_DATA00),
+                                    &mine, &error));
+        EXPECT_TRUE(EncodePackEntry(PACK_DES_LZ, table, reinterpret_cast<const unsigned char*>("otherkey"), &other,
+                                    &error));
+        auto at = std::search(image.begin(), image.end(), mine.begin(), mine.end());
+        EXPECT_TRUE(at != image.end() && mine.size() == other.size());
+        if (at != image.end()) std::copy(other.begin(), other.end(), at);
+        return image;
+    };
+    // One LZ entry stating 4 GB less a byte, which 512 MB of stored bytes
+    // could unpack to (the file is made that long, sparse): the check reads
+    // no entry that large.
+    constexpr uint32_t kHugePacked = 0xFFFFFFFFu / 8;
+    PackWriterEntry hugeEntry{"bg\\huge.bmp", PACK_LZ, std::vector<uint8_t>(16)};
+    hugeEntry.statedSize = 0xFFFFFFFF;
+    hugeEntry.statedPacked = kHugePacked;
+    PackWriterOptions zeroEnd;
+    zeroEnd.trailer.assign(16, 0);  // the zeros the sparse end reads as
+    std::memcpy(zeroEnd.key, VELTRANE_TEST_KEY_DATA00, 8);
+    std::vector<uint8_t> hugeArchive;
+    std::string error;
+    ASSERT_TRUE(BuildPackArchive({hugeEntry}, zeroEnd, &hugeArchive, &error)) << error;
     struct Case {
         const char* file;  // replaced (or removed when `bytes` is null)
         std::vector<uint8_t> bytes;
@@ -197,6 +236,11 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
          u8"data/data01.pak が壊れているため、ゲームを起動できません。"},
         {"data/data00.pak", archive({{"bg\\a.bmp", PACK_DES_PLAIN, text}}, "otherkey"), false,
          u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        {"data/data00.pak", hugeArchive, false, u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        {"data/data00.pak", tables("data\\attribute.csv", true), false,
+         u8"data/attribute.csv が見つからないため、ゲームを起動できません。"},
+        {"data/data00.pak", tables("data\\magicdata.csv", false), false,
+         u8"data/magicdata.csv が壊れているため、ゲームを起動できません。"},
         {"liborpl.so", {}, true, u8"liborpl.so が見つからないため、ゲームを起動できません。"},
         {"liborpl.so", std::vector<uint8_t>(library.begin(), library.begin() + 4096), false,
          u8"liborpl.so が壊れているため、ゲームを起動できません。"},
@@ -209,6 +253,7 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
         LinkProgramFiles(env.programFolder());
         fs::remove(env.folder.File(c.file));
         if (!c.remove) testing_support::WriteFile(env.folder.File(c.file), c.bytes);
+        if (c.bytes == hugeArchive) fs::resize_file(env.folder.File(c.file), c.bytes.size() + kHugePacked);
         CGameApp app;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(app.InitInstance());
