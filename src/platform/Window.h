@@ -145,6 +145,13 @@ uint64_t WindowUpdateCount();
 DisplayMode GetDesktopDisplayMode();
 
 // A modal message box with Shift-JIS text. Returns IDOK, IDYES or IDNO.
+// Once the end of the program has been asked for (TerminationSignal.h) no
+// box waits: its text goes to stderr and it answers IDOK (IDNO for a yes/no
+// question).
 int MessageBox(HWND hwnd, const char* textSjis, const char* captionSjis, UINT flags);
+// Whether an error or warning box went unanswered so (the program then
+// ends with a failure status); the tests forget it between cases.
+bool FailureLeftUnanswered();
+void ForgetUnansweredFailures();
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignal.h"
 #include "platform/TextRasterizer.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
@@ -118,6 +120,40 @@ TEST_F(GameAppTest, StartsShowsTheWindowAndRequestsTheLogo) {
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_TRUE(platform::FileExists(env.folder.File("save/config.dat")));
     EXPECT_FALSE(platform::GetStoredValue(platform::kUserDefinedFontKey, &eudc));
+}
+
+// A termination from outside (SIGHUP as SIGTERM) ends the run through the
+// normal exit, which writes the settings and the record; a failure to write
+// them is then told on stderr, without a box that would wait for nobody, and
+// the exit status says it.
+TEST(GameAppEnd, ATerminationEndsThroughTheExitAndNeverWaitsOnABox) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        testing_support::HeadlessEnv env;
+        LinkProgramFiles(env.programFolder());
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        platform::InstallTerminationHandlers();
+        ASSERT_EQ(std::raise(writable ? SIGHUP : SIGTERM), 0);
+        EXPECT_FALSE(app.DispatchWaiting());
+        if (!writable) {
+            fs::remove_all(env.folder.File("save"));
+            testing_support::WriteFile(env.folder.File("save"), {1});
+        }
+        testing::internal::CaptureStderr();
+        const int code = app.ExitInstance();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(env.backend->messageBoxes.empty());
+        if (writable) {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(platform::FileExists(env.folder.File("save/config.dat")));
+            EXPECT_TRUE(platform::FileExists(env.folder.File("save/game.dat")));
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(said.find(Utf8(u8"設定（save\\config.dat）を保存できませんでした。")), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(GameAppTest, RefusedDisplayShutsDownAfterInit) {
