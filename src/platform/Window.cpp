@@ -278,6 +278,19 @@ void PostQuitMessage(int exitCode) {
     c.quitCode = exitCode;
 }
 
+bool QuitAsked() {
+    if (TerminationRequested()) return true;
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    if (c.quitPending) return true;
+    for (const std::deque<MSG>* q : {&c.posted, &c.input}) {
+        for (const MSG& m : *q) {
+            if (m.message == WM_CLOSE || (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE)) return true;
+        }
+    }
+    return false;
+}
+
 BOOL PeekMessage(MSG* out, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
