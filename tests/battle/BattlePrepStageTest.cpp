@@ -111,6 +111,14 @@ TEST_F(BattlePrepStageTest, TheItemsTabAnswersOnlyWhenThePreparationAllowsIt) {
     EXPECT_TRUE(s->screen.tabs[ps::TAB_ITEMS].enabled);
     ClickControl(s->screen.tabs[ps::TAB_ITEMS]);
     EXPECT_EQ(Top(), kStageSetItem);
+    // Without an open battle the items tab would be the training setup's
+    // screen, with no tabs back: it stays disabled.
+    g_battle.Close();
+    g_stageManager.SetStage(kStageBattlePrep, STAGE_REPLACE, 2);
+    Frame();
+    s = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->screen.tabs[ps::TAB_ITEMS].enabled);
 }
 
 TEST_F(BattlePrepStageTest, TheStartReturnsOnceTheVoiceHasEnded) {
