@@ -150,6 +150,13 @@ protected:
         for (int k = 0; k < ps::kTabs; ++k) n.push_back({"tab " + std::to_string(k), &s.tabs[k].widget.sprite});
         return n;
     }
+    // The rows and the scroll arrows stand side by side.
+    static void ExpectRowsApart(CPartyScreen& s, CListRows& rows) {
+        Named n = {{"scroll up", &s.scrollArrows[0].widget.sprite}, {"scroll down", &s.scrollArrows[1].widget.sprite}};
+        for (int j = 0; j < rows.rows; ++j)
+            if (rows.picture[j].sprite.visible) n.push_back({"row " + std::to_string(j), &rows.picture[j].sprite});
+        ExpectApart(n);
+    }
     static Named OnList(CPartyScreen& s, CListRows& rows, CScrollList& list) {
         Named n = {{"scroll up", &s.scrollArrows[0].widget.sprite},
                    {"scroll down", &s.scrollArrows[1].widget.sprite},
@@ -212,6 +219,7 @@ TEST_F(DemoLayoutTest, MagicSlots) {
     apart.push_back({"slot panel", &s->slotPanel.sprite});
     ExpectApart(apart);
     ExpectOnPlainGround("the list panel", s->screen.listPanel.sprite, OnList(s->screen, s->rows, s->list));
+    ExpectRowsApart(s->screen, s->rows);
     Named slots;
     for (int k = 0; k < kMagicSlotCount; ++k) slots.push_back({"slot " + std::to_string(k), &s->slots[k].widget.sprite});
     ExpectOnPlainGround("the slot panel", s->slotPanel.sprite, slots);
@@ -230,6 +238,7 @@ TEST_F(DemoLayoutTest, ItemsAndDeployment) {
     apart.push_back({"list panel", &s->screen.listPanel.sprite});
     ExpectApart(apart);
     ExpectOnPlainGround("the list panel", s->screen.listPanel.sprite, OnList(s->screen, s->rows, s->list));
+    ExpectRowsApart(s->screen, s->rows);
 
     auto* prep = Push<CBattlePrepStage>(kStageBattlePrep, 0);
     ASSERT_NE(prep, nullptr);

@@ -20,10 +20,14 @@ inline void Whole(Picture& p, Mask& m, const RECT& r, uint32_t fill, const std::
     DrawPanel(p, &m, r.left, r.top, W(r), H(r), fill, name);
 }
 
-// Four looks side by side: normal, hover, pressed or checked, disabled.
-inline void Looks(Picture& p, Mask& m, const RECT& r, const std::string& name) {
+// Four looks side by side: normal, hover, pressed or checked, disabled;
+// each drawn `shown` pixels wide of its cell (the rest clear, where another
+// widget of the screen stands over its end), the whole cell when 0.
+inline void Looks(Picture& p, Mask& m, const RECT& r, const std::string& name, int shown = 0) {
     const int w = W(r) / 4;
-    for (int s = 0; s < 4; ++s) DrawPanel(p, &m, r.left + s * w, r.top, w, H(r), kLookColours[s], name + kLookMarks[s]);
+    const int drawn = shown > 0 && shown < w ? shown : w;
+    for (int s = 0; s < 4; ++s)
+        DrawPanel(p, &m, r.left + s * w, r.top, drawn, H(r), kLookColours[s], name + kLookMarks[s]);
 }
 
 // A panel whose name stands in a band of it (from `bandTop`, `bandHeight`

@@ -27,6 +27,8 @@ namespace mv = mvp_screen;
 using namespace demodata;
 
 constexpr const char* kTabNames[ps::kTabs] = {"DEPLOY", "MAGIC", "ITEMS"};
+// The list rows end where the scroll arrows begin.
+constexpr int kRowShown = ps::kScrollArrowX - ps::RowPos(0).x;
 
 std::string Wm2Of(const std::string& bmp) { return bmp.substr(0, bmp.size() - 4) + ".wm2"; }
 
@@ -137,8 +139,8 @@ void DrawMagicSheets(DemoSink& sink) {
     Picture rows(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     Mask rowMask(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     for (int k = 0; k < sm::kKinds; ++k) {
-        Looks(rows, rowMask, sm::RowSource(k, false), "magic " + std::to_string(k));
-        Looks(rows, rowMask, sm::RowSource(k, true), "magic " + std::to_string(k) + " UP");
+        Looks(rows, rowMask, sm::RowSource(k, false), "magic " + std::to_string(k), kRowShown);
+        Looks(rows, rowMask, sm::RowSource(k, true), "magic " + std::to_string(k) + " UP", kRowShown);
     }
     AddMasked(sink, sm::kRowSheet, rows, rowMask);
     // Icons of their own colours, so a slot shows whose icon it carries.
@@ -161,7 +163,7 @@ void DrawItemSheets(DemoSink& sink) {
     Picture held(si::kHeldWidth, si::kHeldHeight * si::kItems, 0);
     Mask heldMask(held.width, held.height, 0);
     for (int i = 0; i < si::kItems; ++i) {
-        Looks(rows, rowMask, si::RowSource(i), "item " + std::to_string(i));
+        Looks(rows, rowMask, si::RowSource(i), "item " + std::to_string(i), kRowShown);
         Looks(held, heldMask, si::HeldSource(i), "ITEM " + std::to_string(i));
     }
     AddMasked(sink, si::kRowSheet, rows, rowMask);
