@@ -104,9 +104,7 @@ TEST_F(BattlePrepStageTest, TheItemsTabAnswersOnlyWhenThePreparationAllowsIt) {
     ClickControl(s->screen.tabs[ps::TAB_MAGIC]);
     ASSERT_EQ(Top(), kStageSetMagic);
     g_advScene.sceneParam = 1;
-    g_stageManager.SetStage(kStageBattlePrep, STAGE_REPLACE, 2);
-    Frame();
-    s = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
+    s = Replace<CBattlePrepStage>(kStageBattlePrep, 2);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->screen.tabs[ps::TAB_ITEMS].enabled);
     ClickControl(s->screen.tabs[ps::TAB_ITEMS]);
@@ -114,9 +112,7 @@ TEST_F(BattlePrepStageTest, TheItemsTabAnswersOnlyWhenThePreparationAllowsIt) {
     // Without an open battle the items tab would be the training setup's
     // screen, with no tabs back: it stays disabled.
     g_battle.Close();
-    g_stageManager.SetStage(kStageBattlePrep, STAGE_REPLACE, 2);
-    Frame();
-    s = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
+    s = Replace<CBattlePrepStage>(kStageBattlePrep, 2);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->screen.tabs[ps::TAB_ITEMS].enabled);
 }

@@ -164,9 +164,7 @@ TEST_F(SetMagicStageTest, TheItemsTabOpensOnlyWhenTheItemsScreenHasItsTabs) {
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->screen.tabs[ps::TAB_ITEMS].enabled);
     g_battle.Open();
-    g_stageManager.SetStage(kStageSetMagic, STAGE_REPLACE, 0);
-    Frame();
-    s = dynamic_cast<CSetMagicStage*>(g_stageManager.GetTopStage());
+    s = Replace<CSetMagicStage>(kStageSetMagic, 0);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->screen.tabs[ps::TAB_ITEMS].enabled);
     ClickControl(s->screen.tabs[ps::TAB_ITEMS]);
