@@ -156,6 +156,26 @@ TEST(GameAppEnd, ATerminationEndsThroughTheExitAndNeverWaitsOnABox) {
     }
 }
 
+// A termination that comes while the failure box is up (the player closed
+// the game, its record could not be written) closes the box unanswered:
+// the failure goes to stderr and the exit status says it.
+TEST(GameAppEnd, ATerminationWhileAFailureIsShownEndsWithItsTextOnStderr) {
+    testing_support::HeadlessEnv env;
+    LinkProgramFiles(env.programFolder());
+    CGameApp app;
+    ASSERT_TRUE(app.InitInstance());
+    platform::InstallTerminationHandlers();
+    fs::remove_all(env.folder.File("save"));
+    testing_support::WriteFile(env.folder.File("save"), {1});
+    env.backend->whileBoxShown = [] { std::raise(SIGTERM); };
+    testing::internal::CaptureStderr();
+    const int code = app.ExitInstance();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(env.backend->messageBoxes.size(), 1u);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find(Utf8(u8"既読と鑑賞の記録（save\\game.dat）を保存できませんでした。")), std::string::npos) << said;
+}
+
 TEST_F(GameAppTest, RefusedDisplayShutsDownAfterInit) {
     env.backend->desktop = {640, 480, 32, 60};
     CGameApp app;
