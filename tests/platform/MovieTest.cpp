@@ -137,47 +137,13 @@ TEST_F(MovieTest, TheEndPostsOneCompletionAndStopRewinds) {
     EXPECT_TRUE(IsFrame(sink.Last(), 0)) << "played again from the start";
 }
 
-// Rewrites the time stamps of the program stream's `which`-th video packet
-// that has them, as a damaged file may claim any time. False without one.
-bool ClaimVideoTime(std::vector<uint8_t>* bytes, int which, int64_t ticks90k) {
-    std::vector<uint8_t>& b = *bytes;
-    for (size_t i = 0; i + 16 < b.size(); ++i) {
-        if (b[i] != 0 || b[i + 1] != 0 || b[i + 2] != 1 || b[i + 3] != 0xE0) continue;
-        size_t j = i + 6;
-        while (j < b.size() && b[j] == 0xFF) ++j;  // stuffing
-        if (j < b.size() && (b[j] & 0xC0) == 0x40) j += 2;  // buffer size
-        if (j + 10 > b.size()) return false;
-        const int kind = b[j] >> 4;  // 2: PTS, 3: PTS and DTS
-        if (kind != 2 && kind != 3) continue;
-        if (which-- > 0) continue;
-        for (int k = 0; k < (kind == 3 ? 2 : 1); ++k) {
-            uint8_t* p = &b[j + 5 * k];
-            p[0] = static_cast<uint8_t>((p[0] & 0xF0) | (((ticks90k >> 30) & 7) << 1) | 1);
-            p[1] = static_cast<uint8_t>(ticks90k >> 22);
-            p[2] = static_cast<uint8_t>((((ticks90k >> 15) & 0x7F) << 1) | 1);
-            p[3] = static_cast<uint8_t>(ticks90k >> 7);
-            p[4] = static_cast<uint8_t>(((ticks90k & 0x7F) << 1) | 1);
-        }
-        return true;
-    }
-    return false;
-}
-
-// A damaged frame in the middle claims a time far past the movie's end
-// (746.9 s in a 2 s movie): the movie still ends, within its duration and
-// the margin, and does not hold that frame back until then.
+// A damaged movie (kept as a sample, and as a seed of the movie fuzz
+// target): 2 s of 160x120 frames with sound, whose fourth timed video
+// packet claims 746.9 s. The movie still ends, within its duration and the
+// margin, and does not hold that frame back until then.
 TEST_F(MovieTest, AFrameClaimingALateTimeDoesNotHoldTheMovie) {
     HWND window = env.OpenWindow();
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = 50;
-    ASSERT_TRUE(movie_fixture::WriteTestMovie(path, spec));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    ASSERT_TRUE(ClaimVideoTime(&bytes, 3, int64_t{746900} * 90));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    path = std::string(MOVIE_SAMPLES_DIR) + "/late-frame-time.mpg";
     auto movie = Open(window);
     ASSERT_NE(movie, nullptr);
     movie->Run();
