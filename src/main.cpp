@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     // Diagnostics are for developers only: they reach stderr when asked for.
     if (const char* trace = std::getenv("VELTRANE2_TRACE"); trace && *trace && *trace != '0')
         platform::EnableDebugOutput(true);
-    // SIGTERM and SIGINT end the program through its normal exit.
+    // SIGTERM, SIGHUP and SIGINT end the program through its normal exit.
     platform::InstallTerminationHandlers();
     platform::SetBackend(platform::CreateSdlBackend());
     if (recordPath && !platform::StartRecording(recordPath, "sdl", RecordingNotes())) {

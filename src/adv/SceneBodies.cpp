@@ -14,6 +14,7 @@
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -227,8 +228,10 @@ void BodyScrollStart(int target, int msPerStep) {
             if (d.x || d.y) sprite.SetPosXY(moved(sprite.dest.left, d.x), moved(sprite.dest.top, d.y));
             g_game.Present();
             if (g_game.PollClick()) break;
-            while (!platform::ClockReached(platform::ClockMs(), t + static_cast<uint32_t>(std::max(msPerStep, 0))))
+            while (!platform::ClockReached(platform::ClockMs(), t + static_cast<uint32_t>(std::max(msPerStep, 0))) &&
+                   !platform::QuitAsked())
                 platform::SleepMs(1);
+            if (platform::QuitAsked()) break;
         }
     }
     if (mode == 1 || mode == 2) sprite.SetPosXY(0, target);
@@ -260,9 +263,10 @@ void BodyFadeIn(int msPerStep) {
 void BodyFlash(int rgb, int count) {
     CScreenOverlay& flash = g_overlays.flash;
     flash.Fill(static_cast<COLORREF>(rgb));
-    // Counted in 64 bits: a script may ask for any int of flashes.
-    const int64_t last = 2 * int64_t{std::max(count, 1)} - 2;
-    for (int64_t i = 0; i <= last; ++i) {
+    // A script may ask for any int of flashes: a few seconds' worth at most.
+    constexpr int kMostFlashes = 50;
+    const int last = 2 * std::clamp(count, 1, kMostFlashes) - 2;
+    for (int i = 0; i <= last && !platform::QuitAsked(); ++i) {
         if (i % 2 == 0) flash.Show();
         else flash.sprite.Show(FALSE);
         g_game.Present();
@@ -329,7 +333,7 @@ void BodyPlaySeWait(const char* name) {
     if (S().se.Load(name)) {
         S().se.Play();
         if (!g_game.IsSkipping(TRUE)) {
-            while (S().se.IsPlaying()) platform::SleepMs(1);
+            while (S().se.IsPlaying() && !platform::QuitAsked()) platform::SleepMs(1);
         }
     }
     S().se.Stop();
@@ -342,7 +346,7 @@ void BodyVoiceSys(const char* name) {
 }
 void BodyVoiceSysWait(const char* name) {
     BodyVoiceSys(name);
-    while (S().voice.IsPlaying()) {
+    while (S().voice.IsPlaying() && !platform::QuitAsked()) {
         if (g_game.PollClick()) break;
         platform::SleepMs(1);
     }

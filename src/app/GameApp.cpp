@@ -151,5 +151,8 @@ int CGameApp::ExitInstance() {
     frame_.reset();
     mainWindow = nullptr;
     platform::ReleaseNamedMutex();
+    // A failure nobody could be told of (the end was asked for from
+    // outside) went to stderr; the exit status says it too.
+    if (exitCode == 0 && platform::FailureLeftUnanswered()) exitCode = 1;
     return exitCode;
 }

@@ -1,8 +1,11 @@
 #include "app/StartupCheck.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "archive/ArchiveManager.h"
+#include "archive/FileBuffer.h"
+#include "archive/GameData.h"
 #include "archive/PackArchive.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
@@ -15,13 +18,18 @@ enum class FileState { Good, Missing, Damaged };
 
 bool Exists(const std::string& native) { return !native.empty() && platform::FileExists(native); }
 
-// Whether some entry of the archive reads whole under its key: a file that
-// opens as an archive but yields nothing (no entries, a broken table, the
-// wrong key) is as good as none.
+// The largest entry the check reads: seeing that an archive yields a file
+// must not cost its largest one (nor whatever size a damaged table states).
+constexpr uint64_t kLargestCheckedEntry = 1u << 20;
+
+// Whether some small entry of the archive reads whole under its key: a file
+// that opens as an archive but yields nothing (no entries, a broken table,
+// the wrong key) is as good as none.
 bool SomeEntryReads(CPackArchive& archive) {
     for (int i = 0; i < archive.GetEntryCount(); ++i) {
-        if (!archive.EntryIsReadable(i)) continue;
-        std::vector<unsigned char> bytes(archive.GetEntrySize(i) + 1);
+        const uint64_t size = archive.GetEntrySize(i);
+        if (size > kLargestCheckedEntry || !archive.EntryIsReadable(i)) continue;
+        std::vector<unsigned char> bytes(static_cast<size_t>(size) + 1);
         if (archive.ReadEntry(i, bytes.data())) return true;
     }
     return false;
@@ -38,6 +46,14 @@ FileState ArchiveState(const char* gamePath, const char* key) {
 FileState LoadedState(bool loaded, const std::string& native) {
     if (loaded) return FileState::Good;
     return Exists(native) ? FileState::Damaged : FileState::Missing;
+}
+
+// A game table as the game reads it: from the archives, or else loose.
+FileState TableState(const char* gamePath) {
+    CDataFile file(gamePath);
+    if (g_archiveManager.ReadFile(&file)) return FileState::Good;
+    if (g_archiveManager.FindEntry(gamePath)) return FileState::Damaged;
+    return Exists(ResolveGamePath(g_game.programFolder, gamePath)) ? FileState::Damaged : FileState::Missing;
 }
 
 std::string Describe(FileState state, const std::string& shownName) {
@@ -60,6 +76,11 @@ std::string FindMissingGameFile() {
     for (const ArchiveFile& a : archives) {
         FileState state = ArchiveState(a.gamePath, a.key);
         if (state != FileState::Good) return Describe(state, a.shownName);
+    }
+    for (int t = 0; t < kGameTableCount; ++t) {
+        const char* path = TablePath(static_cast<GameTable>(t));
+        FileState state = TableState(path);
+        if (state != FileState::Good) return Describe(state, platform::NativePath(path));
     }
     const std::string library = scriptlib::LibraryPath(kScriptLibraryName);
     FileState state = LoadedState(scriptlib::IsLoaded(), library);

@@ -1,6 +1,7 @@
 // The files without which the game cannot run, checked once at start after
-// the main game object is up: both archives (each must open and yield an
-// entry), the script interpreter library and the scenario. A single asset
+// the main game object is up: both archives (each must open and yield a
+// small entry), the six game tables (each must read whole), the script
+// interpreter library and the scenario. A single asset
 // that is missing is not checked here: its loader traces it and the game
 // goes on.
 #pragma once

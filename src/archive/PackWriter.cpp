@@ -93,8 +93,9 @@ bool BuildPackArchive(const std::vector<PackWriterEntry>& entries, const PackWri
             return false;
         }
         uint8_t* record = table.data() + i * entrySize;
-        PutU32(record, static_cast<uint32_t>(e.data.size()));
-        PutU32(record + 4, static_cast<uint32_t>(stored.size()));
+        PutU32(record, static_cast<uint32_t>(e.statedSize >= 0 ? e.statedSize : static_cast<int64_t>(e.data.size())));
+        PutU32(record + 4,
+               static_cast<uint32_t>(e.statedPacked >= 0 ? e.statedPacked : static_cast<int64_t>(stored.size())));
         PutU32(record + 8, e.method);
         PutU32(record + 12, static_cast<uint32_t>(dataArea.size()));
         std::memcpy(record + 16, e.name.data(), e.name.size());

@@ -10,6 +10,10 @@ struct PackWriterEntry {
     std::string name;           // stored name, may have a directory part
     uint32_t method = 0;        // 0..7
     std::vector<uint8_t> data;  // the file's bytes
+    // The unpacked and stored sizes the table states, when not the data's
+    // own (-1): crafted archives for tests.
+    int64_t statedSize = -1;
+    int64_t statedPacked = -1;
 };
 
 struct PackWriterOptions {

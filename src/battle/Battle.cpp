@@ -246,9 +246,13 @@ void CBattle::RollDrops() {
         if (t.defeated != 1) continue;
         t.defeated = 0;
         if (platform::Rand() % 100 >= t.rate) continue;
+        // In 64 bits: a table's chance may be any number, and what the first
+        // leaves over must neither overflow nor be zero (a first chance of
+        // 100 or more always wins before it is needed).
+        const int64_t firstChance = t.firstChance;
         int item;
-        if (platform::Rand() % 100 < t.firstChance) item = t.items[0];
-        else if (platform::Rand() % (100 - t.firstChance) < t.secondChance) item = t.items[1];
+        if (platform::Rand() % 100 < firstChance) item = t.items[0];
+        else if (platform::Rand() % (100 - firstChance) < t.secondChance) item = t.items[1];
         else item = t.items[2];
         // An empty item field wins nothing (it would count as an item).
         if (item == -1) continue;

@@ -40,7 +40,10 @@ void CBattlePrepStage::Enter(const StageArgs* args) {
     screen.LoadAtlas();
     screen.BuildDigits();
     screen.BuildLabel(0);
-    screen.BuildOkAndTabs(ps::kStartButton, true, ps::TAB_DEPLOY, g_advScene.sceneParam != 0, controls);
+    // The items tab is the preparation's only while a battle is open (it
+    // decides so itself): otherwise it would open as the training setup's.
+    screen.BuildOkAndTabs(ps::kStartButton, true, ps::TAB_DEPLOY, g_advScene.sceneParam != 0 && g_battle.open != 0,
+                          controls);
 
     if (background.Load(bp::kBackground)) {
         backgroundSprite.SetImage(&background.sheet, 0);

@@ -111,11 +111,12 @@ void CGameSystem::FlushInput() {
     while (platform::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
 }
 
+// Waits end early when the program is asked to end, whatever they wait for.
 void CGameSystem::WaitMs(unsigned ms) {
     const uint32_t start = platform::ClockMs();
     do {
         platform::SleepMs(1);
-    } while (!platform::ClockReached(platform::ClockMs(), start + ms));
+    } while (!platform::ClockReached(platform::ClockMs(), start + ms) && !platform::QuitAsked());
     FlushInput();
 }
 
@@ -127,7 +128,7 @@ BOOL CGameSystem::WaitClick(unsigned ms) {
             return TRUE;
         }
         platform::SleepMs(1);
-        if (platform::ClockReached(platform::ClockMs(), start + ms)) {
+        if (platform::ClockReached(platform::ClockMs(), start + ms) || platform::QuitAsked()) {
             FlushInput();
             return FALSE;
         }

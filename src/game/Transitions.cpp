@@ -120,7 +120,7 @@ int CGameSystem::WaitUntil(uint32_t time) {
     ++transitionWaits;
     do {
         platform::SleepMs(1);
-    } while (!platform::ClockReached(platform::ClockMs(), time));
+    } while (!platform::ClockReached(platform::ClockMs(), time) && !platform::QuitAsked());
     return 0;
 }
 

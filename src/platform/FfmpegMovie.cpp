@@ -34,6 +34,9 @@ constexpr uint32_t kRingBytes = kAudioRate * kAudioFrameBytes;  // one second
 constexpr uint32_t kAheadBytes = kRingBytes / 4;
 // Largest frame accepted (a corrupt header must not exhaust memory).
 constexpr int kMaxDimension = 4096;
+// How long past its container's duration a movie may run (the last frame's
+// time and the resampler's tail may lie a little beyond it).
+constexpr int64_t kEndMarginMs = 1000;
 
 enum class PlayState { Stopped, Paused, Running };
 
@@ -79,6 +82,9 @@ struct MovieImpl {
     bool readEnd = false;
     bool completed = false;
     int64_t endMs = 0;              // time of the last frame's end or the last sample
+    // The container's duration and a margin (-1 unknown): a movie never
+    // plays longer, and a frame claiming a later time is taken as untimed.
+    int64_t limitMs = -1;
     std::deque<VideoFrame> frames;  // decoded, waiting for their time
     std::vector<uint8_t> pcm;       // resampled, waiting for the ring
     int64_t samplesQueued = 0;      // since the last seek
@@ -124,7 +130,7 @@ struct MovieImpl {
             int64_t ms = FrameMs(frame, videoStream);
             // A frame without a time (the last one out of the decoder, in
             // some streams) follows the one before it.
-            if (ms < 0) ms = nextVideoMs >= 0 ? nextVideoMs : seekTargetMs;
+            if (ms < 0 || (limitMs >= 0 && ms > limitMs)) ms = nextVideoMs >= 0 ? nextVideoMs : seekTargetMs;
             int64_t duration = 0;
             const AVStream* s = format->streams[videoStream];
             AVRational rate = s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate;
@@ -314,7 +320,8 @@ struct MovieImpl {
             ReadOne();
         }
         FeedRing();
-        if (readEnd && frames.empty() && !completed && now >= endMs) {
+        const bool pastLimit = limitMs >= 0 && now >= limitMs;
+        if (!completed && ((readEnd && frames.empty() && now >= endMs) || pastLimit)) {
             completed = true;
             events.push_back(MOVIE_EVENT_COMPLETE);
             if (notify) PostMessage(notify, WM_MOVIE_EVENT, 0, 0);
@@ -403,6 +410,8 @@ std::unique_ptr<Movie> Movie::Open(const std::string& path, HWND notify, MovieFr
         if (impl->audio) impl->audioStream = a;
     }
     if (!impl->video && !impl->audio) return nullptr;
+    if (impl->format->duration != AV_NOPTS_VALUE && impl->format->duration > 0)
+        impl->limitMs = av_rescale(impl->format->duration, 1000, AV_TIME_BASE) + kEndMarginMs;
     impl->packet = av_packet_alloc();
     impl->frame = av_frame_alloc();
     if (!impl->packet || !impl->frame) return nullptr;

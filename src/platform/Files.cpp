@@ -23,6 +23,8 @@ void (*g_syncObserver)(const std::string& path) = nullptr;
 
 std::atomic<bool> g_syncWrites{true};
 
+ssize_t (*g_writeStep)(int fd, const void* data, size_t size) = ::write;
+
 bool Sync(int fd, const std::string& path) {
     if (!g_syncWrites) return true;
     if (g_syncObserver) g_syncObserver(path);
@@ -110,9 +112,15 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     size_t left = size;
     int reason = 0;  // errno of the first step that failed
     while (left > 0 && !reason) {
-        ssize_t w = write(fd, p, left);
+        ssize_t w = g_writeStep(fd, p, left);
         if (w < 0) {
             if (errno != EINTR) reason = errno;
+            continue;
+        }
+        // A step that writes nothing would be tried for ever: the device
+        // takes no more.
+        if (w == 0) {
+            reason = ENOSPC;
             continue;
         }
         p += w;
@@ -133,6 +141,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
 }
 
 void SetFileSyncObserver(void (*observer)(const std::string& path)) { g_syncObserver = observer; }
+
+void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size)) {
+    g_writeStep = step ? step : ::write;
+}
 
 std::vector<std::string> ListFiles(const std::string& folder) {
     std::vector<std::string> names;

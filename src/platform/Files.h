@@ -4,6 +4,8 @@
 // ("save\\config.dat"); NativePath turns them into this system's form.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +42,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 // Called with each path WriteFileAtomic flushes to the disk (the temporary
 // file, then its folder); nullptr for none. For tests.
 void SetFileSyncObserver(void (*observer)(const std::string& path));
+
+// The call WriteFileAtomic writes each step with (write(2) when nullptr). A
+// step that writes no byte fails the write with ENOSPC. For tests.
+void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size));
 
 // The names of the plain files in `folder` (no "." or ".."), in no order.
 std::vector<std::string> ListFiles(const std::string& folder);

@@ -81,6 +81,7 @@ void HeadlessBackend::Schedule(uint32_t at, std::function<void()> action) {
 
 int HeadlessBackend::ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT flags) {
     messageBoxes.push_back(MessageBoxCall{textUtf8, captionUtf8, flags});
+    if (whileBoxShown) whileBoxShown();
     if (!answers.empty()) {
         int a = answers.front();
         answers.pop_front();

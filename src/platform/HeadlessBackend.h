@@ -47,6 +47,8 @@ public:
     };
     std::vector<MessageBoxCall> messageBoxes;
     std::deque<int> answers;
+    // Runs while a box is up, before it is answered (a test's signal).
+    std::function<void()> whileBoxShown;
 
     DisplayMode desktop{1024, 768, 32, 60};
     bool fullscreenFails = false;

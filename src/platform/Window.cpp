@@ -3,12 +3,14 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/FrameWindow.h"
 #include "platform/Input.h"
 #include "platform/Recorder.h"
@@ -276,6 +278,19 @@ void PostQuitMessage(int exitCode) {
     c.quitCode = exitCode;
 }
 
+bool QuitAsked() {
+    if (TerminationRequested()) return true;
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    if (c.quitPending) return true;
+    for (const std::deque<MSG>* q : {&c.posted, &c.input}) {
+        for (const MSG& m : *q) {
+            if (m.message == WM_CLOSE || (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE)) return true;
+        }
+    }
+    return false;
+}
+
 BOOL PeekMessage(MSG* out, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
@@ -443,14 +458,32 @@ DisplayMode GetDesktopDisplayMode() {
     return DisplayMode{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
 }
 
+namespace {
+std::atomic<bool> g_failureLeftUnanswered{false};
+}  // namespace
+
 int MessageBox(HWND, const char* textSjis, const char* captionSjis, UINT flags) {
     Backend* b = GetBackend();
-    uint32_t answer = (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
-    if (b) answer = static_cast<uint32_t>(
+    const uint32_t cancel = (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+    uint32_t answer = cancel;
+    // Once the end is asked for from outside, nobody may be there to answer:
+    // the box is not shown (or goes away unanswered) and its text goes to
+    // stderr instead.
+    const bool ending = TerminationWasRequested();
+    if (b && !ending) answer = static_cast<uint32_t>(
         b->ShowMessageBox(SjisToUtf8(textSjis ? textSjis : ""), SjisToUtf8(captionSjis ? captionSjis : ""), flags));
+    if (TerminationWasRequested()) {
+        answer = cancel;
+        WriteConsoleLine(textSjis ? textSjis : "");
+        const UINT icon = flags & 0xF0;
+        if (icon == MB_ICONERROR || icon == MB_ICONWARNING) g_failureLeftUnanswered = true;
+    }
     recorder::Observe(RecordChannel::MessageBox, &answer);
     return static_cast<int>(answer);
 }
+
+bool FailureLeftUnanswered() { return g_failureLeftUnanswered; }
+void ForgetUnansweredFailures() { g_failureLeftUnanswered = false; }
 
 // ------------------------------------------------------------------ input
 

@@ -110,6 +110,11 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // hwnd may be null (a message for the thread). Thread-safe.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Whether the end of the program waits in the queue: a quit message, the
+// close box (or WM_CLOSE) not yet dispatched, or a termination request not
+// yet taken. Blocking waits end early on it, so that the request is
+// answered promptly.
+bool QuitAsked();
 // min and max both 0 mean every message.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
 void TranslateMessage(const MSG* msg);
@@ -145,6 +150,13 @@ uint64_t WindowUpdateCount();
 DisplayMode GetDesktopDisplayMode();
 
 // A modal message box with Shift-JIS text. Returns IDOK, IDYES or IDNO.
+// Once the end of the program has been asked for (TerminationSignal.h) no
+// box waits: its text goes to stderr and it answers IDOK (IDNO for a yes/no
+// question).
 int MessageBox(HWND hwnd, const char* textSjis, const char* captionSjis, UINT flags);
+// Whether an error or warning box went unanswered so (the program then
+// ends with a failure status); the tests forget it between cases.
+bool FailureLeftUnanswered();
+void ForgetUnansweredFailures();
 
 }  // namespace platform

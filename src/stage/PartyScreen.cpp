@@ -115,7 +115,7 @@ void CPartyScreen::BuildOkAndTabs(const RECT& okSource, bool tabsShown, int acti
 void CPartyScreen::BuildListFrame(const RECT& panelSource, int arrowSpacing, int scrollId, CUIControlList& controls) {
     if (hasAtlas) listPanel.Cut(&atlas, panelSource, 1, ps::kListPanelPos.x, ps::kListPanelPos.y, ps::kAnchor);
     for (int k = 0; k < 2; ++k) {
-        scrollArrows[k].Build(Atlas(), ps::ScrollArrowSource(k), POINT{762, 28 + arrowSpacing * k}, scrollId, k);
+        scrollArrows[k].Build(Atlas(), ps::ScrollArrowSource(k), POINT{ps::kScrollArrowX, ps::kScrollArrowY + arrowSpacing * k}, scrollId, k);
         controls.Add(&scrollArrows[k]);
     }
 }

@@ -41,6 +41,7 @@ constexpr RECT kHpBar{290, 620, 390, 626};
 constexpr RECT kMpBar{290, 626, 390, 632};
 // The scroll arrows (up, down): four looks of 34 x 34.
 constexpr RECT ScrollArrowSource(int k) { return RECT{674, 120 + 34 * k, 810, 154 + 34 * k}; }
+constexpr int kScrollArrowX = 762, kScrollArrowY = 28;  // the second one `spacing` lower
 // The thumb's top, middle and bottom pieces: four looks of 22 x 12 each.
 constexpr RECT kThumbTop{674, 188, 762, 200};
 constexpr RECT kThumbMiddle{674, 200, 762, 212};

@@ -78,7 +78,10 @@ void CSetMagicStage::Enter(const StageArgs* args) {
     screen.LoadAtlas();
     member = FirstMember(args ? args->arg : 0, ps::kMembers, IsBattleMember);
     screen.BuildDigits();
-    screen.BuildTop(member, 1, ps::kStartButton, true, ps::TAB_MAGIC, g_advScene.sceneParam != 0, controls);
+    // The items tab is the preparation's only while a battle is open (it
+    // decides so itself): otherwise it would open as the training setup's.
+    screen.BuildTop(member, 1, ps::kStartButton, true, ps::TAB_MAGIC, g_advScene.sceneParam != 0 && BattleOpen(),
+                    controls);
     screen.BuildListFrame(ps::kMagicListPanel, sm::kScrollArrowSpacing, sm::CMD_SCROLL, controls);
     hasRowSheet = rowSheet.Load(sm::kRowSheet) != FALSE;
     rows.Init(sm::kRows, sm::CMD_ROW, controls);

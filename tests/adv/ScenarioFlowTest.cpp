@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
@@ -8,6 +10,7 @@
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/TerminationSignal.h"
 #include "platform/Window.h"
 #include "script/ScriptHost.h"
 #include "stage/StageIds.h"
@@ -183,6 +186,48 @@ TEST_F(ScenarioFlowTest, ExtremeScrollTargetsKeepThePictureWhole) {
         EXPECT_EQ(sprite.dest.bottom - sprite.dest.top, height);
         EXPECT_EQ(sprite.dest.top, target < 0 ? -(1 << 30) : 1 << 30);
     }
+}
+
+// Every wait a script can start ends soon after the program is asked to end
+// (the close box, or a termination from outside), whatever length the script
+// gave it; the request itself stays for the message loop.
+TEST_F(ScenarioFlowTest, ScriptWaitsEndWhenTheProgramIsAskedToEnd) {
+    g_game.config[CFG_SCREEN_EFFECTS] = 2;
+    const struct {
+        const char* name;
+        void (*wait)();
+    } waits[] = {
+        {"Wait", [] { BodyWait(INT32_MAX); }},
+        {"HitWait", [] { BodyHitWait(INT32_MAX); }},
+        {"Flash", [] { BodyFlash(0xFFFFFF, INT32_MAX); }},
+        {"FadeOut", [] { BodyFadeOut(0, INT32_MAX); }},
+        {"ScrollStart", [] {
+             BodyScrollSet(1, "BG001", 800, 1200);
+             BodyScrollStart(0, INT32_MAX);
+         }},
+    };
+    for (const bool closeBox : {true, false}) {
+        for (const auto& w : waits) {
+            SCOPED_TRACE(std::string(w.name) + (closeBox ? " / close box" : " / termination"));
+            if (closeBox) platform::ReportCloseRequest();
+            else {
+                platform::InstallTerminationHandlers();
+                ASSERT_EQ(std::raise(SIGTERM), 0);
+            }
+            const uint32_t start = platform::ClockMs();
+            w.wait();
+            EXPECT_LT(platform::ClockMs() - start, 100u);
+            platform::PumpBackendEvents();
+            platform::MSG msg{};
+            EXPECT_TRUE(platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+            EXPECT_EQ(msg.message, closeBox ? static_cast<UINT>(WM_SYSCOMMAND) : static_cast<UINT>(WM_QUIT));
+            platform::ClearMessageQueue();
+        }
+    }
+    // Without a request a flash's count is bounded: fifty flashes at most.
+    const uint32_t start = platform::ClockMs();
+    BodyFlash(0xFFFFFF, INT32_MAX);
+    EXPECT_LE(platform::ClockMs() - start, 99u * 31u);
 }
 
 TEST_F(ScenarioFlowTest, WatermarkWithoutItsPlaneBlends) {

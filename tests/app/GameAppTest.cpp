@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cstring>
 
+#include "archive/GameData.h"
 #include "archive/PackArchive.h"
 #include "archive/PackWriter.h"
 
@@ -16,6 +19,7 @@
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignal.h"
 #include "platform/TextRasterizer.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
@@ -118,6 +122,60 @@ TEST_F(GameAppTest, StartsShowsTheWindowAndRequestsTheLogo) {
     EXPECT_FALSE(platform::GetStoredValue(platform::kUserDefinedFontKey, &eudc));
 }
 
+// A termination from outside (SIGHUP as SIGTERM) ends the run through the
+// normal exit, which writes the settings and the record; a failure to write
+// them is then told on stderr, without a box that would wait for nobody, and
+// the exit status says it.
+TEST(GameAppEnd, ATerminationEndsThroughTheExitAndNeverWaitsOnABox) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        testing_support::HeadlessEnv env;
+        LinkProgramFiles(env.programFolder());
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        platform::InstallTerminationHandlers();
+        ASSERT_EQ(std::raise(writable ? SIGHUP : SIGTERM), 0);
+        EXPECT_FALSE(app.DispatchWaiting());
+        if (!writable) {
+            fs::remove_all(env.folder.File("save"));
+            testing_support::WriteFile(env.folder.File("save"), {1});
+        }
+        testing::internal::CaptureStderr();
+        const int code = app.ExitInstance();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(env.backend->messageBoxes.empty());
+        if (writable) {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(platform::FileExists(env.folder.File("save/config.dat")));
+            EXPECT_TRUE(platform::FileExists(env.folder.File("save/game.dat")));
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(said.find(Utf8(u8"設定（save\\config.dat）を保存できませんでした。")), std::string::npos) << said;
+        }
+    }
+}
+
+// A termination that comes while the failure box is up (the player closed
+// the game, its record could not be written) closes the box unanswered:
+// the failure goes to stderr and the exit status says it.
+TEST(GameAppEnd, ATerminationWhileAFailureIsShownEndsWithItsTextOnStderr) {
+    testing_support::HeadlessEnv env;
+    LinkProgramFiles(env.programFolder());
+    CGameApp app;
+    ASSERT_TRUE(app.InitInstance());
+    platform::InstallTerminationHandlers();
+    fs::remove_all(env.folder.File("save"));
+    testing_support::WriteFile(env.folder.File("save"), {1});
+    env.backend->whileBoxShown = [] { std::raise(SIGTERM); };
+    testing::internal::CaptureStderr();
+    const int code = app.ExitInstance();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(env.backend->messageBoxes.size(), 1u);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find(Utf8(u8"既読と鑑賞の記録（save\\game.dat）を保存できませんでした。")), std::string::npos) << said;
+}
+
 TEST_F(GameAppTest, RefusedDisplayShutsDownAfterInit) {
     env.backend->desktop = {640, 480, 32, 60};
     CGameApp app;
@@ -181,6 +239,43 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
     };
     const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
     const std::vector<uint8_t> library = testing_support::ReadFile(std::string(VELTRANE_BUILD_DIR) + "/liborpl.so");
+    // The six tables, one of them left out or enciphered under another key.
+    auto tables = [&](const char* odd, bool leftOut) {
+        const std::vector<uint8_t> table{'h', '\r', '\n', '1', ',', '2'};
+        std::vector<PackWriterEntry> entries;
+        for (int t = 0; t < kGameTableCount; ++t) {
+            const std::string path = TablePath(static_cast<GameTable>(t));
+            if (path != odd) entries.push_back({path, PACK_LZSS, table});
+            else if (!leftOut) entries.push_back({path, PACK_DES_LZ, table});
+        }
+        std::vector<uint8_t> image = archive(entries, VELTRANE_TEST_KEY_DATA00);
+        if (leftOut) return image;
+        // The odd one's stored bytes swapped for the same enciphered under
+        // another key.
+        std::vector<uint8_t> mine, other;
+        std::string error;
+        EXPECT_TRUE(EncodePackEntry(PACK_DES_LZ, table, reinterpret_cast<const unsigned char*>(VELTRANE_TEST_KEY_DATA00),
+                                    &mine, &error));
+        EXPECT_TRUE(EncodePackEntry(PACK_DES_LZ, table, reinterpret_cast<const unsigned char*>("otherkey"), &other,
+                                    &error));
+        auto at = std::search(image.begin(), image.end(), mine.begin(), mine.end());
+        EXPECT_TRUE(at != image.end() && mine.size() == other.size());
+        if (at != image.end()) std::copy(other.begin(), other.end(), at);
+        return image;
+    };
+    // One LZ entry stating 4 GB less a byte, which 512 MB of stored bytes
+    // could unpack to (the file is made that long, sparse): the check reads
+    // no entry that large.
+    constexpr uint32_t kHugePacked = 0xFFFFFFFFu / 8;
+    PackWriterEntry hugeEntry{"bg\\huge.bmp", PACK_LZ, std::vector<uint8_t>(16)};
+    hugeEntry.statedSize = 0xFFFFFFFF;
+    hugeEntry.statedPacked = kHugePacked;
+    PackWriterOptions zeroEnd;
+    zeroEnd.trailer.assign(16, 0);  // the zeros the sparse end reads as
+    std::memcpy(zeroEnd.key, VELTRANE_TEST_KEY_DATA00, 8);
+    std::vector<uint8_t> hugeArchive;
+    std::string error;
+    ASSERT_TRUE(BuildPackArchive({hugeEntry}, zeroEnd, &hugeArchive, &error)) << error;
     struct Case {
         const char* file;  // replaced (or removed when `bytes` is null)
         std::vector<uint8_t> bytes;
@@ -197,6 +292,11 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
          u8"data/data01.pak が壊れているため、ゲームを起動できません。"},
         {"data/data00.pak", archive({{"bg\\a.bmp", PACK_DES_PLAIN, text}}, "otherkey"), false,
          u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        {"data/data00.pak", hugeArchive, false, u8"data/data00.pak が壊れているため、ゲームを起動できません。"},
+        {"data/data00.pak", tables("data\\attribute.csv", true), false,
+         u8"data/attribute.csv が見つからないため、ゲームを起動できません。"},
+        {"data/data00.pak", tables("data\\magicdata.csv", false), false,
+         u8"data/magicdata.csv が壊れているため、ゲームを起動できません。"},
         {"liborpl.so", {}, true, u8"liborpl.so が見つからないため、ゲームを起動できません。"},
         {"liborpl.so", std::vector<uint8_t>(library.begin(), library.begin() + 4096), false,
          u8"liborpl.so が壊れているため、ゲームを起動できません。"},
@@ -209,6 +309,7 @@ TEST(GameAppStart, AMissingOrDamagedGameFileEndsTheStart) {
         LinkProgramFiles(env.programFolder());
         fs::remove(env.folder.File(c.file));
         if (!c.remove) testing_support::WriteFile(env.folder.File(c.file), c.bytes);
+        if (c.bytes == hugeArchive) fs::resize_file(env.folder.File(c.file), c.bytes.size() + kHugePacked);
         CGameApp app;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(app.InitInstance());

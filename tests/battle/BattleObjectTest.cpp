@@ -101,6 +101,11 @@ TEST_F(Battle, EnemyTableLinesAreCheckedBeforeTheyIndex) {
         {Line(1, 13, "a", 1, 1, ",1,2147483647,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"),
          "the largest pose"},
         {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,30,60,4,40,-1,0"), "a drop past the items"},
+        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,-2147483598,4,40,-1,0"),
+         "a first chance below 0"},
+        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,101,-1,0"),
+         "a second chance above 100"},
+        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,-1,3,60,4,40,-1,0"), "a rate below 0"},
         {"x", "a line without fields"},
     };
     for (const auto& b : bad) EXPECT_FALSE(ParseEnemyLine(b.line, 0, limits, &e)) << b.why;
@@ -159,6 +164,17 @@ TEST_F(Battle, DropsRollOnDefeatedEnemies) {
         g_battle.RollDrops();
     }
     EXPECT_EQ(g_battle.dropCount, 5);
+
+    // Chances at and past the ends of a percentage roll without overflow or
+    // a division by zero.
+    for (const int32_t first : {100, INT32_MIN, INT32_MIN + 50, INT32_MAX}) {
+        g_battle.dropCount = 0;
+        g_battle.dropTables[0] = DropTable{1, 100, first, 100, 0, {5, 6, 7}};
+        g_battle.RollDrops();
+        ASSERT_EQ(g_battle.dropCount, 1);
+        if (first > 0) EXPECT_EQ(g_battle.drops[0], 5) << first;
+        else EXPECT_NE(g_battle.drops[0], 5) << first;
+    }
 }
 
 TEST_F(Battle, ResultsGoBackToTheRecords) {
@@ -233,6 +249,8 @@ TEST_F(Battle, SaveBlockRoundTripsAndRefusesBadBlocks) {
     // before anything changes.
     std::vector<std::pair<size_t, int32_t>> corruptions = {
         {0, 7},                                                               // open
+        {12 + 8, -2147483598},                                                // enemy 0's first chance
+        {12 + 12, 101},                                                       // enemy 0's second chance
         {12 + 288 + 864 + 140 + 20, 6},                                       // drop count
         {12 + 288 + 864 + 140, 99},                                           // drop item
         {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 12, -7},            // unit 0's id

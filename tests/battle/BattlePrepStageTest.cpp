@@ -124,13 +124,17 @@ TEST_F(BattlePrepStageTest, TheItemsTabAnswersOnlyWhenThePreparationAllowsIt) {
     ClickControl(s->screen.tabs[ps::TAB_MAGIC]);
     ASSERT_EQ(Top(), kStageSetMagic);
     g_advScene.sceneParam = 1;
-    g_stageManager.SetStage(kStageBattlePrep, STAGE_REPLACE, 2);
-    Frame();
-    s = dynamic_cast<CBattlePrepStage*>(g_stageManager.GetTopStage());
+    s = Replace<CBattlePrepStage>(kStageBattlePrep, 2);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->screen.tabs[ps::TAB_ITEMS].enabled);
     ClickControl(s->screen.tabs[ps::TAB_ITEMS]);
     EXPECT_EQ(Top(), kStageSetItem);
+    // Without an open battle the items tab would be the training setup's
+    // screen, with no tabs back: it stays disabled.
+    g_battle.Close();
+    s = Replace<CBattlePrepStage>(kStageBattlePrep, 2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->screen.tabs[ps::TAB_ITEMS].enabled);
 }
 
 TEST_F(BattlePrepStageTest, TheStartReturnsOnceTheVoiceHasEnded) {

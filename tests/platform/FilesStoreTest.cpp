@@ -59,6 +59,22 @@ TEST(Files, AFailedAtomicWriteLeavesErrno) {
     EXPECT_EQ(errno, EISDIR);
 }
 
+// A write that takes no byte (and reports no error) fails the file instead
+// of being tried for ever; the old file stays.
+TEST(Files, AWriteThatTakesNothingFails) {
+    testing_support::TempFolder dir;
+    ASSERT_TRUE(platform::WriteFileAtomic(dir.File("f.dat"), "old", 3));
+    platform::SetFileWriteStep([](int, const void*, size_t) -> ssize_t { return 0; });
+    errno = 0;
+    const bool written = platform::WriteFileAtomic(dir.File("f.dat"), "new", 3);
+    const int reason = errno;
+    platform::SetFileWriteStep(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reason, ENOSPC);
+    EXPECT_EQ(testing_support::ReadFile(dir.File("f.dat")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(platform::FileExists(dir.File("f.dat.tmp")));
+}
+
 TEST(Files, ListFilesNamesThePlainFiles) {
     testing_support::TempFolder dir;
     testing_support::WriteFile(dir.File("a.tmp"), {1});

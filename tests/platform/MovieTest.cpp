@@ -137,6 +137,27 @@ TEST_F(MovieTest, TheEndPostsOneCompletionAndStopRewinds) {
     EXPECT_TRUE(IsFrame(sink.Last(), 0)) << "played again from the start";
 }
 
+// A damaged movie (kept as a sample, and as a seed of the movie fuzz
+// target): 2 s of 160x120 frames with sound, whose fourth timed video
+// packet claims 746.9 s. The movie still ends, within its duration and the
+// margin, and does not hold that frame back until then.
+TEST_F(MovieTest, AFrameClaimingALateTimeDoesNotHoldTheMovie) {
+    HWND window = env.OpenWindow();
+    path = std::string(MOVIE_SAMPLES_DIR) + "/late-frame-time.mpg";
+    auto movie = Open(window);
+    ASSERT_NE(movie, nullptr);
+    movie->Run();
+    int code = 0;
+    int ms = 0;
+    while (ms < 10000 && !movie->TakeEvent(&code)) {
+        platform::AdvanceManualClock(20);
+        ms += 20;
+    }
+    EXPECT_EQ(code, platform::MOVIE_EVENT_COMPLETE);
+    EXPECT_LE(ms, 2000 + 1000 + 40);
+    EXPECT_GE(movie->FramesShown(), 40u);
+}
+
 TEST_F(MovieTest, TheSoundStreamsIntoTheMixerAndLeavesWithTheMovie) {
     ASSERT_TRUE(platform::OpenAudioDevice(platform::AudioOutputKind::Headless));
     platform::Mixer* mixer = platform::GetAudioMixer();

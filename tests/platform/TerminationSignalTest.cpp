@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT become a quit message at the next pump, once each.
+// SIGTERM, SIGHUP and SIGINT become a quit message at the next pump, once each.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,7 +13,7 @@ namespace {
 
 TEST(TerminationSignal, EachSignalPostsOneQuitWithoutAskingAnything) {
     testing_support::HeadlessEnv env;
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sig);
         platform::InstallTerminationHandlers();
         ASSERT_EQ(std::raise(sig), 0);  // the handler keeps the process alive

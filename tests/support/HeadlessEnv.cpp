@@ -24,6 +24,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Recorder.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignal.h"
 #include "platform/Window.h"
 #include "stage/StageManager.h"
 
@@ -54,6 +55,8 @@ HeadlessEnv::HeadlessEnv() {
     backend = platform::InstallHeadlessBackend();
     platform::UseManualClock(true, 0);
     platform::ClearMessageQueue();
+    platform::ForgetTerminationRequests();
+    platform::ForgetUnansweredFailures();
     platform::SetProgramFolder(folder.path());
     platform::SetRuntimeFolder(folder.path());
     platform::SetKeyValueStorePath(folder.File("registry"));
@@ -77,6 +80,8 @@ HeadlessEnv::~HeadlessEnv() {
         delete frame;
     }
     platform::ClearMessageQueue();
+    platform::ForgetTerminationRequests();
+    platform::ForgetUnansweredFailures();
     g_stageManager.Reset();
     CStageManager::SetFactory(CreateGameStage);
     ResetGlobals();

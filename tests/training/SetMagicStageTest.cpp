@@ -8,6 +8,7 @@
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
 #include "platform/Clock.h"
+#include "training/SetItemStage.h"
 #include "training/SetMagicStage.h"
 
 namespace {
@@ -152,6 +153,27 @@ TEST_F(SetMagicStageTest, AResetFromTheMenuPutsTheFrameStepBack) {
     g_stageManager.SetStage(kStageTitle, STAGE_RESET);
     Frame();
     EXPECT_EQ(g_game.frameTime, 33);
+}
+
+// The items tab leads to the preparation's items screen, which is that only
+// while a battle is open: without one the tab stays disabled, so the player
+// is never left on the training setup's items screen with no tabs.
+TEST_F(SetMagicStageTest, TheItemsTabOpensOnlyWhenTheItemsScreenHasItsTabs) {
+    g_advScene.sceneParam = 1;
+    CSetMagicStage* s = Open(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->screen.tabs[ps::TAB_ITEMS].enabled);
+    g_battle.Open();
+    s = Replace<CSetMagicStage>(kStageSetMagic, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->screen.tabs[ps::TAB_ITEMS].enabled);
+    ClickControl(s->screen.tabs[ps::TAB_ITEMS]);
+    ASSERT_EQ(Top(), kStageSetItem);
+    const auto* items = dynamic_cast<const CSetItemStage*>(g_stageManager.GetTopStage());
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->preparation);
+    g_battle.Close();
+    g_advScene.sceneParam = 0;
 }
 
 TEST_F(SetMagicStageTest, WithABattleOpenOkWaitsForTheStartVoice) {

@@ -24,6 +24,13 @@ protected:
         EXPECT_EQ(Top(), id);
         return dynamic_cast<Stage*>(g_stageManager.GetTopStage());
     }
+    // The top stage replaced by stage `id`, as a tab replaces another.
+    template <class Stage>
+    Stage* Replace(int id, int arg) {
+        g_stageManager.SetStage(id, STAGE_REPLACE, arg);
+        Frame();
+        return dynamic_cast<Stage*>(g_stageManager.GetTopStage());
+    }
     void ClickControl(const CUIControl& c, bool right = false) {
         Click(POINT{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2}, right);
     }

@@ -3,6 +3,7 @@
 // name plates, help and portraits; the magic slot screen's rows, icons and
 // info; the item screen's rows, pictures and info; the deployment's
 // background; the MVP sheet, backgrounds and cut-ins; their voices.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,6 +27,8 @@ namespace mv = mvp_screen;
 using namespace demodata;
 
 constexpr const char* kTabNames[ps::kTabs] = {"DEPLOY", "MAGIC", "ITEMS"};
+// The list rows end where the scroll arrows begin.
+constexpr int kRowShown = ps::kScrollArrowX - ps::RowPos(0).x;
 
 std::string Wm2Of(const std::string& bmp) { return bmp.substr(0, bmp.size() - 4) + ".wm2"; }
 
@@ -65,15 +68,25 @@ void Figure(DemoSink& sink, const char* format, const char* name, int w, int h, 
 void DrawAtlas(DemoSink& sink) {
     Picture p(ps::kAtlasWidth, ps::kAtlasHeight, 0);
     Mask m(ps::kAtlasWidth, ps::kAtlasHeight, 0);
-    Whole(p, m, ps::kMagicListPanel, 0x00202838, "MAGIC LIST");
-    Whole(p, m, ps::kItemListPanel, 0x00202838, "ITEM LIST");
+    // The list panels' names in the band below their rows.
+    auto listPanel = [&](const RECT& r, int rows, const char* name) {
+        const int band = ps::RowPos(rows).y - ps::kListPanelPos.y;
+        NamedInBand(p, m, r, 0x00202838, name, band, H(r) - band);
+    };
+    listPanel(ps::kMagicListPanel, sm::kRows, "MAGIC LIST");
+    listPanel(ps::kItemListPanel, si::kRows, "ITEM LIST");
     for (int k = 0; k < ps::kTabs; ++k) Looks(p, m, ps::TabSource(k), kTabNames[k]);
     Looks(p, m, ps::kStartButton, "START");
     Looks(p, m, ps::kOkButton, "OK");
-    Whole(p, m, ps::kSlotPanel, 0x00283020, "SLOTS");
+    // The slot panel's name above the slots.
+    NamedInBand(p, m, ps::kSlotPanel, 0x00283020, "SLOTS", 0, sm::SlotPos(0).y - ps::kSlotPanelPos.y);
     Looks(p, m, ps::ArrowSource(0), "PREV");
     Looks(p, m, ps::ArrowSource(1), "NEXT");
-    Whole(p, m, ps::kStatusPanel, 0x00302028, "");
+    // The status panel stops short of the first tab, which stands beside it.
+    const RECT status{ps::kStatusPanel.left, ps::kStatusPanel.top,
+                      ps::kStatusPanel.left + std::min(W(ps::kStatusPanel), ps::TabPos(0).x - ps::kStatusPos.x),
+                      ps::kStatusPanel.bottom};
+    Whole(p, m, status, 0x00302028, "");
     DrawLabel(p, ps::kStatusPanel.left + 4, ps::kStatusPanel.top + 9, 12, "HP", 0x00FFFFFF, &m);
     DrawLabel(p, ps::kStatusPanel.left + 4, ps::kStatusPanel.top + 37, 12, "MP", 0x00FFFFFF, &m);
     DrawLabel(p, ps::kStatusPanel.left + 130, ps::kStatusPanel.top + 9, 12, "Mg", 0x00FFFFFF, &m);
@@ -98,11 +111,17 @@ void DrawAtlas(DemoSink& sink) {
 }
 
 void DrawSheets(DemoSink& sink) {
-    CellSheet(sink, ps::kLabels, ps::kLabelWidth, ps::kLabelHeight * ps::kLabelCells, ps::kLabelWidth, ps::kLabelHeight,
-              0x00503020, [](int n) {
-                  static const char* kNames[ps::kLabelCells] = {"DEPLOYMENT", "MAGIC SLOTS", "ITEMS (BATTLE)", "ITEMS"};
-                  return std::string(kNames[n]);
-              });
+    // The screen labels stop short of the OK button, which stands over
+    // their right end.
+    {
+        static const char* kNames[ps::kLabelCells] = {"DEPLOYMENT", "MAGIC SLOTS", "ITEMS (BATTLE)", "ITEMS"};
+        const int shown = std::min(ps::kLabelWidth, ps::kOkPos.x - ps::kLabelPos.x);
+        Picture labels(ps::kLabelWidth, ps::kLabelHeight * ps::kLabelCells, 0);
+        Mask labelMask(labels.width, labels.height, 0);
+        for (int n = 0; n < ps::kLabelCells; ++n)
+            DrawPanel(labels, &labelMask, 0, n * ps::kLabelHeight, shown, ps::kLabelHeight, 0x00503020, kNames[n]);
+        AddMasked(sink, ps::kLabels, labels, labelMask);
+    }
     CellSheet(sink, ps::kNamePlates, ps::kNamePlateWidth, ps::kNamePlateHeight * ps::kMembers, ps::kNamePlateWidth,
               ps::kNamePlateHeight, 0x00304050, [](int n) { return "MEMBER " + std::to_string(n); });
     CellSheet(sink, ps::kHelp, ps::kHelpWidth, ps::kHelpHeight * ps::kHelpCells, ps::kHelpWidth, ps::kHelpHeight,
@@ -120,8 +139,8 @@ void DrawMagicSheets(DemoSink& sink) {
     Picture rows(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     Mask rowMask(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     for (int k = 0; k < sm::kKinds; ++k) {
-        Looks(rows, rowMask, sm::RowSource(k, false), "magic " + std::to_string(k));
-        Looks(rows, rowMask, sm::RowSource(k, true), "magic " + std::to_string(k) + " UP");
+        Looks(rows, rowMask, sm::RowSource(k, false), "magic " + std::to_string(k), kRowShown);
+        Looks(rows, rowMask, sm::RowSource(k, true), "magic " + std::to_string(k) + " UP", kRowShown);
     }
     AddMasked(sink, sm::kRowSheet, rows, rowMask);
     // Icons of their own colours, so a slot shows whose icon it carries.
@@ -144,7 +163,7 @@ void DrawItemSheets(DemoSink& sink) {
     Picture held(si::kHeldWidth, si::kHeldHeight * si::kItems, 0);
     Mask heldMask(held.width, held.height, 0);
     for (int i = 0; i < si::kItems; ++i) {
-        Looks(rows, rowMask, si::RowSource(i), "item " + std::to_string(i));
+        Looks(rows, rowMask, si::RowSource(i), "item " + std::to_string(i), kRowShown);
         Looks(held, heldMask, si::HeldSource(i), "ITEM " + std::to_string(i));
     }
     AddMasked(sink, si::kRowSheet, rows, rowMask);
@@ -178,7 +197,12 @@ void DrawMvp(DemoSink& sink) {
                       std::string(kLabels[g]) + " +", 0x00FFFFFF, &m);
         DrawLabel(p, r.left + 8, r.top + 6, 14, "score panel " + std::to_string(c), 0x00FFFFFF, &m);
     }
-    Whole(p, m, mv::kCaption, 0x00403030, "DROPPED ITEMS");
+    // The caption stops short of the first item icon, which stands over
+    // the rest of it.
+    const RECT caption{mv::kCaption.left, mv::kCaption.top,
+                       mv::kCaption.left + std::min(W(mv::kCaption), mv::IconPos(0).x - mv::kCaptionPos.x),
+                       mv::kCaption.bottom};
+    Whole(p, m, caption, 0x00403030, "DROPPED ITEMS");
     AddMasked(sink, mv::kSheet, p, m);
     for (int b = 1; b <= mv::kCharacters; ++b) {
         Picture bg(800, 600, 0x00181828 + 0x00080400 * static_cast<uint32_t>(b));

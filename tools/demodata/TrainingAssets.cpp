@@ -1,6 +1,8 @@
 // The special training screen's atlas "si.bmp" with its mask, drawn from the
 // screen's geometry table: the girls' panels, the contents, the points panel,
 // the help strip, the buttons and three digit strips.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "AtlasDrawing.h"
@@ -13,10 +15,31 @@ DEMODATA_GENERATOR(SpecialTrainingAtlas) {
     using namespace demodata;
     Picture sheet(st::kSheetWidth, st::kSheetHeight, 0);
     Mask mask(st::kSheetWidth, st::kSheetHeight, 0);
-    for (int k = 0; k < st::kGirls; ++k) Looks(sheet, mask, st::GirlSource(k), "GIRL " + std::to_string(k));
+    // A girl's card: her name (and the look's mark) above the numbers, and
+    // each number's stat beside it.
+    static const char* kStatNames[st::kStatusRows] = {"HP", "MP", "AP", "Mg", "Sp", "Ar", "Fat"};
+    for (int k = 0; k < st::kGirls; ++k)
+        for (int look = 0; look < 4; ++look) {
+            const RECT g = st::GirlSource(k);
+            const RECT card{g.left + look * st::kGirlCellWidth, g.top, g.left + (look + 1) * st::kGirlCellWidth,
+                            g.bottom};
+            NamedInBand(sheet, mask, card, kLookColours[look], "GIRL " + std::to_string(k) + kLookMarks[look], 8,
+                        st::StatusY(0) - 16);
+            for (int row = 0; row < st::kStatusRows; ++row)
+                DrawLabel(sheet, card.left + 8, card.top + st::StatusY(row), st::kSmallDigitHeight, kStatNames[row],
+                          0x00C0C0C0, &mask);
+        }
     static const char* kContentNames[st::kContents] = {"RUN", "SWIM", "STUDY", "SPAR"};
     for (int k = 0; k < st::kContents; ++k) Looks(sheet, mask, st::ContentSource(k), kContentNames[k]);
-    Whole(sheet, mask, st::kTitle, 0x00602040, "SPECIAL TRAINING");
+    // The title shows left of the first card, which covers the rest of it.
+    int firstCard = st::kTitlePos.x + W(st::kTitle);
+    for (int layout = 0; layout < static_cast<int>(std::size(training_screen::kLayoutOffsets)); ++layout)
+        for (int k = 0; k < st::kGirls; ++k)
+            if (st::GirlOffset(layout, k) != st::kNotShown)
+                firstCard = std::min<int>(firstCard, st::GirlPosition(st::GirlOffset(layout, k)).x);
+    const RECT title{st::kTitle.left, st::kTitle.top, st::kTitle.left + firstCard - st::kTitlePos.x,
+                     st::kTitle.bottom};
+    Whole(sheet, mask, title, 0x00602040, "SPECIAL TRAINING");
     Whole(sheet, mask, st::kLabel, 0x00203040, "CONTENT");
     Whole(sheet, mask, st::kPointsPanel, 0x00182838, "ITEMS");
     for (int c = 0; c < st::kHelpCells; ++c) {
