@@ -34,7 +34,9 @@ TEST_F(SceneRestoreTest, EveryCharacterComesBackWithItsSavedAlpha) {
         ASSERT_TRUE(layer.loaded);
         EXPECT_EQ(layer.alpha, c.alpha);
         EXPECT_EQ(layer.sprite.style.style, c.alpha == 0 ? SPRITE_MASKED : SPRITE_MASKED_LEVEL);
-        if (c.alpha != 0) EXPECT_EQ(layer.sprite.style.param0, c.alpha);
+        if (c.alpha != 0) {
+            EXPECT_EQ(layer.sprite.style.param0, c.alpha);
+        }
     }
 }
 

@@ -107,14 +107,14 @@ TEST_F(BattleFrame, TheDigitsAreLegibleAndTheBigOnesFillTheirAdvance) {
     for (const Case c : {Case{PIECE_SMALL_DIGITS, 11, 3}, Case{PIECE_BIG_DIGITS, 10, kBigDigitAdvance - 8}}) {
         const BattlePieceRect& piece = kBattlePieceRects[c.piece];
         const CAlphaPlane& plane = g_battle.gfx.pieces[c.piece].plane;
-        std::set<std::vector<uint8_t>> glyphs;
+        std::set<uint64_t> glyphs;  // each glyph's ink, hashed (FNV-1a)
         for (int d = 0; d < c.cells; ++d) {
-            std::vector<uint8_t> ink;
+            uint64_t ink = 14695981039346656037ull;
             int left = piece.cellW, right = -1, count = 0;
             for (int y = 0; y < piece.cellH; ++y)
                 for (int x = 0; x < piece.cellW; ++x) {
                     const bool on = plane.Get(d * piece.cellW + x, y) != 0;
-                    ink.push_back(on);
+                    ink = (ink ^ (on ? 1u : 2u)) * 1099511628211ull;
                     if (on) left = std::min(left, x), right = std::max(right, x), ++count;
                 }
             glyphs.insert(ink);

@@ -155,6 +155,6 @@ const Extreme kExtremes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryField, ExtremeSavePlayTest, ::testing::ValuesIn(kExtremes),
-                         [](const ::testing::TestParamInfo<Extreme>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Extreme>& p) { return p.param.name; });
 
 }  // namespace

@@ -667,7 +667,9 @@ bool DemoPlaythrough::TheExtraChapter() {
     EXPECT_GE(worn, 0) << "Rise wears the equipment of the battles";
     if (!AwaitUntil([] { return AtMessage(kExtraFirstLine + 1); }, "the equipment given back", 600)) return false;
     EXPECT_EQ(rise.equippedItem, -1) << "RemovePants";
-    if (worn >= 0) EXPECT_EQ(g_game.saveData.GetRegister(300 + worn), inUse - 1) << "one fewer in use";
+    if (worn >= 0) {
+        EXPECT_EQ(g_game.saveData.GetRegister(300 + worn), inUse - 1) << "one fewer in use";
+    }
     EXPECT_TRUE(
         std::all_of(std::begin(rise.equipmentBonus), std::end(rise.equipmentBonus), [](int32_t b) { return b == 0; }));
     if (!Await(kStageSave, "the extra clear save", 600)) return false;
