@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <cstdlib>
 
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
@@ -106,14 +105,7 @@ void EffectVisibility::CloseLeft(const CStage* reused) {
 
 void EffectVisibility::Close(const Open& open) {
     for (const auto& [sprite, shown] : open.shown)
-        if (!shown.proven) {
-            unseen.push_back({open.id, shown.name});
-            if (getenv("FXVIS_DEBUG"))
-                std::printf("DBG stage %d %s tries %d offLayer %d offView %d worldSame %d screenSame %d dest %ld,%ld,%ld,%ld view %ld,%ld,%ld,%ld\n",
-                            open.id, shown.name.c_str(), shown.tries, shown.offLayer, shown.offView, shown.worldSame, shown.screenSame,
-                            shown.lastDest.left, shown.lastDest.top, shown.lastDest.right, shown.lastDest.bottom,
-                            shown.lastView.left, shown.lastView.top, shown.lastView.right, shown.lastView.bottom);
-        }
+        if (!shown.proven) unseen.push_back({open.id, shown.name});
 }
 
 void EffectVisibility::Finish() {
@@ -141,12 +133,7 @@ void EffectVisibility::AfterFrame() {
             if (fresh) it->second.name = Describe(*sprite);
             // One placed wholly off its layer (or its clip) is shown too, and
             // draws nothing.
-            if (it->second.proven) continue;
-            it->second.tries++; it->second.lastDest = sprite->dest;
-            if (g_game.worldSprite) it->second.lastView = g_game.worldSprite->src;
-            if (IsRectEmpty(DrawnArea(*sprite))) { it->second.offLayer++; continue; }
-            current_ = &it->second;
-            if (!ReachesTheScreen(*sprite)) continue;
+            if (it->second.proven || IsRectEmpty(DrawnArea(*sprite)) || !ReachesTheScreen(*sprite)) continue;
             it->second.proven = true;
             ++spritesProven;
         }
@@ -202,23 +189,21 @@ bool EffectVisibility::ScreenDiffers(const RECT& r, CSprite* leftOut, CCellImage
 bool EffectVisibility::ReachesTheScreen(CSprite& sprite) {
     MakeScratch();
     const RECT area = DrawnArea(sprite);
-    if (sprite.Layer() == &g_screenLayer) { bool d = ScreenDiffers(area, &sprite, nullptr, nullptr); if (!d) current_->screenSame++; return d; }
+    if (sprite.Layer() == &g_screenLayer) return ScreenDiffers(area, &sprite, nullptr, nullptr);
     const CSprite* worldSprite = g_game.worldSprite.get();
     if (g_game.skipWorldCompose || !worldSprite || !worldSprite->visible || !worldSprite->InList()) return false;
     // Off the camera's view it cannot show.
     RECT onScreen = OnScreen(area, *worldSprite);
     if (!IsRectEmpty(worldSprite->clip)) IntersectRects(onScreen, worldSprite->clip, &onScreen);
-    if (!IntersectRects(onScreen, g_screenLayer.bounds, &onScreen)) { current_->offView++; return false; }
+    if (!IntersectRects(onScreen, g_screenLayer.bounds, &onScreen)) return false;
     // The world around the sprite, wide enough for every pixel the stretch
     // to the screen samples.
     RECT around{area.left - 4, area.top - 4, area.right + 4, area.bottom + 4};
     IntersectRects(around, g_worldLayer.bounds, &around);
     ComposeWorld(&worldWith_, around, nullptr);
     ComposeWorld(&worldWithout_, around, &sprite);
-    if (SameIn(worldWith_, worldWithout_, area)) { current_->worldSame++; return false; }
-    bool d = ScreenDiffers(onScreen, nullptr, &worldWith_, &worldWithout_);
-    if (!d) current_->screenSame++;
-    return d;
+    if (SameIn(worldWith_, worldWithout_, area)) return false;
+    return ScreenDiffers(onScreen, nullptr, &worldWith_, &worldWithout_);
 }
 
 }  // namespace testing_support

@@ -57,10 +57,7 @@ private:
     struct Shown {
         std::string name;
         bool proven = false;
-        int tries = 0, offLayer = 0, offView = 0, worldSame = 0, screenSame = 0;  // DEBUG
-        RECT lastDest{}, lastView{};
     };
-    Shown* current_ = nullptr;
     struct Open {
         const CStage* stage;
         int id;
