@@ -5,7 +5,7 @@
 namespace {
 
 constexpr POINT kFlash[3] = {{703, 263}, {674, 224}, {644, 180}};
-constexpr int kDrop = 50, kRise = 60, kFall = 30;
+constexpr int kRise = 60, kFall = 30;
 constexpr int kShake = 2;
 constexpr int kEnd = 70;
 
@@ -33,9 +33,9 @@ bool CEffectStage111::Impact(int n) {
     if (f < 6) {
         a.sprite->SetPosXY(kFlash[f / 2].x, kFlash[f / 2].y);
         ShowTile(a, 0);
-    } else if (f < 10) {
+    } else if (f < kDropFrom) {
         a.sprite->Show(FALSE);
-    } else if (f < 20) {
+    } else if (f < kRiseFrom) {
         b.sprite->MoveBy(0, kDrop);
         ShowTile(b, 0);
     } else if (f < kQuakeFrom) {

@@ -13,6 +13,9 @@ public:
     void Release() override;
 
     static constexpr int kQuakeFrom = 30, kQuakeLast = 49, kQuakeChannel = 3;
+    // The block drops this far a frame from kDropFrom until kRiseFrom.
+    static constexpr int kDrop = 50, kDropFrom = 10, kRiseFrom = 20;
+    static constexpr int kBlockDrop = kDrop * (kRiseFrom - kDropFrom);
 
 protected:
     bool Impact(int n) override;

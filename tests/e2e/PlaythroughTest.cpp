@@ -195,29 +195,6 @@ struct UnseenSprite {
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Found by the check once the enemies' battles in the hills came:
-    // monster skills and cut-ins whose sprites never showed, not yet
-    // looked into.
-    {97, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
-    {97, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
-    {98, "world image 576x44", "not yet looked into"},
-    {98, "world tiles data\\btl\\fx\\EFE01_000.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_003.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_005.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_007.til", "not yet looked into"},
-    {102, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
-    {106, "world tiles data\\btl\\fx\\EFE04_000.til", "not yet looked into"},
-    {108, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
-    {111, "world tiles data\\btl\\fx\\EFE07_000.til", "not yet looked into"},
-    {111, "world tiles data\\btl\\fx\\EFE07_001.til", "not yet looked into"},
-    {113, "world tiles data\\btl\\fx\\EFE08_000.til", "not yet looked into"},
-    {114, "world tiles data\\btl\\fx\\EFA26_000.til", "not yet looked into"},
-    {116, "world tiles data\\btl\\fx\\EFE09_000.til", "not yet looked into"},
-    {119, "world tiles data\\btl\\fx\\EFE11_000.til", "not yet looked into"},
-    {119, "world tiles data\\btl\\fx\\EFE11_002.til", "not yet looked into"},
-    {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
-    {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
-    {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
     // Found by the check once the party's battles in the hills came: magic,
     // pair attack, special and item effects whose sprites never showed,
     // not yet looked into.
@@ -261,14 +238,9 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {94, "world tiles data\\btl\\fx\\EFA34_101.til", "not yet looked into"},
     {95, "world tiles data\\btl\\fx\\EFA34_200.til", "not yet looked into"},
     {95, "world tiles data\\btl\\fx\\EFA34_201.til", "not yet looked into"},
-    {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
     // Found once the demo's camera rows changed, not yet looked into.
     {57, "world tiles data\\btl\\fx\\EFA18_000.til", "not yet looked into"},
     {71, "world tiles data\\btl\\fx\\EFA01_001.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_002.til", "not yet looked into"},
-    {106, "world tiles data\\btl\\fx\\EFE04_001.til", "not yet looked into"},
-    {108, "world tiles data\\btl\\fx\\EFA01_001.til", "not yet looked into"},
-    {118, "world tiles data\\btl\\fx\\EFE10_000.til", "not yet looked into"},
 };
 
 template <class T>

@@ -12,7 +12,9 @@
 #include "DemoData.h"
 #include "OggWriter.h"
 #include "Placeholders.h"
+#include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage91.h"
+#include "battlefx/EffectStage98.h"
 #include "battlefx/EffectTables.h"
 
 namespace {
@@ -24,16 +26,15 @@ constexpr int kCardW = 48, kCardH = 44;
 // the slower pace.
 constexpr int kPlainTiles = 12;
 
-// The first effect that shows the sheet, and its track there.
-struct Use {
-    int effect = 0;
-    const fx::Track* track = nullptr;
-};
-Use UseOf(std::string_view sheet) {
+bool Shows(const fx::Track& t, std::string_view sheet) {
+    return (t.sheet && sheet == t.sheet) || (t.altSheet && sheet == t.altSheet);
+}
+// The first effect that shows the sheet.
+int FirstEffectOf(std::string_view sheet) {
     for (const fx::EffectClass& c : fx::EffectClasses())
         for (const fx::Track& t : c.def->tracks)
-            if ((t.sheet && sheet == t.sheet) || (t.altSheet && sheet == t.altSheet)) return {c.ids[0], &t};
-    return {sheet == CEffectStage91::kSecondSheet ? 91 : 0, nullptr};
+            if (Shows(t, sheet)) return c.ids[0];
+    return sheet == CEffectStage91::kSecondSheet ? 91 : 0;
 }
 
 // Where the card sits in its tile. The effects place their large pictures
@@ -41,15 +42,25 @@ Use UseOf(std::string_view sheet) {
 // tile reaching back to that cell from where the track ends (its one or
 // last place, the end of its fall or path), with the card over the unit
 // standing there (the transparent rest costs a few bytes a row). A sheet
-// whose track places one sprite above or left of the field's normal view
-// (a streak from the sky) gets a tile reaching a card's size into it.
-// Other sheets are the bare card.
+// whose track places sprites above or left of the field's normal view (a
+// streak from the sky, bursts over the far corner) gets a tile reaching a
+// card's size into it from the highest and leftmost place. Other sheets are
+// the bare card. A sheet shown by several tracks takes the first of them
+// that places it so.
 struct Layout {
     int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
+    bool Bare() const { return tileW == kCardW && tileH == kCardH; }
 };
 constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
 constexpr int kCornerToCentreX = 92, kCornerToCentreY = 46;
 constexpr int kViewLeft = 200, kViewTop = 200;  // the normal view's top-left in the world
+// Sprites their stage's own code moves on from the track's place: the
+// quake's block drops onto its cell.
+struct MovedOn {
+    std::string_view sheet;
+    fx::Pt by;
+};
+constexpr MovedOn kMovedByTheirStage[] = {{"EFE07_001", {0, CEffectStage111::kBlockDrop}}};
 Layout WithCardAt(int x, int y) {
     Layout l;
     l.cardX = x;
@@ -58,25 +69,48 @@ Layout WithCardAt(int x, int y) {
     l.tileH = y + kCardH;
     return l;
 }
-Layout LayoutOf(const fx::Track* t) {
-    if (!t || t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
-    // Where the track's last sprite ends, from its anchor.
-    const fx::Pt last = t->offsets.back();
+Layout LayoutOf(std::string_view sheet, const fx::Track* t) {
+    if (t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
+    // Where the track's sprites end, from their first place.
     const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
     const fx::Pt along = t->motion == fx::Motion::Path && !t->path.empty() ? t->path.back() : fx::Pt{};
-    const int ex = last.x + moved * t->step.x + along.x, ey = last.y + moved * t->step.y + along.y;
+    fx::Pt shift{moved * t->step.x + along.x, moved * t->step.y + along.y};
+    for (const MovedOn& m : kMovedByTheirStage)
+        if (m.sheet == sheet) shift = {shift.x + m.by.x, shift.y + m.by.y};
     if (t->anchor == fx::Anchor::World) {
-        if (t->offsets.size() != 1 || (ex >= kViewLeft && ey >= kViewTop)) return {};
-        return WithCardAt(ex < kViewLeft ? kViewLeft + kCardW - ex : 0, ey < kViewTop ? kViewTop + kCardH - ey : 0);
+        int left = kViewLeft, top = kViewTop;
+        for (const fx::Pt& p : t->offsets) {
+            left = std::min(left, p.x + shift.x);
+            top = std::min(top, p.y + shift.y);
+        }
+        if (left >= kViewLeft && top >= kViewTop) return {};
+        return WithCardAt(left < kViewLeft ? kViewLeft + kCardW - left : 0, top < kViewTop ? kViewTop + kCardH - top : 0);
     }
+    const fx::Pt last = t->offsets.back();
+    const int ex = last.x + shift.x, ey = last.y + shift.y;
     // The offset from the cell's centre, and the card's middle from the
     // tile's top-left.
     const bool corner = t->ref == fx::Ref::Corner;
     const int dx = ex - (corner ? kCornerToCentreX : 0), dy = ey - (corner ? kCornerToCentreY : 0);
-    // Over the unit, or on the ground when the tile ends below it.
+    // Over the unit, or on the ground when the tile ends below it; at the
+    // tile's edge when the cell lies on that side of it.
     const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
-    if (mx < kCardW / 2 || my < kCardH / 2) return {};
-    return WithCardAt(mx - kCardW / 2, my - kCardH / 2);
+    if (mx < kCardW / 2 && my < kCardH / 2) return {};
+    return WithCardAt(std::max(mx - kCardW / 2, 0), std::max(my - kCardH / 2, 0));
+}
+Layout SheetLayout(std::string_view sheet) {
+    // The beam is a picture cut into tall cells, the card where it meets
+    // the unit.
+    if (sheet == CEffectStage98::kBeamSheet) {
+        Layout l = WithCardAt(0, CEffectStage98::kBeamH - kCardH);
+        l.tileW = CEffectStage98::kBeamW;
+        return l;
+    }
+    for (const fx::EffectClass& c : fx::EffectClasses())
+        for (const fx::Track& t : c.def->tracks)
+            if (Shows(t, sheet))
+                if (const Layout l = LayoutOf(sheet, &t); !l.Bare()) return l;
+    return {};
 }
 
 uint32_t Hue(int k) {
@@ -86,12 +120,11 @@ uint32_t Hue(int k) {
 
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const int tiles = std::max(need.tiles, kPlainTiles);
-    const Use use = UseOf(need.name);
-    const Layout l = LayoutOf(use.track);
+    const Layout l = SheetLayout(need.name);
     // One row: the sheet's tile count is its width in tiles.
     Picture sheet(l.tileW * tiles, l.tileH, 0);
     Mask m(sheet.width, sheet.height, 0);
-    const std::string effect = "fx" + std::to_string(use.effect);
+    const std::string effect = "fx" + std::to_string(FirstEffectOf(need.name));
     const std::string name = std::string(need.name).substr(2);  // "A14_000"
     for (int t = 0; t < tiles; ++t) {
         const int x0 = t * l.tileW + l.cardX, y0 = l.cardY;

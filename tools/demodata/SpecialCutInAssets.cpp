@@ -17,12 +17,14 @@ using namespace demodata;
 // screen. The emblems are badges in colours of their own: the cut-ins flash
 // them to white silhouettes and fade the final one back to its picture.
 // The effect layers hold the frames the seal and the attack step through
-// (six, and eight for the seal's flicker).
+// (six, and eight for the seal's flicker). The fourth heroine's emblem
+// stands at the field's far left, left of the normal view: her badge is
+// wide enough to reach into it.
 constexpr CutInSheet kSheets[] = {
     {"data\\btl\\fx\\EC000_00.til", 120, 120, 1, 0x00C04040, true},
     {"data\\btl\\fx\\EC001_00.til", 120, 120, 1, 0x004040C0, true},
     {"data\\btl\\fx\\EC002_00.til", 120, 120, 1, 0x0040A040, true},
-    {"data\\btl\\fx\\EC003_00.til", 120, 120, 1, 0x00C0A040, true},
+    {"data\\btl\\fx\\EC003_00.til", 360, 120, 1, 0x00C0A040, true},
     {"data\\btl\\fx\\EC006_00.til", 160, 160, 1, 0x00B08020, true},
     {"data\\btl\\fx\\EC007_02.til", 200, 140, 6, 0x00A040C0, true},
     {"data\\btl\\fx\\efa29_000.til", 200, 140, 6, 0x00406080},
