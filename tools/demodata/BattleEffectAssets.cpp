@@ -74,7 +74,9 @@ Layout LayoutOf(std::string_view sheet, const fx::Track* t) {
     // Where the track's sprites end, from their first place.
     const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
     const fx::Pt along = t->motion == fx::Motion::Path && !t->path.empty() ? t->path.back() : fx::Pt{};
-    fx::Pt shift{moved * t->step.x + along.x, moved * t->step.y + along.y};
+    struct {
+        int x, y;
+    } shift{moved * t->step.x + along.x, moved * t->step.y + along.y};
     for (const MovedOn& m : kMovedByTheirStage)
         if (m.sheet == sheet) shift = {shift.x + m.by.x, shift.y + m.by.y};
     if (t->anchor == fx::Anchor::World) {
