@@ -173,11 +173,8 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // grows: a run fails on anything missing that is not listed here, and on
 // anything listed that it reaches (take it off the list then).
 //
-// Stage ids the playthrough never enters: the barrier hit (no party magic of
-// the demo raises the barrier).
-const std::vector<int> kStagesNotYetEntered = {
-    123,
-};
+// Stage ids the playthrough never enters.
+const std::vector<int> kStagesNotYetEntered = {};
 // Script commands the playthrough's story never calls.
 const std::vector<std::string> kCommandsNotYetCalled = {};
 // Script commands the demo scenario's source never names: today the same
@@ -216,7 +213,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {119, "world tiles data\\btl\\fx\\EFE11_000.til", "not yet looked into"},
     {119, "world tiles data\\btl\\fx\\EFE11_002.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
-    {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
     {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
     // Found by the check once the party's battles in the hills came: magic,
     // pair attack, special and item effects whose sprites never showed,
