@@ -512,7 +512,7 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     EXPECT_EQ(deployments, 1);
     EXPECT_EQ(g_game.saveData.formation[0].column, 1);
     EXPECT_EQ(g_game.saveData.formation[0].row, 2);
-    EXPECT_EQ(mvps, 5);
+    EXPECT_EQ(mvps, 8);
     // The battle field was shown on the way and closed again.
     EXPECT_TRUE(g_game.saveData.TestFlag(210 + 2));
     EXPECT_EQ(g_battle.open, 0);

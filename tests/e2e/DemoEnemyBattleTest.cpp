@@ -14,6 +14,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleResultStage.h"
 #include "battle/EnemyTurnStage.h"
+#include "platform/Random.h"
 #include "game/GameSystem.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
@@ -31,6 +32,7 @@ constexpr int kGuardianHp = 150;   // enemy007.csv
 // party barrier.
 constexpr int kRiseItem = 57, kMinaItem = 51;
 constexpr int kPackBattles = 2;  // the first two battles, before the guardian's
+constexpr uint32_t kSeed = 1;    // the generator's state at the hills' start, whatever ran before
 // The end of the trace of a file that failed to read, before its path
 // (the only trace with it).
 constexpr const char* kUnreadFile = ".(";
@@ -99,6 +101,7 @@ TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpeci
     g_game.saveData.characters[0].equippedItem = kRiseItem;
     g_game.saveData.characters[1].equippedItem = kMinaItem;
     pilot.useHeldItems = true;
+    platform::SeedRand(kSeed);
     g_scriptHost.Push(1, "fS0000052", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     ASSERT_TRUE(RunUntil([] { return g_stageManager.GetTopStageId() == kStageMessageWait &&

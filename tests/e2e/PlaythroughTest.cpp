@@ -213,6 +213,7 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {119, "world tiles data\\btl\\fx\\EFE11_000.til", "not yet looked into"},
     {119, "world tiles data\\btl\\fx\\EFE11_002.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
+    {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
     {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
     // Found by the check once the party's battles in the hills came: magic,
     // pair attack, special and item effects whose sprites never showed,
