@@ -57,7 +57,7 @@ public:
     // Try everything whose stage was not on top yet (above).
     bool explore = false;
     // Each unit first uses the skill of the item she holds (once a
-    // battle: the item is used up in it), whatever she did before.
+    // battle: the item is used up in it).
     bool useHeldItems = false;
 
     // Call once a frame, before the frame runs: answers the stage on top
