@@ -2,7 +2,9 @@
 // program folder by the demo driver: every monster skill's effect, the
 // plain blow, the large enemy with its own HUD and the special cut-ins
 // come up, the party wins every battle, and every file they read is in
-// the demo data.
+// the demo data. The heroines hold the items the party's battles leave
+// them: Mina's raises the party barrier, which the monsters' blows hit;
+// Rise's makes monsters berserk, and one strikes its own pack.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +12,9 @@
 
 #include "adv/AdvScene.h"
 #include "battle/Battle.h"
+#include "battle/BattleResultStage.h"
+#include "battle/EnemyTurnStage.h"
+#include "platform/Random.h"
 #include "game/GameSystem.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
@@ -22,6 +27,12 @@ constexpr int kLastLine = 524;     // the hills' last line
 constexpr int kBound = 30000;      // frames the hills may take
 constexpr int kRegisterWon = 1110;
 constexpr int kGuardianHp = 150;   // enemy007.csv
+// What the party's battles leave the heroines holding (their last spell
+// items): Rise magic 43, which makes enemies berserk, Mina magic 21, the
+// party barrier.
+constexpr int kRiseItem = 57, kMinaItem = 51;
+constexpr int kPackBattles = 2;  // the first two battles, before the guardian's
+constexpr uint32_t kSeed = 1;    // the generator's state at the hills' start, whatever ran before
 // The end of the trace of a file that failed to read, before its path
 // (the only trace with it).
 constexpr const char* kUnreadFile = ".(";
@@ -32,6 +43,8 @@ protected:
     void SetUp() override { env.StartBuiltProgram(VELTRANE_BUILD_DIR, VELTRANE_TEST_KEY_DATA00); }
     void TearDown() override { g_game.Shutdown(); }
     void Step() {
+        // The packs' battles: the guardian's goes on as it was.
+        pilot.useHeldItems = mvps < kPackBattles;
         env.DispatchWaiting();
         g_game.Frame();
         // The large enemy's panel when the battle first shows it.
@@ -42,6 +55,27 @@ protected:
             largeHp = g_battle.Unit(1, 0).stats.Hp();
         }
         if (g_stageManager.GetTopStageId() == kStageBattle) lowestPartyHp = std::min(lowestPartyHp, PartyHp());
+        if (g_battle.partyBarrier > 0 && barrierRaisedIn < 0) barrierRaisedIn = mvps;
+        if (g_stageManager.GetTopStageId() == kStageBarrierHit && barrierHitIn < 0) barrierHitIn = mvps;
+        for (int i = 0; i < g_battle.enemyCount; ++i)
+            if (g_battle.Status(1, i).berserk > 0 && berserkIn < 0) berserkIn = mvps;
+        if (StruckItsOwnSide()) {
+            if (ownSideStruckIn < 0) ownSideStruckIn = mvps;
+            struckPastTheBarrier = struckPastTheBarrier || g_battle.partyBarrier > 0;
+        }
+    }
+    // The result on top is a berserk enemy's blow that hurt its allies.
+    static bool StruckItsOwnSide() {
+        const int count = g_stageManager.StageCount();
+        const auto* result = dynamic_cast<const CBattleResultStage*>(g_stageManager.GetTopStage());
+        const auto* turn = dynamic_cast<const CEnemyTurnStage*>(g_stageManager.StageAt(count - 2));
+        if (!result || !turn || !turn->ai.turned || result->attackerSide != 1 || result->targetSide != 1) return false;
+        const MagicRow* row = g_game.tables.Magic(turn->ai.skill);
+        if (!row || (row->v[MV_TYPE] != MAGIC_ATTACK && row->v[MV_TYPE] != MAGIC_NORMAL)) return false;
+        if (g_battle.Status(1, turn->ai.enemy).berserk <= 0) return false;
+        for (int32_t v : result->values)
+            if (v > 0) return true;
+        return false;
     }
     static int PartyHp() {
         int lowest = 1 << 30;
@@ -53,6 +87,9 @@ protected:
     POINT largePanelAt{-1, -1};
     int largeHp = -1;
     int lowestPartyHp = 1 << 30;
+    // The battle (by the MVP screens before it) where each first happened.
+    int barrierRaisedIn = -1, barrierHitIn = -1, berserkIn = -1, ownSideStruckIn = -1;
+    bool struckPastTheBarrier = false;  // the party's barrier does not take it
 };
 
 TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpecialCutIns) {
@@ -61,6 +98,10 @@ TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpeci
     g_battle.SetEnemy(99);
     ASSERT_TRUE(env.Traced(kUnreadFile));
     env.traces.clear();
+    g_game.saveData.characters[0].equippedItem = kRiseItem;
+    g_game.saveData.characters[1].equippedItem = kMinaItem;
+    pilot.useHeldItems = true;
+    platform::SeedRand(kSeed);
     g_scriptHost.Push(1, "fS0000052", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
     ASSERT_TRUE(RunUntil([] { return g_stageManager.GetTopStageId() == kStageMessageWait &&
@@ -87,6 +128,15 @@ TEST_F(DemoEnemyBattleTest, TheHillsBringEveryEnemySkillTheLargeEnemyAndTheSpeci
     EXPECT_EQ(largePanelAt.x, 444);
     EXPECT_EQ(largePanelAt.y, 360);
     EXPECT_EQ(largeHp, kGuardianHp);
+    // The barrier raised and hit by a blow, and a berserk monster striking
+    // its own pack, in the packs' battles.
+    std::printf("the packs' battles: barrier raised in %d, hit in %d; berserk in %d, own side struck in %d\n",
+                barrierRaisedIn, barrierHitIn, berserkIn, ownSideStruckIn);
+    for (int battle : {barrierRaisedIn, barrierHitIn, berserkIn, ownSideStruckIn}) {
+        EXPECT_GE(battle, 0);
+        EXPECT_LT(battle, kPackBattles);
+    }
+    EXPECT_TRUE(struckPastTheBarrier) << "a berserk blow on its own pack while the party barrier stood";
     // Three battles won, and the party never fell.
     EXPECT_EQ(mvps, 3);
     EXPECT_EQ(g_game.saveData.GetRegister(kRegisterWon), 1);

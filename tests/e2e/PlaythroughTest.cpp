@@ -173,11 +173,8 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // grows: a run fails on anything missing that is not listed here, and on
 // anything listed that it reaches (take it off the list then).
 //
-// Stage ids the playthrough never enters: the barrier hit (no party magic of
-// the demo raises the barrier).
-const std::vector<int> kStagesNotYetEntered = {
-    123,
-};
+// Stage ids the playthrough never enters.
+const std::vector<int> kStagesNotYetEntered = {};
 // Script commands the playthrough's story never calls.
 const std::vector<std::string> kCommandsNotYetCalled = {};
 // Script commands the demo scenario's source never names: today the same

@@ -214,9 +214,12 @@ bool BattleAutopilot::ExploreCommand(int unit) {
 }
 
 int BattleAutopilot::SkillCommand(int unit) const {
-    if (!useSkills || steps_ != 0 || unit < 0 || g_battle.Unit(0, unit).acted || FirstStanding(1) < 0) return -1;
+    if (steps_ != 0 || unit < 0 || g_battle.Unit(0, unit).acted || FirstStanding(1) < 0) return -1;
+    const bool holdsSkill = ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem) >= 0;
+    if (useHeldItems && holdsSkill) return CMD_ITEM;
+    if (!useSkills) return -1;
     if (!usedSpecial_ && CCommandStage::CanUseSpecial(unit)) return CMD_SPECIAL;
-    if (!usedItem_ && ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem) >= 0) return CMD_ITEM;
+    if (!usedItem_ && holdsSkill) return CMD_ITEM;
     return -1;
 }
 

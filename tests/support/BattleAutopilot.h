@@ -8,6 +8,7 @@
 // that wins the battle, else opens the first pair attack listed for her on
 // the first standing enemy when she can, else casts her first magic where
 // its area reaches a standing unit when she can, else ends her turn.
+// With useHeldItems each unit first uses her held item's skill.
 // Against a single large enemy it first turns the unit panels to the
 // enemy's side, to see its panel.
 // With explore it tries, turn by turn, what has not played yet: on the
@@ -55,6 +56,9 @@ public:
     bool useSkills = false;
     // Try everything whose stage was not on top yet (above).
     bool explore = false;
+    // Each unit first uses the skill of the item she holds (once a
+    // battle: the item is used up in it).
+    bool useHeldItems = false;
 
     // Call once a frame, before the frame runs: answers the stage on top
     // when no request is pending. True when it clicked.

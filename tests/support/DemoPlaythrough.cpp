@@ -363,10 +363,19 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
 }
 
 // The battles in the hills, each won (their contents are the demo's
-// enemy-battle test's).
+// enemy-battle test's): against the two packs the heroines first use the
+// items the party's battles left them holding (Mina's raises the party
+// barrier, Rise's makes monsters berserk).
 bool DemoPlaythrough::TheBattlesInTheHills() {
+    constexpr int kPackBattles = 2;
     const int mvpsBefore = mvps;
-    if (!AwaitUntil([] { return AtMessage(kHillsLine); }, "the line after the hills", 3 * kBattleBound)) return false;
+    pilot.useHeldItems = true;
+    const bool packs =
+        AwaitUntil([&] { return mvps - mvpsBefore == kPackBattles; }, "the packs' battles", 2 * kBattleBound);
+    pilot.useHeldItems = false;
+    if (!packs) return false;
+    EXPECT_TRUE(seenOnTop.count(kStageBarrierHit)) << "the barrier hit";
+    if (!AwaitUntil([] { return AtMessage(kHillsLine); }, "the line after the hills", kBattleBound)) return false;
     EXPECT_EQ(mvps - mvpsBefore, 3);
     return true;
 }
