@@ -60,8 +60,17 @@ Layout WithCardAt(int x, int y) {
 }
 Layout LayoutOf(const fx::Track* t) {
     if (!t || t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
-    // Where the track's last sprite ends, from its anchor.
-    const fx::Pt last = t->offsets.back();
+    // Where the track's last sprite ends, from its anchor. Sprites strewn
+    // around one fixed cell of the grid (a rain of drops about its corner)
+    // take the middle of their places instead: the farthest drop alone
+    // would carry every other card as far from the cell as it lies.
+    fx::Pt last = t->offsets.back();
+    if (t->anchor == fx::Anchor::GridCell && t->motion == fx::Motion::None && t->offsets.size() > 1) {
+        int sx = 0, sy = 0;
+        for (const fx::Pt& p : t->offsets) sx += p.x, sy += p.y;
+        const int n = static_cast<int>(t->offsets.size());
+        last = fx::Pt{static_cast<int16_t>(sx / n), static_cast<int16_t>(sy / n)};
+    }
     const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
     const fx::Pt along = t->motion == fx::Motion::Path && !t->path.empty() ? t->path.back() : fx::Pt{};
     const int ex = last.x + moved * t->step.x + along.x, ey = last.y + moved * t->step.y + along.y;
