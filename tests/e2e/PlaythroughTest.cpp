@@ -202,9 +202,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {97, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
     {98, "world image 576x44", "not yet looked into"},
     {98, "world tiles data\\btl\\fx\\EFE01_000.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_003.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_005.til", "not yet looked into"},
-    {100, "world tiles data\\btl\\fx\\EFA11_007.til", "not yet looked into"},
     {102, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
     {106, "world tiles data\\btl\\fx\\EFE04_000.til", "not yet looked into"},
     {108, "world tiles data\\btl\\fx\\EFA01_100.til", "not yet looked into"},
@@ -227,7 +224,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {92, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
     // Found once the demo's camera rows changed, not yet looked into.
-    {100, "world tiles data\\btl\\fx\\EFA11_002.til", "not yet looked into"},
     {106, "world tiles data\\btl\\fx\\EFE04_001.til", "not yet looked into"},
     {108, "world tiles data\\btl\\fx\\EFA01_001.til", "not yet looked into"},
     {118, "world tiles data\\btl\\fx\\EFE10_000.til", "not yet looked into"},
