@@ -198,8 +198,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     // Found by the check once the enemies' battles in the hills came:
     // monster skills and cut-ins whose sprites never showed, not yet
     // looked into.
-    {97, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
-    {97, "world tiles data\\btl\\fx\\EFE00_003.til", "not yet looked into"},
     {98, "world image 576x44", "not yet looked into"},
     {98, "world tiles data\\btl\\fx\\EFE01_000.til", "not yet looked into"},
     {102, "world tiles data\\btl\\fx\\EFA03_002.til", "not yet looked into"},
@@ -221,7 +219,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {52, "world tiles data\\btl\\fx\\EFA14_000.til", "not yet looked into"},
     {86, "world tiles data\\btl\\fx\\EFA25_001.til", "not yet looked into"},
     {87, "world tiles data\\btl\\fx\\EFA26_000.til", "not yet looked into"},
-    {92, "world tiles data\\btl\\fx\\EFE00_002.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
     // Found once the demo's camera rows changed, not yet looked into.
     {106, "world tiles data\\btl\\fx\\EFE04_001.til", "not yet looked into"},

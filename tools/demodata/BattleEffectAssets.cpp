@@ -46,6 +46,7 @@ Use UseOf(std::string_view sheet) {
 // Other sheets are the bare card.
 struct Layout {
     int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
+    bool cardAtStart = false;  // a second card at the tile's top-left
 };
 constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
 constexpr int kCornerToCentreX = 92, kCornerToCentreY = 46;
@@ -59,7 +60,7 @@ Layout WithCardAt(int x, int y) {
     return l;
 }
 Layout LayoutOf(const fx::Track* t) {
-    if (!t || t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
+    if (!t || t->offsets.empty() || t->centred) return {};
     // Where the track's last sprite ends, from its anchor. Sprites strewn
     // around one fixed cell of the grid (a rain of drops about its corner)
     // take the middle of their places instead: the farthest drop alone
@@ -82,9 +83,17 @@ Layout LayoutOf(const fx::Track* t) {
     // tile's top-left.
     const bool corner = t->ref == fx::Ref::Corner;
     const int dx = ex - (corner ? kCornerToCentreX : 0), dy = ey - (corner ? kCornerToCentreY : 0);
-    // Over the unit, or on the ground when the tile ends below it.
+    // Over the unit, or on the ground when the tile ends below it; a place
+    // far left of the cell and below it (a flash swept in from the left
+    // along the ground) reaches right to the cell with a card at either
+    // end, so the sweep shows where it starts and where it ends.
     const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
-    if (mx < kCardW / 2 || my < kCardH / 2) return {};
+    if (mx < kCardW / 2) return {};
+    if (my < kCardH / 2) {
+        Layout l = WithCardAt(mx - kCardW / 2, 0);
+        l.cardAtStart = true;
+        return l;
+    }
     return WithCardAt(mx - kCardW / 2, my - kCardH / 2);
 }
 
@@ -103,14 +112,17 @@ std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const std::string effect = "fx" + std::to_string(use.effect);
     const std::string name = std::string(need.name).substr(2);  // "A14_000"
     for (int t = 0; t < tiles; ++t) {
-        const int x0 = t * l.tileW + l.cardX, y0 = l.cardY;
-        sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
-        sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
-        for (int y = 0; y < kCardH; ++y)
-            for (int x = 0; x < kCardW; ++x) m.At(x0 + x, y0 + y) = 255;
-        DrawLabel(sheet, x0 + 3, y0 + 2, 12, effect, 0x00FFFFFF);
-        DrawLabel(sheet, x0 + 3, y0 + 15, 10, name, 0x00FFFFFF);
-        DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
+        for (const bool start : {false, true}) {
+            if (start && !l.cardAtStart) continue;
+            const int x0 = t * l.tileW + (start ? 0 : l.cardX), y0 = start ? 0 : l.cardY;
+            sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
+            sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
+            for (int y = 0; y < kCardH; ++y)
+                for (int x = 0; x < kCardW; ++x) m.At(x0 + x, y0 + y) = 255;
+            DrawLabel(sheet, x0 + 3, y0 + 2, 12, effect, 0x00FFFFFF);
+            DrawLabel(sheet, x0 + 3, y0 + 15, 10, name, 0x00FFFFFF);
+            DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
+        }
     }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, l.tileW, l.tileH);
