@@ -217,8 +217,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     // pair attack, special and item effects whose sprites never showed,
     // not yet looked into.
     {52, "world tiles data\\btl\\fx\\EFA14_000.til", "not yet looked into"},
-    {86, "world tiles data\\btl\\fx\\EFA25_001.til", "not yet looked into"},
-    {87, "world tiles data\\btl\\fx\\EFA26_000.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
     // Found once the demo's camera rows changed, not yet looked into.
     {106, "world tiles data\\btl\\fx\\EFE04_001.til", "not yet looked into"},

@@ -13,6 +13,7 @@
 #include "OggWriter.h"
 #include "Placeholders.h"
 #include "battlefx/EffectStage91.h"
+#include "battlefx/PairAttackStage87.h"
 #include "battlefx/EffectTables.h"
 
 namespace {
@@ -102,10 +103,25 @@ uint32_t Hue(int k) {
     return kHues[k % 6];
 }
 
+// The last pair attack's bursts stand above the normal view, up to a
+// burst's height (they strike down into it), on a sheet whose first track
+// places it inside the view: its tile keeps that card at its top-left and
+// gets a second one reaching down into the view from the highest burst.
+Layout WithPairBursts(std::string_view sheet, Layout l) {
+    if (sheet != CPairAttackStage87::kBurstSheet) return l;
+    int top = 0;
+    for (const POINT& p : CPairAttackStage87::kBurstPoints) top = std::min<int>(top, p.y);
+    if (l.cardX != 0 || l.cardY != 0 || top >= 0) return l;
+    l.cardY = -top;
+    l.tileH = std::max(l.tileH, l.cardY + kCardH);
+    l.cardAtStart = true;
+    return l;
+}
+
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const int tiles = std::max(need.tiles, kPlainTiles);
     const Use use = UseOf(need.name);
-    const Layout l = LayoutOf(use.track);
+    const Layout l = WithPairBursts(need.name, LayoutOf(use.track));
     // One row: the sheet's tile count is its width in tiles.
     Picture sheet(l.tileW * tiles, l.tileH, 0);
     Mask m(sheet.width, sheet.height, 0);
