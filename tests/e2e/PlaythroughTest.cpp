@@ -213,10 +213,8 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
     {120, "world tiles data\\btl\\unit\\u00.til", "not yet looked into"},
     {120, "world tiles data\\btl\\unit\\u02.til", "not yet looked into"},
     {132, "world tiles data\\btl\\fx\\EC003_00.til", "not yet looked into"},
-    // Found by the check once the party's battles in the hills came: magic,
-    // pair attack, special and item effects whose sprites never showed,
-    // not yet looked into.
-    {52, "world tiles data\\btl\\fx\\EFA14_000.til", "not yet looked into"},
+    // Found by the check once the party's battles in the hills came, not
+    // yet looked into.
     {120, "world tiles data\\btl\\unit\\u01.til", "not yet looked into"},
     // Found once the demo's camera rows changed, not yet looked into.
     {106, "world tiles data\\btl\\fx\\EFE04_001.til", "not yet looked into"},
