@@ -122,7 +122,9 @@ std::vector<uint8_t> NamedTiles(int tileW, int tileH, int count, uint32_t fill, 
 // anchor's cell, the frame number written on it. An ordinary unit's figure
 // stands on its cell's middle and rises less than a cell's height above
 // it, so that the front of its own cell and the cells behind it still show
-// where a click finds them; the large enemy fills its picture.
+// where a click finds them; the large enemy fills its picture and covers
+// at five eighths, since it stands in front of the cells behind its middle
+// and the spells cast on those cells play under it.
 std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
     constexpr int kFrames = kAnimPatterns * 4;
     Picture sheet(tileW * 8, tileH * (kFrames / 8), 0);
@@ -142,7 +144,7 @@ std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
                 const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
                 if (dx * dx + dy * dy > 1.0) continue;
                 sheet.At(x0 + x, y0 + y) = colour + 0x00040404 * static_cast<uint32_t>(n % 4);
-                m.At(x0 + x, y0 + y) = 255;
+                m.At(x0 + x, y0 + y) = large ? 160 : 255;
             }
         DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy - 12, 12, "u" + Two(set), 0x00FFFFFF, &m);
         DrawLabel(sheet, x0 + cx - rx + 4, y0 + cy, 12, std::to_string(n), 0x00FFFFFF, &m);

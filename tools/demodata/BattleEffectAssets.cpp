@@ -15,6 +15,7 @@
 #include "battlefx/EffectStage111.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectStage98.h"
+#include "battlefx/PairAttackStage87.h"
 #include "battlefx/EffectTables.h"
 
 namespace {
@@ -49,6 +50,7 @@ int FirstEffectOf(std::string_view sheet) {
 // that places it so.
 struct Layout {
     int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
+    bool cardAtStart = false;  // a second card at the tile's top-left
     bool Bare() const { return tileW == kCardW && tileH == kCardH; }
 };
 constexpr int kUnitRise = 80;  // the card's middle above the cell's centre
@@ -70,7 +72,7 @@ Layout WithCardAt(int x, int y) {
     return l;
 }
 Layout LayoutOf(std::string_view sheet, const fx::Track* t) {
-    if (t->offsets.empty() || t->centred || t->anchor == fx::Anchor::CasterCell) return {};
+    if (t->offsets.empty() || t->centred) return {};
     // Where the track's sprites end, from their first place.
     const int moved = t->motion == fx::Motion::Step ? t->moveFrames : 0;
     const fx::Pt along = t->motion == fx::Motion::Path && !t->path.empty() ? t->path.back() : fx::Pt{};
@@ -88,17 +90,31 @@ Layout LayoutOf(std::string_view sheet, const fx::Track* t) {
         if (left >= kViewLeft && top >= kViewTop) return {};
         return WithCardAt(left < kViewLeft ? kViewLeft + kCardW - left : 0, top < kViewTop ? kViewTop + kCardH - top : 0);
     }
-    const fx::Pt last = t->offsets.back();
+    // Sprites strewn around one fixed cell of the grid (a rain of drops
+    // about its corner) take the middle of their places: the farthest drop
+    // alone would carry every other card as far from the cell as it lies.
+    fx::Pt last = t->offsets.back();
+    if (t->anchor == fx::Anchor::GridCell && t->motion == fx::Motion::None && t->offsets.size() > 1) {
+        int sx = 0, sy = 0;
+        for (const fx::Pt& p : t->offsets) sx += p.x, sy += p.y;
+        const int n = static_cast<int>(t->offsets.size());
+        last = fx::Pt{static_cast<int16_t>(sx / n), static_cast<int16_t>(sy / n)};
+    }
     const int ex = last.x + shift.x, ey = last.y + shift.y;
     // The offset from the cell's centre, and the card's middle from the
     // tile's top-left.
     const bool corner = t->ref == fx::Ref::Corner;
     const int dx = ex - (corner ? kCornerToCentreX : 0), dy = ey - (corner ? kCornerToCentreY : 0);
     // Over the unit, or on the ground when the tile ends below it; at the
-    // tile's edge when the cell lies on that side of it.
+    // tile's edge when the cell lies on that side of it. A place far left
+    // of the cell and below it (a flash swept in from the left along the
+    // ground) reaches right to the cell with a card at either end, so the
+    // sweep shows where it starts and where it ends.
     const int mx = -dx, my = -dy - kUnitRise >= kCardH / 2 ? -dy - kUnitRise : -dy;
     if (mx < kCardW / 2 && my < kCardH / 2) return {};
-    return WithCardAt(std::max(mx - kCardW / 2, 0), std::max(my - kCardH / 2, 0));
+    Layout l = WithCardAt(std::max(mx - kCardW / 2, 0), std::max(my - kCardH / 2, 0));
+    l.cardAtStart = mx >= kCardW / 2 && my < kCardH / 2;
+    return l;
 }
 Layout SheetLayout(std::string_view sheet) {
     // The beam is a picture cut into tall cells, the card where it meets
@@ -115,6 +131,21 @@ Layout SheetLayout(std::string_view sheet) {
     return {};
 }
 
+// The last pair attack's bursts stand above the normal view, up to a
+// burst's height (they strike down into it), on a sheet whose first track
+// places it inside the view: its tile keeps that card at its top-left and
+// gets a second one reaching down into the view from the highest burst.
+Layout WithPairBursts(std::string_view sheet, Layout l) {
+    if (sheet != CPairAttackStage87::kBurstSheet) return l;
+    int top = 0;
+    for (const POINT& p : CPairAttackStage87::kBurstPoints) top = std::min<int>(top, p.y);
+    if (l.cardX != 0 || l.cardY != 0 || top >= 0) return l;
+    l.cardY = -top;
+    l.tileH = std::max(l.tileH, l.cardY + kCardH);
+    l.cardAtStart = true;
+    return l;
+}
+
 uint32_t Hue(int k) {
     static constexpr uint32_t kHues[] = {0x00C04040, 0x0040A040, 0x004060C0, 0x00B08020, 0x008040B0, 0x0030A0A0};
     return kHues[k % 6];
@@ -122,21 +153,24 @@ uint32_t Hue(int k) {
 
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
     const int tiles = std::max(need.tiles, kPlainTiles);
-    const Layout l = SheetLayout(need.name);
+    const Layout l = WithPairBursts(need.name, SheetLayout(need.name));
     // One row: the sheet's tile count is its width in tiles.
     Picture sheet(l.tileW * tiles, l.tileH, 0);
     Mask m(sheet.width, sheet.height, 0);
     const std::string effect = "fx" + std::to_string(FirstEffectOf(need.name));
     const std::string name = std::string(need.name).substr(2);  // "A14_000"
     for (int t = 0; t < tiles; ++t) {
-        const int x0 = t * l.tileW + l.cardX, y0 = l.cardY;
-        sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
-        sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
-        for (int y = 0; y < kCardH; ++y)
-            for (int x = 0; x < kCardW; ++x) m.At(x0 + x, y0 + y) = 255;
-        DrawLabel(sheet, x0 + 3, y0 + 2, 12, effect, 0x00FFFFFF);
-        DrawLabel(sheet, x0 + 3, y0 + 15, 10, name, 0x00FFFFFF);
-        DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
+        for (const bool start : {false, true}) {
+            if (start && !l.cardAtStart) continue;
+            const int x0 = t * l.tileW + (start ? 0 : l.cardX), y0 = start ? 0 : l.cardY;
+            sheet.FillRect(x0 + 1, y0 + 1, kCardW - 2, kCardH - 2, Hue(k));
+            sheet.FrameRect(x0, y0, kCardW, kCardH, 0x00FFFFFF);
+            for (int y = 0; y < kCardH; ++y)
+                for (int x = 0; x < kCardW; ++x) m.At(x0 + x, y0 + y) = 255;
+            DrawLabel(sheet, x0 + 3, y0 + 2, 12, effect, 0x00FFFFFF);
+            DrawLabel(sheet, x0 + 3, y0 + 15, 10, name, 0x00FFFFFF);
+            DrawLabel(sheet, x0 + 3, y0 + 28, 12, "#" + std::to_string(t), 0x00FFFFFF);
+        }
     }
     ApplyAlpha(sheet, m);
     return EncodeTil(sheet, l.tileW, l.tileH);

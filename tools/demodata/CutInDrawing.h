@@ -21,6 +21,9 @@ struct CutInSheet {
     // A badge of the field: a round shape with a rim, clear around it, so
     // that its flash to white shows the emblem's outline, not its tile.
     bool emblem = false;
+    // A picture laid over the field above the effects (a pair's picture):
+    // its panel covers at five eighths, so what plays under it shows.
+    bool seeThrough = false;
 };
 
 // The last part of a path, for the labels.
@@ -35,6 +38,9 @@ inline std::vector<uint8_t> CutInSheetBytes(const CutInSheet& s) {
         const std::string name = Leaf(s.path) + " " + std::to_string(n);
         if (!s.emblem) {
             DrawPanel(sheet, &m, x0, 0, s.tileW, s.tileH, s.fill, name);
+            if (s.seeThrough)
+                for (int y = 0; y < s.tileH; ++y)
+                    for (int x = 0; x < s.tileW; ++x) m.At(x0 + x, y) = static_cast<uint8_t>(m.At(x0 + x, y) * 5 / 8);
             continue;
         }
         const double rx = s.tileW / 2.0, ry = s.tileH / 2.0;

@@ -46,6 +46,7 @@ struct EffectSheetSize {
     int w, h, tiles;
     uint32_t colour;
     bool burst;  // a swelling burst; otherwise framed named panels
+    bool picture = false;  // the pair's picture, over the field and its bursts
 };
 
 // Sizes as the stages place them: the cells' pillars rise 230 pixels from
@@ -55,10 +56,10 @@ struct EffectSheetSize {
 // them.
 const EffectSheetSize kEffectSheets[] = {
     {CPairAttackStage85::kCellSheet, 160, 260, 10, 0x0060C0F0, true},
-    {kPairAttackRows[3].pictureSheet, 400, 300, 12, 0x0060A040, false},
+    {kPairAttackRows[3].pictureSheet, 400, 300, 12, 0x0060A040, false, true},
     {CPairAttackStage86::kBurstSheet, 120, 120, 10, 0x0080F080, true},
     {CPairAttackStage86::kFlyerSheet, 96, 96, CPairAttackStage86::kFlyerTiles, 0x00A0F0C0, false},
-    {kPairAttackRows[4].pictureSheet, 400, 300, 8, 0x00A06080, false},
+    {kPairAttackRows[4].pictureSheet, 400, 300, 8, 0x00A06080, false, true},
 };
 
 }  // namespace
@@ -68,7 +69,7 @@ DEMODATA_GENERATOR(PairAttackAssets) {
         const std::string path = EffectPath(s.name);
         sink.Add(path, kData01, PACK_LZSS,
                  s.burst ? BurstSheet(s.name, s.w, s.h, s.tiles, s.colour)
-                         : CutInSheetBytes(CutInSheet{path.c_str(), s.w, s.h, s.tiles, s.colour}));
+                         : CutInSheetBytes(CutInSheet{path.c_str(), s.w, s.h, s.tiles, s.colour, false, s.picture}));
     }
     int pitch = 0;
     for (const char* se : {CPairAttackStage::kFadeInSound, CPairAttackStage::kFadeOutSound})
