@@ -132,15 +132,15 @@ Layout SheetLayout(std::string_view sheet) {
 }
 
 // The last pair attack's bursts stand above the normal view, up to a
-// burst's height (they strike down into it), on a sheet whose first track
-// places it inside the view: its tile keeps that card at its top-left and
-// gets a second one reaching down into the view from the highest burst.
+// burst's height (they strike down into it), on a sheet that other tracks
+// place otherwise: its tile keeps a card at its top-left and its card goes
+// down into the view from the highest burst.
 Layout WithPairBursts(std::string_view sheet, Layout l) {
     if (sheet != CPairAttackStage87::kBurstSheet) return l;
     int top = 0;
     for (const POINT& p : CPairAttackStage87::kBurstPoints) top = std::min<int>(top, p.y);
-    if (l.cardX != 0 || l.cardY != 0 || top >= 0) return l;
-    l.cardY = -top;
+    if (top >= 0) return l;
+    l.cardY = std::max(l.cardY, -top);
     l.tileH = std::max(l.tileH, l.cardY + kCardH);
     l.cardAtStart = true;
     return l;
