@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
+#include "platform/Recorder.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
 #include "save/TextInputStage.h"
@@ -40,6 +41,14 @@ T* Top() {
 int TopId() { return g_stageManager.GetTopStageId(); }
 
 bool AtMessage(int id) { return TopId() == kStageMessageWait && g_advScene.messageId == id; }
+
+// Whether a player sounds, asked so that the recording neither keeps nor
+// plays back the answer (the run asks only what the game asks).
+template <class Player>
+bool Playing(Player& player) {
+    platform::recorder::UnrecordedScope unrecorded;
+    return player.IsPlaying() != FALSE;
+}
 
 // The units on the field as a player sees them.
 struct FieldUnit {
@@ -455,7 +464,7 @@ bool DemoPlaythrough::TheBacklog() {
 // Space hides the window: the scene alone; Space again brings it back.
 bool DemoPlaythrough::TheHiddenWindow() {
     if (!EveningTo(evening::kHideLine)) return false;
-    EXPECT_TRUE(g_advScene.se.GetLoop() && g_advScene.se.IsPlaying()) << "PlaySeLoop: the drums loop";
+    EXPECT_TRUE(g_advScene.se.GetLoop() && Playing(g_advScene.se)) << "PlaySeLoop: the drums loop";
     EXPECT_EQ(Screen(80, 470), 0x00FFFFFFu) << "the window's frame";
     const uint32_t underWindow = Screen(400, 520);
     platform::ReportKey(VK_SPACE, true, false, ' ');
@@ -490,7 +499,7 @@ bool DemoPlaythrough::SetMessageAtOnce(int value) {
 // without its typewriter; then typed out again.
 bool DemoPlaythrough::ASettingChanged() {
     if (!EveningTo(evening::kSettingLine)) return false;
-    EXPECT_FALSE(g_advScene.se.IsPlaying()) << "PlaySeStop";
+    EXPECT_FALSE(Playing(g_advScene.se)) << "PlaySeStop";
     if (!SetMessageAtOnce(1)) return false;
     Click();
     bool typed = false;
@@ -503,7 +512,7 @@ bool DemoPlaythrough::ASettingChanged() {
     EXPECT_FALSE(typed) << "the line was typed out although shown at once";
     if (!SetMessageAtOnce(0)) return false;
     // Typed out again, after the bell the story waits for.
-    const uint32_t before = platform::ClockMs();
+    const uint32_t before = platform::ClockMsUnrecorded();
     Click();
     typed = false;
     for (int i = 0; i < 400 && !AtMessage(evening::kCommentLine); ++i) {
@@ -511,7 +520,7 @@ bool DemoPlaythrough::ASettingChanged() {
         typed = typed || TopId() == kStageMessageType;
     }
     EXPECT_TRUE(typed) << "typed out again";
-    EXPECT_GE(platform::ClockMs() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
+    EXPECT_GE(platform::ClockMsUnrecorded() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
     return true;
 }
 
@@ -551,7 +560,7 @@ bool DemoPlaythrough::ASaveWithAComment() {
     EXPECT_EQ(g_advScene.messageId, evening::kCommentLine);
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(Screen(evening::kCentreX, evening::kBodyY), street_) << "the street restored";
-    EXPECT_FALSE(g_advScene.se.IsPlaying()) << "the drums stay stopped";
+    EXPECT_FALSE(Playing(g_advScene.se)) << "the drums stay stopped";
     return true;
 }
 
@@ -559,11 +568,11 @@ bool DemoPlaythrough::ASaveWithAComment() {
 bool DemoPlaythrough::TheEveningsChances() {
     if (!EveningTo(evening::kVoiceLine)) return false;
     EXPECT_STREQ(g_advScene.voice.name, "VSB07_00") << "Voice names the line's voice";
-    EXPECT_FALSE(g_advScene.voice.IsPlaying()) << "Voice does not play it";
+    EXPECT_FALSE(Playing(g_advScene.voice)) << "Voice does not play it";
     // The next line waits for a voice to its end and then for a pause.
-    const uint32_t before = platform::ClockMs();
+    const uint32_t before = platform::ClockMsUnrecorded();
     if (!AwaitUntil([] { return AtMessage(evening::kVoiceLine + 1); }, "the line after the pause", 600)) return false;
-    EXPECT_GE(platform::ClockMs() - before, evening::kVoiceMs + evening::kPauseMs) << "VoiceSysWait, then HitWait";
+    EXPECT_GE(platform::ClockMsUnrecorded() - before, evening::kVoiceMs + evening::kPauseMs) << "VoiceSysWait, then HitWait";
     // The lanterns counted (Mix) and the fortune drawn (Random) lead to
     // the lines their registers say.
     auto oneOf = [](const int(&lines)[3]) {

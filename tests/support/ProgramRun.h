@@ -6,7 +6,8 @@
 // A test drives it pass by pass and gives it input through the headless
 // backend (Schedule or the Report* calls) between passes. Such a test must
 // not read platform::ClockMs itself while it records (ClockMsUnrecorded is
-// for that), or the playback's readings would shift.
+// for that), nor ask a sound whether it plays but under an UnrecordedScope,
+// or the playback's readings and answers would shift.
 #pragma once
 
 #include <functional>
