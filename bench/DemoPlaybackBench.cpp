@@ -1,7 +1,8 @@
 // The whole demo as a benchmark: the kept recording of the playthrough
 // played back headless as fast as it runs, each pass of the program timed
 // (its messages and one idle frame: the stages' work, the loading of what
-// they show, and the composition), and the composition of each frame alone.
+// they show, and the composition), and each composition of a frame alone
+// (a pass that waits, as a transition does, composes several).
 // Prints the stages that were on top during the slowest frames.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 struct Pass {
     double us;         // the whole pass
-    double composeUs;  // the compositions in it
+    double composeUs;  // its longest composition (a pass that waits composes several frames)
     int top;
 };
 
@@ -47,7 +48,7 @@ public:
     void Observe() {
         g_game.composeObserver = [this](bool begins) {
             if (begins) composeStart = NowUs();
-            else composing += NowUs() - composeStart;
+            else composing = std::max(composing, NowUs() - composeStart);
         };
     }
 };
