@@ -53,7 +53,8 @@ public:
     }
 };
 
-void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name);
+void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
+            bool perSecond);
 
 void WholeDemoPlayback(benchmark::State& state) {
     platform::RecordingFile recording;
@@ -77,18 +78,20 @@ void WholeDemoPlayback(benchmark::State& state) {
     }
     if (!passed) state.SkipWithError("the playback came to a different frame");
     if (passes.empty()) return;
-    Report(state, passes, &Pass::us, "frame");
-    Report(state, passes, &Pass::composeUs, "compose");
+    Report(state, passes, &Pass::us, "frame", true);
+    // A pass's longest composition is no rate.
+    Report(state, passes, &Pass::composeUs, "compose", false);
 }
 
-// Frames per second, the median and the slowest time of one measure, and the
-// stages on top during its ten slowest frames.
-void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name) {
+// The median and the slowest time of one measure (and, asked, its passes per
+// second), and the stages on top during its ten slowest passes.
+void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
+            bool perSecond) {
     double total = 0;
     for (const Pass& p : passes) total += p.*measure;
     std::sort(passes.begin(), passes.end(), [&](const Pass& a, const Pass& b) { return a.*measure > b.*measure; });
     state.counters["frames"] = double(passes.size());
-    state.counters[name + "_fps"] = passes.size() / (total / 1e6);
+    if (perSecond) state.counters[name + "_fps"] = passes.size() / (total / 1e6);
     state.counters[name + "_median_us"] = passes[passes.size() / 2].*measure;
     state.counters[name + "_slowest_us"] = passes[0].*measure;
     state.counters[name + "_slowest%"] = passes[0].*measure / 33000.0 * 100.0;
