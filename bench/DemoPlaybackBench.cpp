@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -83,6 +84,8 @@ void WholeDemoPlayback(benchmark::State& state) {
     Report(state, passes, &Pass::composeUs, "compose", false);
 }
 
+constexpr double kGoalUs = 33000.0 * 0.03;
+
 // The median and the slowest time of one measure (and, asked, its passes per
 // second), and the stages on top during its ten slowest passes.
 void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
@@ -98,6 +101,19 @@ void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*mea
     std::printf("%s: the ten slowest (us @ stage on top):", name.c_str());
     for (size_t i = 0; i < std::min<size_t>(10, passes.size()); ++i)
         std::printf(" %.0f@%d", passes[i].*measure, passes[i].top);
+    std::printf("\n");
+    // The goal: no pass above 3% of the 33 ms frame step; those above it by
+    // the stage on top.
+    std::map<int, int> above;
+    int count = 0;
+    for (const Pass& p : passes) {
+        if (p.*measure <= kGoalUs) break;
+        ++above[p.top];
+        ++count;
+    }
+    state.counters[name + "_above_goal"] = count;
+    std::printf("%s: %d above %.0f us (stage: count):", name.c_str(), count, kGoalUs);
+    for (const auto& [stage, n] : above) std::printf(" %d:%d", stage, n);
     std::printf("\n");
 }
 

@@ -210,6 +210,23 @@ void MaskedPixman(benchmark::State& state) {
             [&] { pixman_image_composite32(PIXMAN_OP_OVER, s.img, m.img, d.img, 0, 0, 0, 0, c.x, 0, c.w, c.h); });
 }
 
+// --- A cut-in's zoom echoes: four full-screen portraits through their plane --
+// at level 128, each stretched from 800x600 to between 1.2 and 2 times its
+// size and clipped to the screen (the figure covers about half the plane).
+
+void ZoomEchoes(benchmark::State& state, bool fast) {
+    Path(fast);
+    CCellImage src, dst;
+    RandomImage(src, 800, 600, 17);
+    RandomImage(dst, 800, 600, 18);
+    CAlphaPlane plane;
+    EllipsePlane(plane, 800, 600, 0.8);
+    const RECT echoes[] = {{-160, 0, 800, 720}, {-400, 0, 800, 900}, {-640, 0, 800, 1080}, {-800, 0, 800, 1200}};
+    Measure(state, "zoom echoes 4x800x600", fast ? "fast" : "plain", 4 * 800 * 600, [&] {
+        for (const RECT& r : echoes) src.DrawMaskedAlpha(&dst, &r, nullptr, nullptr, &plane, 128);
+    });
+}
+
 // --- 100 glyph sprites of 80x80 with mostly empty planes ----------------------
 
 void Glyphs(benchmark::State& state, bool fast) {
@@ -301,6 +318,8 @@ BENCHMARK_CAPTURE(StretchPicture, fast, true);
 BENCHMARK_CAPTURE(Masked, plain, false)->DenseRange(0, 2);
 BENCHMARK_CAPTURE(Masked, fast, true)->DenseRange(0, 2);
 BENCHMARK(MaskedPixman)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(ZoomEchoes, plain, false);
+BENCHMARK_CAPTURE(ZoomEchoes, fast, true);
 BENCHMARK_CAPTURE(Glyphs, plain, false);
 BENCHMARK_CAPTURE(Glyphs, fast, true);
 BENCHMARK(GlyphsPixman);

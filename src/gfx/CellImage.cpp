@@ -188,40 +188,88 @@ __attribute__((target("avx2"))) int64_t MaskedRowAvx2(uint32_t* d, const uint32_
     return j;
 }
 
+// Style 1 rows, 1:1, eight pixels per step for processors with AVX2: one
+// weight for every pixel; the same words as AlphaOp.
+__attribute__((target("avx2"))) int64_t AlphaRowAvx2(uint32_t* d, const uint32_t* s, int64_t n, bool keyed,
+                                                     uint32_t key, uint32_t alpha) {
+    const __m256i zero = _mm256_setzero_si256(), key8 = _mm256_set1_epi32(int(key));
+    // The weight in each pixel's B, G and R lanes, 0 in its high byte's.
+    const uint64_t rgb = 0x0000000100010001ULL;
+    const __m256i ws = _mm256_set1_epi64x(int64_t(alpha * rgb)), wd = _mm256_set1_epi64x(int64_t((255 - alpha) * rgb));
+    int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(d + j);
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+        const __m256i dv = _mm256_loadu_si256(out);
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), ws),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), wd));
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ws),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), wd));
+        __m256i r = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        if (keyed) r = _mm256_blendv_epi8(r, dv, _mm256_cmpeq_epi32(sv, key8));
+        _mm256_storeu_si256(out, r);
+    }
+    return j;
+}
+
 // A stretched copy's columns in groups of eight destination pixels: each
 // group reads within sixteen source pixels from its first column, so two
 // loads and two lane permutes make it (a gather is slower on many cores).
 struct ColumnGroups {
-    std::vector<int32_t> columns;  // source column of each destination pixel
-    std::vector<int32_t> offsets;  // per pixel: its column minus its group's first
-    int64_t vectorCount = 0;       // leading pixels the vector path may draw
+    std::vector<int32_t> columns;     // source column of each destination pixel
+    std::vector<int32_t> offsets;     // per pixel: its column minus its group's first
+    std::vector<uint8_t> byteOffsets; // the same offsets as bytes, for plane rows
+    int64_t vectorCount = 0;          // leading pixels the vector path may draw
+    int64_t byteVectorCount = 0;      // the same for plane rows of planeStride bytes
 };
 
 void BuildColumns(const Blit& b, ColumnGroups* g) {
     const int64_t n = b.h.count;
     g->columns.resize(size_t(n));
     g->offsets.resize(size_t(n));
+    g->byteOffsets.resize(size_t(n));
     for (int64_t j = 0; j < n; ++j) g->columns[size_t(j)] = int32_t(b.h.start + ((b.h.acc0 + j * b.h.step) >> 16));
     g->vectorCount = 0;
+    g->byteVectorCount = 0;
     for (int64_t j = 0; j + 8 <= n; j += 8) {
         const int32_t base = g->columns[size_t(j)];
         // Sixteen pixels from the group's first column must lie in the row.
         if (g->columns[size_t(j + 7)] - base >= 16 || base + 16 > b.srcStride) break;
-        for (int k = 0; k < 8; ++k) g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
+        for (int k = 0; k < 8; ++k) {
+            g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
+            g->byteOffsets[size_t(j + k)] = uint8_t(g->offsets[size_t(j + k)]);
+        }
         g->vectorCount = j + 8;
+        if (b.plane && base + 16 <= b.planeStride) g->byteVectorCount = j + 8;
     }
 }
 
 __attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t* s, const ColumnGroups& g) {
     const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
-    for (int64_t j = 0; j < g.vectorCount; j += 8) {
-        const uint32_t* from = s + g.columns[size_t(j)];
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.offsets.data() + j));
+    // Locals: a vector store may alias the tables' own fields.
+    const int32_t* columns = g.columns.data();
+    const int32_t* offsets = g.offsets.data();
+    const int64_t count = g.vectorCount;
+    for (int64_t j = 0; j < count; j += 8) {
+        const uint32_t* from = s + columns[j];
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j));
         const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
         const __m256i hi = _mm256_permutevar8x32_epi32(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), _mm256_sub_epi32(at, eight));
         const __m256i upper = _mm256_cmpgt_epi32(at, seven);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
+    }
+}
+
+// Plane bytes the same way: sixteen from each group's first column, eight
+// picked by one byte shuffle.
+__attribute__((target("avx2"))) void ShuffleBytesAvx2(uint8_t* d, const uint8_t* s, const ColumnGroups& g) {
+    const int32_t* columns = g.columns.data();
+    const uint8_t* offsets = g.byteOffsets.data();
+    for (int64_t j = 0; j < g.byteVectorCount; j += 8) {
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + columns[j]));
+        const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(offsets + j));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_shuffle_epi8(from, at));
     }
 }
 
@@ -232,7 +280,18 @@ inline void ResampleRow(const uint32_t* srow, const ColumnGroups& g, bool vector
         PermuteRowAvx2(out, srow, g);
         j = g.vectorCount;
     }
-    for (; j < n; ++j) out[j] = srow[g.columns[size_t(j)]];
+    const int32_t* columns = g.columns.data();
+    for (; j < n; ++j) out[j] = srow[columns[j]];
+}
+
+inline void ResampleBytes(const uint8_t* prow, const ColumnGroups& g, bool vector, uint8_t* out, int64_t n) {
+    int64_t j = 0;
+    if (vector) {
+        ShuffleBytesAvx2(out, prow, g);
+        j = g.byteVectorCount;
+    }
+    const int32_t* columns = g.columns.data();
+    for (; j < n; ++j) out[j] = prow[columns[j]];
 }
 
 // One 1:1 row of an operation: n pixels of s (and plane bytes m) onto d.
@@ -242,6 +301,8 @@ void RunRow(const Op& op, bool fast, uint32_t* d, const uint32_t* s, const BYTE*
     int64_t j = 0;
     if constexpr (Op::kPlane) {
         if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
+    } else if constexpr (Op::kConstantAlpha) {
+        if (fast && HasAvx2()) j = AlphaRowAvx2(d, s, n, op.key.on, op.key.key, op.a);
     }
     if (fast) {
         for (; j + 4 <= n; j += 4) {
@@ -285,10 +346,7 @@ void RunResampled(const Blit& b, const Op& op) {
         const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
         if (sy != lastRow) {
             ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels.data(), n);
-            if constexpr (Op::kPlane) {
-                const BYTE* prow = b.plane + sy * b.planeStride;
-                for (int64_t j = 0; j < n; ++j) bytes[size_t(j)] = prow[groups.columns[size_t(j)]];
-            }
+            if constexpr (Op::kPlane) ResampleBytes(b.plane + sy * b.planeStride, groups, vector, bytes.data(), n);
             lastRow = sy;
         }
         RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels.data(),
@@ -331,14 +389,14 @@ void Run(const Blit& b, const Op& callerOp) {
 }
 
 struct CopyOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : s; }
     __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, s); }
 };
 
 struct AlphaOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = true;
     Key key;
     uint32_t a;
     __m128i ws, wd;
@@ -349,7 +407,7 @@ struct AlphaOp {
 
 // (s x (255 - w) + c x w) >> 8 is a blend of the source over the colour.
 struct MixOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     uint32_t c, ws;
     __m128i c4, wsv, wcv;
@@ -365,21 +423,21 @@ struct MixOp {
 };
 
 struct AddOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : AddSat(s, d); }
     __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, AddSat4(s, d)); }
 };
 
 struct SubOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const { return key.Skip(s) ? d : SubSat(s, d); }
     __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, SubSat4(s, d)); }
 };
 
 struct XorOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     uint32_t x;
     __m128i x4;
@@ -392,7 +450,7 @@ struct XorOp {
 
 // Styles 6 and 8: the plane byte, capped by a level (255 for style 6).
 struct MaskedOp {
-    static constexpr bool kPlane = true;
+    static constexpr bool kPlane = true, kConstantAlpha = false;
     uint32_t level;
     __m128i level4;
     explicit MaskedOp(int lv) : level(uint32_t(lv)), level4(_mm_set1_epi32(lv)) {}
@@ -414,7 +472,7 @@ struct MaskedOp {
 };
 
 struct AddShiftOp {
-    static constexpr bool kPlane = false;
+    static constexpr bool kPlane = false, kConstantAlpha = false;
     Key key;
     int shift;
     uint32_t Plain(uint32_t s, uint32_t d, uint32_t) const {
@@ -483,6 +541,8 @@ BOOL Simple(const CCellImage* self, CCellImage* target, const RECT* dstRect, con
 BOOL MaskedBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,
                 const CAlphaPlane* plane, int level) {
     if (!plane || !plane->Bytes()) return TRUE;
+    // A level of 0 keeps every destination word.
+    if (Clamp255(level) == 0) return TRUE;
     Blit b;
     if (!SetUp(self, target, dst, srcRect, clip, plane->Width(), plane->Height(), &b)) return TRUE;
     b.plane = plane->Bytes();

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -106,6 +107,10 @@ bool RaiseInstanceWithProperty(const std::string& name) {
 void PollInstanceRequests() {
     if (g_listenFd < 0) return;
     for (;;) {
+        // Asked every frame: a poll costs little, while an accept without a
+        // waiting request still makes and frees a socket in the kernel.
+        pollfd waiting{g_listenFd, POLLIN, 0};
+        if (poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN)) return;
         int client = accept4(g_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;
         // The request is one short line; anything else is ignored.
