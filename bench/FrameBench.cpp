@@ -14,6 +14,7 @@
 
 #include "BenchImages.h"
 #include "base/CpuProbe.h"
+#include "gfx/RowBands.h"
 #include "gfx/Sprite.h"
 #include "gfx/SpriteLayer.h"
 
@@ -43,6 +44,20 @@ void MeasureFrames(benchmark::State& state, F&& body) {
 }
 
 void UseFastPaths() { DetectCpu(); }
+
+// The layers' figure beside pixman's is drawn on one thread, as pixman draws;
+// the "Banded" figure is what the game does, its large blits spread over the
+// band workers.
+class BandThreadsFor {
+public:
+    explicit BandThreadsFor(bool banded) : saved_(gfx_detail::BandThreads()) {
+        if (!banded) gfx_detail::SetBandThreads(1);
+    }
+    ~BandThreadsFor() { gfx_detail::SetBandThreads(saved_); }
+
+private:
+    int saved_;
+};
 
 // A glyph's plane: a few strokes of full and edge bytes in a 24x24 box, the
 // rest of its 80x80 plane empty; the outline plane the same strokes widened
@@ -117,11 +132,14 @@ struct AdvFrame {
     }
 };
 
-void AdvFrameLayers(benchmark::State& state) {
+void ComposeAdvFrame(benchmark::State& state, bool banded) {
     UseFastPaths();
+    BandThreadsFor threads(banded);
     AdvFrame f;
     MeasureFrames(state, [&] { f.Render(); });
 }
+void AdvFrameLayers(benchmark::State& state) { ComposeAdvFrame(state, false); }
+void AdvFrameLayersBanded(benchmark::State& state) { ComposeAdvFrame(state, true); }
 
 void AdvFramePixman(benchmark::State& state) {
     AdvFrame f;
@@ -234,11 +252,14 @@ struct BattleFrame {
     }
 };
 
-void BattleFrameLayers(benchmark::State& state) {
+void ComposeBattleFrame(benchmark::State& state, bool banded) {
     UseFastPaths();
+    BandThreadsFor threads(banded);
     BattleFrame f;
     MeasureFrames(state, [&] { f.Render(); });
 }
+void BattleFrameLayers(benchmark::State& state) { ComposeBattleFrame(state, false); }
+void BattleFrameLayersBanded(benchmark::State& state) { ComposeBattleFrame(state, true); }
 
 void BattleFramePixman(benchmark::State& state) {
     BattleFrame f;
@@ -267,8 +288,10 @@ void BattleFramePixman(benchmark::State& state) {
 }
 
 BENCHMARK(AdvFrameLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdvFrameLayersBanded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdvFramePixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFrameLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleFrameLayersBanded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFramePixman)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "archive/FileBuffer.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/PixelOps.h"
+#include "gfx/RowBands.h"
 
 using namespace gfx_detail;
 
@@ -334,24 +335,27 @@ void RunRow(const Op& op, bool fast, uint32_t* d, const uint32_t* s, const BYTE*
 template <class Op>
 void RunResampled(const Blit& b, const Op& op) {
     const int64_t n = b.h.count;
-    thread_local ColumnGroups groups;
-    thread_local std::vector<uint32_t> pixels;
-    thread_local std::vector<BYTE> bytes;
-    BuildColumns(b, &groups);
-    pixels.resize(size_t(n));
-    if (Op::kPlane) bytes.resize(size_t(n));
+    thread_local ColumnGroups columnGroups;
+    const ColumnGroups& groups = columnGroups;
+    BuildColumns(b, &columnGroups);
     const bool vector = HasAvx2();
-    int64_t lastRow = -1;
-    for (int64_t r = 0; r < b.v.count; ++r) {
-        const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
-        if (sy != lastRow) {
-            ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels.data(), n);
-            if constexpr (Op::kPlane) ResampleBytes(b.plane + sy * b.planeStride, groups, vector, bytes.data(), n);
-            lastRow = sy;
+    ForEachBand(b.v.count, n, [&](int64_t first, int64_t end) {
+        thread_local std::vector<uint32_t> pixels;
+        thread_local std::vector<BYTE> bytes;
+        pixels.resize(size_t(n));
+        if (Op::kPlane) bytes.resize(size_t(n));
+        int64_t lastRow = -1;
+        for (int64_t r = first; r < end; ++r) {
+            const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+            if (sy != lastRow) {
+                ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels.data(), n);
+                if constexpr (Op::kPlane) ResampleBytes(b.plane + sy * b.planeStride, groups, vector, bytes.data(), n);
+                lastRow = sy;
+            }
+            RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels.data(),
+                   Op::kPlane ? bytes.data() : nullptr, n);
         }
-        RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels.data(),
-               Op::kPlane ? bytes.data() : nullptr, n);
-    }
+    });
 }
 
 // The row walker. Op gives Plain(s, d, m) and Fast(s4, d4, m4) (m: plane
@@ -369,23 +373,29 @@ void Run(const Blit& b, const Op& callerOp) {
         return;
     }
     const int64_t n = b.h.count;
-    for (int64_t r = 0; r < b.v.count; ++r) {
-        int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
-        uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
-        const uint32_t* srow = b.src + sy * b.srcStride;
-        const BYTE* prow = Op::kPlane ? b.plane + sy * b.planeStride : nullptr;
-        if (b.oneToOne) {
-            int64_t sx = b.h.start + (b.h.acc0 >> 16);
-            RunRow(op, fast, d, srow + sx, Op::kPlane ? prow + sx : nullptr, n);
-        } else {
-            int64_t acc = b.h.acc0;
-            const int64_t step = b.h.step, x0 = b.h.start;
-            for (int64_t j = 0; j < n; ++j, acc += step) {
-                int64_t c = x0 + (acc >> 16);
-                d[j] = op.Plain(srow[c], d[j], Op::kPlane ? prow[c] : 0);
+    const auto rows = [&](int64_t first, int64_t end) {
+        for (int64_t r = first; r < end; ++r) {
+            int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+            uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
+            const uint32_t* srow = b.src + sy * b.srcStride;
+            const BYTE* prow = Op::kPlane ? b.plane + sy * b.planeStride : nullptr;
+            if (b.oneToOne) {
+                int64_t sx = b.h.start + (b.h.acc0 >> 16);
+                RunRow(op, fast, d, srow + sx, Op::kPlane ? prow + sx : nullptr, n);
+            } else {
+                int64_t acc = b.h.acc0;
+                const int64_t step = b.h.step, x0 = b.h.start;
+                for (int64_t j = 0; j < n; ++j, acc += step) {
+                    int64_t c = x0 + (acc >> 16);
+                    d[j] = op.Plain(srow[c], d[j], Op::kPlane ? prow[c] : 0);
+                }
             }
         }
-    }
+    };
+    // The plain paths stay one walk from the top: they are the reference
+    // the fast ones are tested against.
+    if (fast && b.src != b.dst) ForEachBand(b.v.count, n, rows);
+    else rows(0, b.v.count);
 }
 
 struct CopyOp {
@@ -488,10 +498,14 @@ struct AddShiftOp {
 void CopyRows(const Blit& b) {
     const size_t bytes = size_t(b.h.count) * 4;
     const int64_t sx = b.h.start + (b.h.acc0 >> 16);
-    for (int64_t r = 0; r < b.v.count; ++r) {
-        int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
-        std::memcpy(b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, b.src + sy * b.srcStride + sx, bytes);
-    }
+    const auto rows = [&](int64_t first, int64_t end) {
+        for (int64_t r = first; r < end; ++r) {
+            int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+            std::memmove(b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, b.src + sy * b.srcStride + sx, bytes);
+        }
+    };
+    if (b.src != b.dst && UseFastPaths()) ForEachBand(b.v.count, b.h.count, rows);
+    else rows(0, b.v.count);
 }
 
 // The stretched copy without a colour key (the battle's view of the world
@@ -500,22 +514,25 @@ void CopyRows(const Blit& b) {
 // copy of that row.
 void StretchRows(const Blit& b) {
     const int64_t n = b.h.count;
-    thread_local ColumnGroups groups;
-    BuildColumns(b, &groups);
+    thread_local ColumnGroups columnGroups;
+    const ColumnGroups& groups = columnGroups;
+    BuildColumns(b, &columnGroups);
     const bool vector = HasAvx2();
-    int64_t lastRow = -1;
-    const uint32_t* lastDst = nullptr;
-    for (int64_t r = 0; r < b.v.count; ++r) {
-        const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
-        uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
-        if (sy == lastRow) {
-            std::memcpy(d, lastDst, size_t(n) * 4);
-        } else {
-            ResampleRow(b.src + sy * b.srcStride, groups, vector, d, n);
+    ForEachBand(b.v.count, n, [&](int64_t first, int64_t end) {
+        int64_t lastRow = -1;
+        const uint32_t* lastDst = nullptr;
+        for (int64_t r = first; r < end; ++r) {
+            const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
+            uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
+            if (sy == lastRow) {
+                std::memcpy(d, lastDst, size_t(n) * 4);
+            } else {
+                ResampleRow(b.src + sy * b.srcStride, groups, vector, d, n);
+            }
+            lastRow = sy;
+            lastDst = d;
         }
-        lastRow = sy;
-        lastDst = d;
-    }
+    });
 }
 
 BOOL CopyBlit(const CCellImage* self, CCellImage* target, const Rect64& dst, const RECT* srcRect, const RECT* clip,

@@ -1,0 +1,162 @@
+#include "gfx/RowBands.h"
+
+#include <immintrin.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gfx_detail {
+namespace {
+
+// More threads than this gain nothing on a frame: the large blits are
+// copies and blends that the memory bus already limits at three or four.
+constexpr int kMaxThreads = 4;
+// Rows per band at the least, so that a band is worth a hand-over.
+constexpr int64_t kMinBandRows = 16;
+// A worker that has drawn its bands spins this long for the next blit
+// before it sleeps: a frame's large blits come in runs, and waking a
+// sleeping thread costs tens of microseconds.
+constexpr double kSpinUs = 150;
+
+double NowUs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+struct Job {
+    BandFn draw = nullptr;
+    void* context = nullptr;
+    int64_t rows = 0;
+    int bands = 0;
+};
+
+class BandPool {
+public:
+    BandPool() {
+        pthread_atfork(nullptr, nullptr, [] { forkedChild_ = true; });
+        const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+        const int workers = std::min(cores, kMaxThreads) - 1;
+        threads_ = workers + 1;
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i + 1); });
+    }
+    // The pool lives until the process ends (see Pool()), so it has no
+    // destructor that would stop and join the workers.
+
+    // A child forked from a process with workers has none of them (only the
+    // forking thread is copied), so there it draws everything itself.
+    int Threads() const { return forkedChild_ ? 1 : threads_.load(); }
+    void SetThreads(int n) { threads_ = std::clamp(n, 1, int(workers_.size()) + 1); }
+
+    void Run(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
+        const int64_t byPixels = std::max<int64_t>(rows * pixelsPerRow / kBandMinPixels, 1);
+        const int bands = int(std::min<int64_t>({Threads(), rows / kMinBandRows, byPixels}));
+        std::unique_lock<std::mutex> busy(dispatch_, std::try_to_lock);
+        if (bands <= 1 || !busy.owns_lock()) {
+            draw(context, 0, rows);
+            return;
+        }
+        Job job{draw, context, rows, bands};
+        uint32_t tag;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = job;
+            tag = uint32_t(++generation_);
+            done_.store(0);
+            claims_.store(uint64_t(tag) << 32, std::memory_order_release);
+        }
+        if (sleepers_.load() > 0) wake_.notify_all();
+        DrawBands(job, tag, 0);
+        while (done_.load(std::memory_order_acquire) < bands) _mm_pause();
+    }
+
+private:
+    // Draws the bands of the job tagged tag that no other thread has taken,
+    // its home band first: thread k (the caller is 0) starts with band k, so
+    // the rows of one target that a run of blits draws stay in one core's
+    // cache. The tag keeps a worker that picked a job up late from taking
+    // bands of the next one.
+    void DrawBands(const Job& job, uint32_t tag, int home) {
+        for (int i = 0; i < job.bands; ++i) {
+            const int band = (home + i) % job.bands;
+            const uint64_t bit = uint64_t(1) << band;
+            uint64_t claim = claims_.load(std::memory_order_acquire);
+            for (;;) {
+                if (uint32_t(claim >> 32) != tag) return;
+                if (claim & bit) break;
+                if (claims_.compare_exchange_weak(claim, claim | bit, std::memory_order_acq_rel)) {
+                    job.draw(job.context, job.rows * band / job.bands, job.rows * (band + 1) / job.bands);
+                    done_.fetch_add(1, std::memory_order_release);
+                    break;
+                }
+            }
+        }
+    }
+
+    void Work(int home) {
+        uint64_t seen = 0;
+        for (;;) {
+            // Spin a while for the next job, then sleep until one comes.
+            const double until = NowUs() + kSpinUs;
+            for (int i = 1; generation_.load(std::memory_order_acquire) == seen; ++i) {
+                _mm_pause();
+                if (i % 64 == 0 && NowUs() > until) break;
+            }
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (generation_.load() == seen) {
+                    ++sleepers_;
+                    wake_.wait(lock, [&] { return generation_.load() != seen; });
+                    --sleepers_;
+                }
+                seen = generation_.load();
+                job = job_;
+            }
+            DrawBands(job, uint32_t(seen), home);
+        }
+    }
+
+    std::atomic<int> threads_{1};
+    std::vector<std::thread> workers_;
+    std::mutex dispatch_;  // one blit at a time uses the workers
+    std::mutex mutex_;     // guards job_; generation_ changes under it
+    std::condition_variable wake_;
+    Job job_;
+    // The workers spin reading generation_; the bands' claims and counts
+    // that change while they draw sit on cache lines of their own.
+    alignas(64) std::atomic<uint64_t> generation_{0};
+    alignas(64) std::atomic<uint64_t> claims_{0};  // the job's tag above one bit per band taken
+    alignas(64) std::atomic<int> done_{0};
+    std::atomic<int> sleepers_{0};
+    static inline std::atomic<bool> forkedChild_{false};
+};
+
+// Never destroyed: exit handlers and other threads may still draw while the
+// process ends, and a forked child could not join workers it does not have.
+BandPool& Pool() {
+    static BandPool* pool = new BandPool;
+    return *pool;
+}
+
+}  // namespace
+
+void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
+    if (rows <= 0) return;
+    if (rows * pixelsPerRow < kBandMinBlitPixels) {
+        draw(context, 0, rows);
+        return;
+    }
+    Pool().Run(rows, pixelsPerRow, draw, context);
+}
+
+int BandThreads() { return Pool().Threads(); }
+void SetBandThreads(int threads) { Pool().SetThreads(threads); }
+
+}  // namespace gfx_detail

@@ -1,0 +1,39 @@
+// Large blits drawn in horizontal bands on a few worker threads at once.
+// Every row of a blit is worked out from the blit's own set-up alone (its
+// source row and columns come from the same 16.16 steps wherever the walk
+// starts), so bands drawn side by side give the same pixels as one walk
+// from the top. Blits within one image never come here: they read rows that
+// earlier rows wrote.
+#pragma once
+
+#include <cstdint>
+
+namespace gfx_detail {
+
+// Blits of fewer pixels than this (about a full 800x500 screen) are drawn on
+// the calling thread: handing their rows to other cores moves the target's
+// cache lines there and back, which costs more than it saves.
+constexpr int64_t kBandMinBlitPixels = 400 * 1000;
+// Pixels per band at the least.
+constexpr int64_t kBandMinPixels = 96 * 1024;
+
+using BandFn = void (*)(void* context, int64_t firstRow, int64_t endRow);
+
+// Runs draw over rows [0, rows) in bands and returns when every band is
+// drawn. The calling thread draws bands too; while another thread's blit
+// holds the workers, or when the machine has one core, it draws them all.
+void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context);
+
+template <class F>
+void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw) {
+    RunBands(rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
+             const_cast<F*>(&draw));
+}
+
+// How many threads (the caller included) a large blit is spread over; 1
+// draws everything on the calling thread. For benchmarks that set a blit
+// beside a single-threaded reference.
+int BandThreads();
+void SetBandThreads(int threads);
+
+}  // namespace gfx_detail

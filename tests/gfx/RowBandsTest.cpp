@@ -1,0 +1,149 @@
+// Large blits drawn in row bands on the workers: every band combination must
+// write the words of one walk from the top, every row must be drawn once
+// however the jobs follow each other, and a forked child draws alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "GfxTestUtil.h"
+#include "gfx/RowBands.h"
+
+using namespace gfx_test;
+using gfx_detail::BandThreads;
+using gfx_detail::RunBands;
+using gfx_detail::SetBandThreads;
+
+namespace {
+
+class BandThreadsFor {
+public:
+    explicit BandThreadsFor(int threads) : saved_(BandThreads()) { SetBandThreads(threads); }
+    ~BandThreadsFor() { SetBandThreads(saved_); }
+
+private:
+    int saved_;
+};
+
+void RandomImage(CCellImage& img, int w, int h, std::mt19937& rng) {
+    MakeImage(img, w, h, 0);
+    for (int i = 0; i < w * h; ++i) img.Pixels()[i] = uint32_t(rng());
+}
+
+struct LargeCase {
+    const char* name;
+    std::function<void(CCellImage& src, CCellImage& dst, CAlphaPlane& plane)> draw;
+};
+
+// Full-screen and larger blits, as a zoom echo, a battle view and a
+// background draw them; the odd offsets and scales make bands start on rows
+// whose source row is shared with the band above.
+const LargeCase kLargeCases[] = {
+    {"copy", [](CCellImage& s, CCellImage& d, CAlphaPlane&) { s.Draw(&d, -3, 5, nullptr, nullptr, 0xFFFFFFFFu); }},
+    {"keyed copy", [](CCellImage& s, CCellImage& d, CAlphaPlane&) { s.Draw(&d, 7, -2, nullptr, nullptr, 0x00123456); }},
+    {"stretched view",
+     [](CCellImage& s, CCellImage& d, CAlphaPlane&) {
+         const RECT view{120, 80, 1080, 800}, to{0, 0, 800, 600};
+         s.DrawRect(&d, &to, &view, nullptr, 0xFFFFFFFFu);
+     }},
+    {"masked zoom echo",
+     [](CCellImage& s, CCellImage& d, CAlphaPlane& p) {
+         const RECT from{0, 0, 800, 600}, to{-241, -93, 1041, 691};
+         s.DrawMasked(&d, &to, &from, nullptr, 0xFFFFFFFFu, &p);
+     }},
+    {"masked 1:1",
+     [](CCellImage& s, CCellImage& d, CAlphaPlane& p) { s.DrawMasked(&d, 0, 0, nullptr, nullptr, 0xFFFFFFFFu, &p); }},
+    {"alpha shrunk",
+     [](CCellImage& s, CCellImage& d, CAlphaPlane&) {
+         const RECT from{0, 0, 1200, 800}, to{3, 1, 797, 599};
+         s.DrawAlpha(&d, &to, &from, nullptr, 0xFFFFFFFFu, 140);
+     }},
+    {"add clipped",
+     [](CCellImage& s, CCellImage& d, CAlphaPlane&) {
+         const RECT to{0, 0, 900, 700}, clip{10, 33, 790, 577};
+         s.DrawAdd(&d, &to, nullptr, &clip, 0xFFFFFFFFu);
+     }},
+};
+
+}  // namespace
+
+TEST(RowBands, LargeBlitsInBandsWriteTheWordsOfOneWalk) {
+    std::mt19937 rng(77);
+    CCellImage src, start;
+    CAlphaPlane plane;
+    RandomImage(src, 1200, 800, rng);
+    RandomImage(start, 800, 600, rng);
+    ASSERT_TRUE(plane.Create(1200, 800));
+    for (int i = 0; i < 1200 * 800; ++i) plane.Bytes()[i] = BYTE(i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : rng());
+    for (const LargeCase& c : kLargeCases) {
+        SCOPED_TRACE(c.name);
+        auto drawn = [&](bool fast, int threads) {
+            CCellImage dst;
+            MakeImage(dst, 800, 600, 0);
+            std::memcpy(dst.Pixels(), start.Pixels(), size_t(start.PixelCount()) * 4);
+            PathChoice path(fast);
+            BandThreadsFor bands(threads);
+            c.draw(src, dst, plane);
+            return Words(dst);
+        };
+        const std::vector<uint32_t> reference = drawn(false, 1);
+        EXPECT_NE(reference, Words(start));
+        EXPECT_EQ(drawn(true, 1), reference);
+        for (int threads = 2; threads <= 4; ++threads) EXPECT_EQ(drawn(true, threads), reference) << threads;
+    }
+}
+
+TEST(RowBands, EveryRowIsDrawnOnceAcrossManyJobs) {
+    // Jobs of changing sizes back to back, so that a worker still finishing
+    // one job's band meets the next job; a band drawn twice or missed shows
+    // in the counts.
+    std::vector<int> counts;
+    struct Context {
+        std::vector<int>* counts;
+    } context{&counts};
+    for (int job = 0; job < 3000; ++job) {
+        const int64_t rows = 100 + (job * 37) % 900;
+        counts.assign(size_t(rows), 0);
+        RunBands(rows, 800, [](void* p, int64_t first, int64_t end) {
+            auto& c = *static_cast<Context*>(p)->counts;
+            for (int64_t r = first; r < end; ++r) ++c[size_t(r)];
+        }, &context);
+        for (int64_t r = 0; r < rows; ++r) ASSERT_EQ(counts[size_t(r)], 1) << "job " << job << " row " << r;
+    }
+}
+
+TEST(RowBands, SmallBlitsStayOnTheCallingThread) {
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    struct Context {
+        std::thread::id caller;
+        bool* elsewhere;
+    } context{caller, &elsewhere};
+    RunBands(100, 100, [](void* p, int64_t, int64_t) {
+        auto* c = static_cast<Context*>(p);
+        if (std::this_thread::get_id() != c->caller) *c->elsewhere = true;
+    }, &context);
+    EXPECT_FALSE(elsewhere);
+}
+
+TEST(RowBands, AForkedChildDrawsEveryBandItself) {
+    // The workers are not copied into a child; waiting for them there would
+    // never end, so the child gives up after a few seconds.
+    RunBands(600, 800, [](void*, int64_t, int64_t) {}, nullptr);  // the workers exist
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(5);
+        int64_t drawnRows = 0;
+        RunBands(600, 800, [](void* p, int64_t first, int64_t end) { *static_cast<int64_t*>(p) += end - first; },
+                 &drawnRows);
+        _exit(drawnRows == 600 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
