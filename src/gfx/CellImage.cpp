@@ -300,10 +300,10 @@ template <class Op>
 void RunRow(const Op& op, bool fast, uint32_t* d, const uint32_t* s, const BYTE* m, int64_t n) {
     const __m128i zero = _mm_setzero_si128();
     int64_t j = 0;
-    if constexpr (Op::kPlane) {
-        if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
-    } else if constexpr (Op::kConstantAlpha) {
+    if constexpr (Op::kConstantAlpha) {
         if (fast && HasAvx2()) j = AlphaRowAvx2(d, s, n, op.key.on, op.key.key, op.a);
+    } else if constexpr (Op::kPlane) {
+        if (fast && HasAvx2()) j = MaskedRowAvx2(d, s, m, n, op.level);
     }
     if (fast) {
         for (; j + 4 <= n; j += 4) {
@@ -340,20 +340,17 @@ void RunResampled(const Blit& b, const Op& op) {
     BuildColumns(b, &columnGroups);
     const bool vector = HasAvx2();
     ForEachBand(b.v.count, n, [&](int64_t first, int64_t end) {
-        thread_local std::vector<uint32_t> pixels;
-        thread_local std::vector<BYTE> bytes;
-        pixels.resize(size_t(n));
-        if (Op::kPlane) bytes.resize(size_t(n));
+        uint32_t* pixels = BandScratch(0, size_t(n));
+        BYTE* bytes = Op::kPlane ? reinterpret_cast<BYTE*>(BandScratch(1, size_t(n + 3) / 4)) : nullptr;
         int64_t lastRow = -1;
         for (int64_t r = first; r < end; ++r) {
             const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
             if (sy != lastRow) {
-                ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels.data(), n);
-                if constexpr (Op::kPlane) ResampleBytes(b.plane + sy * b.planeStride, groups, vector, bytes.data(), n);
+                ResampleRow(b.src + sy * b.srcStride, groups, vector, pixels, n);
+                if constexpr (Op::kPlane) ResampleBytes(b.plane + sy * b.planeStride, groups, vector, bytes, n);
                 lastRow = sy;
             }
-            RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels.data(),
-                   Op::kPlane ? bytes.data() : nullptr, n);
+            RunRow(op, true, b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, pixels, bytes, n);
         }
     });
 }

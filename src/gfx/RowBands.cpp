@@ -30,6 +30,9 @@ double NowUs() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
+// Which worker this thread is (its home band); 0 on any other thread.
+thread_local int t_worker = 0;
+
 struct Job {
     BandFn draw = nullptr;
     void* context = nullptr;
@@ -51,6 +54,8 @@ public:
 
     // A child forked from a process with workers has none of them (only the
     // forking thread is copied), so there it draws everything itself.
+    std::vector<uint32_t>& WorkerScratch(int worker, int slot) { return scratch_[worker][slot]; }
+
     int Threads() const { return forkedChild_ ? 1 : threads_.load(); }
     void SetThreads(int n) { threads_ = std::clamp(n, 1, int(workers_.size()) + 1); }
 
@@ -100,6 +105,7 @@ private:
     }
 
     void Work(int home) {
+        t_worker = home;
         uint64_t seen = 0;
         for (;;) {
             // Spin a while for the next job, then sleep until one comes.
@@ -135,6 +141,7 @@ private:
     alignas(64) std::atomic<uint64_t> claims_{0};  // the job's tag above one bit per band taken
     alignas(64) std::atomic<int> done_{0};
     std::atomic<int> sleepers_{0};
+    std::vector<uint32_t> scratch_[kMaxThreads][kBandScratchSlots];
     static inline std::atomic<bool> forkedChild_{false};
 };
 
@@ -154,6 +161,21 @@ void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
         return;
     }
     Pool().Run(rows, pixelsPerRow, draw, context);
+}
+
+namespace {
+// Only threads outside the pool come here, so a worker never gets
+// thread-local buffers of its own (nor their exit-time destructors).
+std::vector<uint32_t>& OwnScratch(int slot) {
+    thread_local std::vector<uint32_t> own[kBandScratchSlots];
+    return own[slot];
+}
+}  // namespace
+
+uint32_t* BandScratch(int slot, size_t words) {
+    std::vector<uint32_t>& buffer = t_worker ? Pool().WorkerScratch(t_worker, slot) : OwnScratch(slot);
+    if (buffer.size() < words) buffer.resize(words);
+    return buffer.data();
 }
 
 int BandThreads() { return Pool().Threads(); }

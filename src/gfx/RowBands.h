@@ -6,6 +6,7 @@
 // earlier rows wrote.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx_detail {
@@ -29,6 +30,13 @@ void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw) {
     RunBands(rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
              const_cast<F*>(&draw));
 }
+
+// Scratch words for the thread that draws a band, one buffer per slot, kept
+// between blits. A worker's buffers belong to the pool rather than to the
+// thread, so that a forked child (which has none of the workers) still holds
+// them.
+constexpr int kBandScratchSlots = 2;
+uint32_t* BandScratch(int slot, size_t words);
 
 // How many threads (the caller included) a large blit is spread over; 1
 // draws everything on the calling thread. For benchmarks that set a blit

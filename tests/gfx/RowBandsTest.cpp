@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "GfxTestUtil.h"
 #include "gfx/RowBands.h"
@@ -129,10 +134,37 @@ TEST(RowBands, SmallBlitsStayOnTheCallingThread) {
     EXPECT_FALSE(elsewhere);
 }
 
+// Fills the band's scratch with its first row, waits for the other bands to
+// do the same with theirs, and counts the words that changed meanwhile.
+void FillAndCheckScratch(void* context, int64_t first, int64_t) {
+    auto* changed = static_cast<std::atomic<int>*>(context);
+    constexpr size_t kWords = 4096;
+    for (int slot = 0; slot < gfx_detail::kBandScratchSlots; ++slot) {
+        uint32_t* words = gfx_detail::BandScratch(slot, kWords);
+        std::fill(words, words + kWords, uint32_t(first * 2 + slot));
+    }
+    usleep(2000);
+    for (int slot = 0; slot < gfx_detail::kBandScratchSlots; ++slot) {
+        const uint32_t* words = gfx_detail::BandScratch(slot, kWords);
+        *changed += int(std::count_if(words, words + kWords, [&](uint32_t w) { return w != uint32_t(first * 2 + slot); }));
+    }
+}
+
+TEST(RowBands, BandsDrawnAtOnceHaveScratchOfTheirOwn) {
+    BandThreadsFor all(4);
+    std::atomic<int> changed{0};
+    for (int job = 0; job < 20; ++job) RunBands(800, 1200, FillAndCheckScratch, &changed);
+    EXPECT_EQ(changed.load(), 0);
+}
+
 TEST(RowBands, AForkedChildDrawsEveryBandItself) {
     // The workers are not copied into a child; waiting for them there would
-    // never end, so the child gives up after a few seconds.
-    RunBands(600, 800, [](void*, int64_t, int64_t) {}, nullptr);  // the workers exist
+    // never end, so the child gives up after a few seconds. The workers have
+    // used their scratch first: the child ends through exit(), where a leak
+    // checker (in sanitizer builds) must find every buffer still held.
+    std::atomic<int> changed{0};
+    RunBands(800, 1200, FillAndCheckScratch, &changed);
+    std::fflush(nullptr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -140,7 +172,7 @@ TEST(RowBands, AForkedChildDrawsEveryBandItself) {
         int64_t drawnRows = 0;
         RunBands(600, 800, [](void* p, int64_t first, int64_t end) { *static_cast<int64_t*>(p) += end - first; },
                  &drawnRows);
-        _exit(drawnRows == 600 ? 0 : 1);
+        std::exit(drawnRows == 600 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
