@@ -488,21 +488,50 @@ struct AddShiftOp {
     __m128i Fast(__m128i s, __m128i d, __m128i) const { return key.Apply(s, d, AddSat4(ShiftChannels4(s, shift), d)); }
 };
 
-// The plain 1:1 copy: whole rows as blocks. Non-temporal stores measured
-// four times slower than the C library's copy on 800x600 frames (which stay
-// in the cache between the compose and the present), and the library already
-// switches to them by itself for copies larger than the cache.
+// One row of words copied between two images, 32 words per step. The C
+// library's copy switches to a string move for rows of more than about a
+// thousand words, which measured twice as slow as these loads and stores on
+// 1200-pixel rows when source and target sit at the same offset in their
+// pages (as two large images do). Plain stores rather than non-temporal ones:
+// those measured four times slower on 800x600 frames, which stay in the
+// cache between the compose and the present.
+__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int64_t n) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(s);
+    __m256i* to = reinterpret_cast<__m256i*>(d);
+    int64_t k = 0;  // in groups of eight words
+    for (; k + 4 <= n / 8; k += 4) {
+        const __m256i a = _mm256_loadu_si256(from + k), b = _mm256_loadu_si256(from + k + 1),
+                      c = _mm256_loadu_si256(from + k + 2), e = _mm256_loadu_si256(from + k + 3);
+        _mm256_storeu_si256(to + k, a);
+        _mm256_storeu_si256(to + k + 1, b);
+        _mm256_storeu_si256(to + k + 2, c);
+        _mm256_storeu_si256(to + k + 3, e);
+    }
+    for (; k < n / 8; ++k) _mm256_storeu_si256(to + k, _mm256_loadu_si256(from + k));
+    for (int64_t j = k * 8; j < n; ++j) d[j] = s[j];
+}
+
+// A row copied between two different images (the rows do not overlap).
+void CopyRow(uint32_t* d, const uint32_t* s, int64_t n, bool vector) {
+    if (vector) CopyRowAvx2(d, s, n);
+    else std::memcpy(d, s, size_t(n) * 4);
+}
+
+// The plain 1:1 copy: whole rows as blocks. Within one image the rows may
+// overlap, so they move as the C library moves them.
 void CopyRows(const Blit& b) {
-    const size_t bytes = size_t(b.h.count) * 4;
+    const int64_t n = b.h.count;
     const int64_t sx = b.h.start + (b.h.acc0 >> 16);
-    const auto rows = [&](int64_t first, int64_t end) {
-        for (int64_t r = first; r < end; ++r) {
-            int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
-            std::memmove(b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0, b.src + sy * b.srcStride + sx, bytes);
-        }
-    };
-    if (b.src != b.dst && UseFastPaths()) ForEachBand(b.v.count, b.h.count, rows);
-    else rows(0, b.v.count);
+    const auto sourceRow = [&](int64_t r) { return b.src + (b.v.start + ((b.v.acc0 + r * b.v.step) >> 16)) * b.srcStride + sx; };
+    const auto targetRow = [&](int64_t r) { return b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0; };
+    if (b.src == b.dst || !UseFastPaths()) {
+        for (int64_t r = 0; r < b.v.count; ++r) std::memmove(targetRow(r), sourceRow(r), size_t(n) * 4);
+        return;
+    }
+    const bool vector = HasAvx2();
+    ForEachBand(b.v.count, n, [&](int64_t first, int64_t end) {
+        for (int64_t r = first; r < end; ++r) CopyRow(targetRow(r), sourceRow(r), n, vector);
+    });
 }
 
 // The stretched copy without a colour key (the battle's view of the world
@@ -522,7 +551,7 @@ void StretchRows(const Blit& b) {
             const int64_t sy = b.v.start + ((b.v.acc0 + r * b.v.step) >> 16);
             uint32_t* d = b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0;
             if (sy == lastRow) {
-                std::memcpy(d, lastDst, size_t(n) * 4);
+                CopyRow(d, lastDst, n, vector);
             } else {
                 ResampleRow(b.src + sy * b.srcStride, groups, vector, d, n);
             }
