@@ -3,12 +3,14 @@
 // with planes, the message window, a page of glyphs with their outlines) and
 // a battle frame (the 1200x800 world with 18 units and effect tiles,
 // stretched to the 800x600 view, and the HUD). Each reports its share of a
-// 33 ms frame as "frame%".
+// 33 ms frame as "frame%"; the "Paired" runs time the layers and pixman in
+// turn, frame by frame.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,20 +28,26 @@ constexpr double kFrameMs = 33.0;
 
 // Runs body once per iteration; "frame%" is the mean wall time of one in
 // percent of a 33 ms frame.
+// (<chrono> does not build with the Shift-JIS literals of the benchmarks.)
+double NowUs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) * 1e-3;
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 template <class F>
 void MeasureFrames(benchmark::State& state, F&& body) {
-    // (<chrono> does not build with the Shift-JIS literals of the benchmarks.)
-    auto now = [] {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-    };
-    const double start = now();
+    const double start = NowUs();
     for (auto _ : state) {
         body();
         benchmark::ClobberMemory();
     }
-    const double ms = now() - start;
+    const double ms = (NowUs() - start) / 1e3;
     if (state.iterations() > 0) state.counters["frame%"] = ms / double(state.iterations()) / kFrameMs * 100.0;
 }
 
@@ -141,29 +149,30 @@ void ComposeAdvFrame(benchmark::State& state, bool banded) {
 void AdvFrameLayers(benchmark::State& state) { ComposeAdvFrame(state, false); }
 void AdvFrameLayersBanded(benchmark::State& state) { ComposeAdvFrame(state, true); }
 
-void AdvFramePixman(benchmark::State& state) {
-    AdvFrame f;
-    Pix d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200);
-    Pix bg(PIXMAN_x8r8g8b8, 800, 600, f.background.Pixels(), 3200);
-    Pix win(PIXMAN_x8r8g8b8, 640, 150, f.window.Pixels(), 2560);
-    Pix glyph(PIXMAN_x8r8g8b8, 80, 80, f.glyphColour.Pixels(), 320);
-    Pix outline(PIXMAN_x8r8g8b8, 83, 83, f.outlineColour.Pixels(), 83 * 4);
-    std::vector<std::unique_ptr<Pix>> chars, cmasks, gmasks, omasks;
-    // pixman wants rows of whole words: the 83-byte outline rows padded to 84.
-    std::vector<std::vector<uint8_t>> outlineBytes(AdvFrame::kGlyphs, std::vector<uint8_t>(84 * 83, 0));
-    for (int i = 0; i < 3; ++i) {
-        chars.push_back(std::make_unique<Pix>(PIXMAN_x8r8g8b8, 400, 600, f.characters[i].Pixels(), 1600));
-        cmasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 400, 600, f.characterPlanes[i].Bytes(), 400));
+// pixman composing the pictures of an AdvFrame into its compose buffer.
+struct AdvPixman {
+    explicit AdvPixman(AdvFrame& f)
+        : d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200), bg(PIXMAN_x8r8g8b8, 800, 600, f.background.Pixels(), 3200),
+          win(PIXMAN_x8r8g8b8, 640, 150, f.window.Pixels(), 2560),
+          glyph(PIXMAN_x8r8g8b8, 80, 80, f.glyphColour.Pixels(), 320),
+          outline(PIXMAN_x8r8g8b8, 83, 83, f.outlineColour.Pixels(), 83 * 4),
+          // pixman wants rows of whole words: the 83-byte outline rows padded to 84.
+          outlineBytes(AdvFrame::kGlyphs, std::vector<uint8_t>(84 * 83, 0)) {
+        for (int i = 0; i < 3; ++i) {
+            chars.push_back(std::make_unique<Pix>(PIXMAN_x8r8g8b8, 400, 600, f.characters[i].Pixels(), 1600));
+            cmasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 400, 600, f.characterPlanes[i].Bytes(), 400));
+        }
+        for (int i = 0; i < AdvFrame::kGlyphs; ++i) {
+            gmasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 80, 80, f.glyphPlanes[i].Bytes(), 80));
+            for (int y = 0; y < 83; ++y)
+                std::copy_n(f.outlinePlanes[i].Bytes() + y * 83, 83, outlineBytes[i].data() + y * 84);
+            omasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 83, 83, outlineBytes[i].data(), 84));
+        }
+        pixman_color_t c{0, 0, 0, 180 * 257};
+        alpha = pixman_image_create_solid_fill(&c);
     }
-    for (int i = 0; i < AdvFrame::kGlyphs; ++i) {
-        gmasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 80, 80, f.glyphPlanes[i].Bytes(), 80));
-        for (int y = 0; y < 83; ++y)
-            std::copy_n(f.outlinePlanes[i].Bytes() + y * 83, 83, outlineBytes[i].data() + y * 84);
-        omasks.push_back(std::make_unique<Pix>(PIXMAN_a8, 83, 83, outlineBytes[i].data(), 84));
-    }
-    pixman_color_t c{0, 0, 0, 180 * 257};
-    pixman_image_t* alpha = pixman_image_create_solid_fill(&c);
-    MeasureFrames(state, [&] {
+    ~AdvPixman() { pixman_image_unref(alpha); }
+    void Render() {
         pixman_image_composite32(PIXMAN_OP_SRC, bg.img, nullptr, d.img, 0, 0, 0, 0, 0, 0, 800, 600);
         for (int i = 0; i < 3; ++i)
             pixman_image_composite32(PIXMAN_OP_OVER, chars[i]->img, cmasks[i]->img, d.img, 0, 0, 0, 0, i * 200, 0, 400,
@@ -175,8 +184,17 @@ void AdvFramePixman(benchmark::State& state) {
                                      83);
             pixman_image_composite32(PIXMAN_OP_OVER, glyph.img, gmasks[i]->img, d.img, 0, 0, 0, 0, x, y, 24, 24);
         }
-    });
-    pixman_image_unref(alpha);
+    }
+    Pix d, bg, win, glyph, outline;
+    std::vector<std::vector<uint8_t>> outlineBytes;
+    std::vector<std::unique_ptr<Pix>> chars, cmasks, gmasks, omasks;
+    pixman_image_t* alpha = nullptr;
+};
+
+void AdvFramePixman(benchmark::State& state) {
+    AdvFrame f;
+    AdvPixman p(f);
+    MeasureFrames(state, [&] { p.Render(); });
 }
 
 struct BattleFrame {
@@ -261,20 +279,22 @@ void ComposeBattleFrame(benchmark::State& state, bool banded) {
 void BattleFrameLayers(benchmark::State& state) { ComposeBattleFrame(state, false); }
 void BattleFrameLayersBanded(benchmark::State& state) { ComposeBattleFrame(state, true); }
 
-void BattleFramePixman(benchmark::State& state) {
-    BattleFrame f;
-    Pix w(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800), d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200);
-    Pix field(PIXMAN_x8r8g8b8, 1200, 800, f.field.Pixels(), 4800);
-    Pix unit(PIXMAN_x8r8g8b8, 96, 128, f.unit.Pixels(), 384), unitMask(PIXMAN_a8, 96, 128, f.unitPlane.Bytes(), 96);
-    Pix tile(PIXMAN_a8r8g8b8, 256, 256, f.tile.argb.data(), 1024);
-    Pix hud(PIXMAN_x8r8g8b8, 800, 120, f.hud.Pixels(), 3200), hudMask(PIXMAN_a8, 800, 120, f.hudPlane.Bytes(), 800);
-    // The view, 960x720 from (120, 80), scaled to 800x600 nearest-neighbour.
-    Pix view(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800);
-    pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_double_to_fixed(960.0 / 800), pixman_double_to_fixed(720.0 / 600));
-    pixman_image_set_transform(view.img, &t);
-    pixman_image_set_filter(view.img, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    MeasureFrames(state, [&] {
+// pixman composing the pictures of a BattleFrame: the world, then its view
+// (960x720 from (120, 80), scaled to 800x600 nearest-neighbour) and the HUD.
+struct BattlePixman {
+    explicit BattlePixman(BattleFrame& f)
+        : w(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800), d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200),
+          field(PIXMAN_x8r8g8b8, 1200, 800, f.field.Pixels(), 4800),
+          unit(PIXMAN_x8r8g8b8, 96, 128, f.unit.Pixels(), 384), unitMask(PIXMAN_a8, 96, 128, f.unitPlane.Bytes(), 96),
+          tile(PIXMAN_a8r8g8b8, 256, 256, f.tile.argb.data(), 1024),
+          hud(PIXMAN_x8r8g8b8, 800, 120, f.hud.Pixels(), 3200), hudMask(PIXMAN_a8, 800, 120, f.hudPlane.Bytes(), 800),
+          view(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(960.0 / 800), pixman_double_to_fixed(720.0 / 600));
+        pixman_image_set_transform(view.img, &t);
+        pixman_image_set_filter(view.img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    void Render() {
         pixman_image_composite32(PIXMAN_OP_SRC, field.img, nullptr, w.img, 0, 0, 0, 0, 0, 0, 1200, 800);
         for (int i = 0; i < BattleFrame::kUnits; ++i)
             pixman_image_composite32(PIXMAN_OP_OVER, unit.img, unitMask.img, w.img, 0, 0, 0, 0, 150 + (i % 6) * 150,
@@ -284,8 +304,44 @@ void BattleFramePixman(benchmark::State& state) {
                                      200 + i * 130, 250 + (i % 3) * 120, 256, 256);
         pixman_image_composite32(PIXMAN_OP_SRC, view.img, nullptr, d.img, 100, 67, 0, 0, 0, 0, 800, 600);
         pixman_image_composite32(PIXMAN_OP_OVER, hud.img, hudMask.img, d.img, 0, 0, 0, 0, 0, 480, 800, 120);
-    });
+    }
+    Pix w, d, field, unit, unitMask, tile, hud, hudMask, view;
+};
+
+void BattleFramePixman(benchmark::State& state) {
+    BattleFrame f;
+    BattlePixman p(f);
+    MeasureFrames(state, [&] { p.Render(); });
 }
+
+// The layers and pixman frame by frame in turn, on one thread: on a machine
+// whose speed drifts (a shared virtual machine), both sides meet the same
+// conditions. Reports the median time of each and their ratio.
+template <class Frame, class Pixman>
+void Paired(benchmark::State& state) {
+    UseFastPaths();
+    BandThreadsFor threads(false);
+    Frame f;
+    Pixman p(f);
+    std::vector<double> layers, pixman;
+    for (auto _ : state) {
+        const double t0 = NowUs();
+        f.Render();
+        benchmark::ClobberMemory();
+        const double t1 = NowUs();
+        p.Render();
+        benchmark::ClobberMemory();
+        layers.push_back(t1 - t0);
+        pixman.push_back(NowUs() - t1);
+    }
+    if (layers.empty()) return;
+    const double l = Median(layers), x = Median(pixman);
+    state.counters["layers_us"] = l;
+    state.counters["pixman_us"] = x;
+    state.counters["layers/pixman"] = l / x;
+}
+void BattleFramePaired(benchmark::State& state) { Paired<BattleFrame, BattlePixman>(state); }
+void AdvFramePaired(benchmark::State& state) { Paired<AdvFrame, AdvPixman>(state); }
 
 BENCHMARK(AdvFrameLayers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdvFrameLayersBanded)->Unit(benchmark::kMicrosecond);
@@ -293,5 +349,7 @@ BENCHMARK(AdvFramePixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFrameLayers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFrameLayersBanded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFramePixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdvFramePaired)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleFramePaired)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
