@@ -128,7 +128,7 @@ BOOL CDib::Create(const BITMAPINFO* info, int infoBytes) {
     if (size > kMaxBitmapBytes || size > INT32_MAX) return refuse();
 
     std::unique_ptr<BYTE[]> header(new (std::nothrow) BYTE[size_t(infoBytes)]);
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size_t(size)]());
+    std::unique_ptr<BYTE[], PixelBlockDelete> block(new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]());
     if (!header || !block) return refuse();
     std::memcpy(header.get(), info, size_t(infoBytes));
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/Types.h"
@@ -109,7 +110,14 @@ public:
 protected:
     std::unique_ptr<BYTE[]> header_;
     int32_t headerBytes_ = 0;
-    std::unique_ptr<BYTE[]> pixelBlock_;
+    // Pixel blocks start on a cache line (and with a stride of a whole number
+    // of lines, so does every row): a vector store that straddles two lines
+    // costs twice.
+    static constexpr std::align_val_t kPixelAlignment{64};
+    struct PixelBlockDelete {
+        void operator()(BYTE* p) const { ::operator delete[](p, kPixelAlignment); }
+    };
+    std::unique_ptr<BYTE[], PixelBlockDelete> pixelBlock_;
     BYTE* pixels_ = nullptr;
     int32_t imageSize_ = 0;
     int32_t width_ = 0;
