@@ -140,19 +140,31 @@ struct AdvFrame {
     }
 };
 
-void ComposeAdvFrame(benchmark::State& state, bool banded) {
+// A frame through the layers, on one thread or banded as the game draws it.
+template <class Frame>
+void ComposeFrame(benchmark::State& state, bool banded) {
     UseFastPaths();
     BandThreadsFor threads(banded);
-    AdvFrame f;
+    Frame f;
     MeasureFrames(state, [&] { f.Render(); });
 }
-void AdvFrameLayers(benchmark::State& state) { ComposeAdvFrame(state, false); }
-void AdvFrameLayersBanded(benchmark::State& state) { ComposeAdvFrame(state, true); }
+
+// The same frame's pictures composed by pixman.
+template <class Frame, class Pixman>
+void PixmanFrame(benchmark::State& state) {
+    Frame f;
+    Pixman p(f);
+    MeasureFrames(state, [&] { p.Render(); });
+}
+
+void AdvFrameLayers(benchmark::State& state) { ComposeFrame<AdvFrame>(state, false); }
+void AdvFrameLayersBanded(benchmark::State& state) { ComposeFrame<AdvFrame>(state, true); }
 
 // pixman composing the pictures of an AdvFrame into its compose buffer.
 struct AdvPixman {
     explicit AdvPixman(AdvFrame& f)
-        : d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200), bg(PIXMAN_x8r8g8b8, 800, 600, f.background.Pixels(), 3200),
+        : d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200),
+          bg(PIXMAN_x8r8g8b8, 800, 600, f.background.Pixels(), 3200),
           win(PIXMAN_x8r8g8b8, 640, 150, f.window.Pixels(), 2560),
           glyph(PIXMAN_x8r8g8b8, 80, 80, f.glyphColour.Pixels(), 320),
           outline(PIXMAN_x8r8g8b8, 83, 83, f.outlineColour.Pixels(), 83 * 4),
@@ -191,11 +203,7 @@ struct AdvPixman {
     pixman_image_t* alpha = nullptr;
 };
 
-void AdvFramePixman(benchmark::State& state) {
-    AdvFrame f;
-    AdvPixman p(f);
-    MeasureFrames(state, [&] { p.Render(); });
-}
+void AdvFramePixman(benchmark::State& state) { PixmanFrame<AdvFrame, AdvPixman>(state); }
 
 struct BattleFrame {
     static constexpr int kUnits = 18, kTiles = 6;
@@ -270,24 +278,21 @@ struct BattleFrame {
     }
 };
 
-void ComposeBattleFrame(benchmark::State& state, bool banded) {
-    UseFastPaths();
-    BandThreadsFor threads(banded);
-    BattleFrame f;
-    MeasureFrames(state, [&] { f.Render(); });
-}
-void BattleFrameLayers(benchmark::State& state) { ComposeBattleFrame(state, false); }
-void BattleFrameLayersBanded(benchmark::State& state) { ComposeBattleFrame(state, true); }
+void BattleFrameLayers(benchmark::State& state) { ComposeFrame<BattleFrame>(state, false); }
+void BattleFrameLayersBanded(benchmark::State& state) { ComposeFrame<BattleFrame>(state, true); }
 
 // pixman composing the pictures of a BattleFrame: the world, then its view
 // (960x720 from (120, 80), scaled to 800x600 nearest-neighbour) and the HUD.
 struct BattlePixman {
     explicit BattlePixman(BattleFrame& f)
-        : w(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800), d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200),
+        : w(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800),
+          d(PIXMAN_x8r8g8b8, 800, 600, f.compose.Pixels(), 3200),
           field(PIXMAN_x8r8g8b8, 1200, 800, f.field.Pixels(), 4800),
-          unit(PIXMAN_x8r8g8b8, 96, 128, f.unit.Pixels(), 384), unitMask(PIXMAN_a8, 96, 128, f.unitPlane.Bytes(), 96),
+          unit(PIXMAN_x8r8g8b8, 96, 128, f.unit.Pixels(), 384),
+          unitMask(PIXMAN_a8, 96, 128, f.unitPlane.Bytes(), 96),
           tile(PIXMAN_a8r8g8b8, 256, 256, f.tile.argb.data(), 1024),
-          hud(PIXMAN_x8r8g8b8, 800, 120, f.hud.Pixels(), 3200), hudMask(PIXMAN_a8, 800, 120, f.hudPlane.Bytes(), 800),
+          hud(PIXMAN_x8r8g8b8, 800, 120, f.hud.Pixels(), 3200),
+          hudMask(PIXMAN_a8, 800, 120, f.hudPlane.Bytes(), 800),
           view(PIXMAN_x8r8g8b8, 1200, 800, f.world.Pixels(), 4800) {
         pixman_transform_t t;
         pixman_transform_init_scale(&t, pixman_double_to_fixed(960.0 / 800), pixman_double_to_fixed(720.0 / 600));
@@ -308,11 +313,7 @@ struct BattlePixman {
     Pix w, d, field, unit, unitMask, tile, hud, hudMask, view;
 };
 
-void BattleFramePixman(benchmark::State& state) {
-    BattleFrame f;
-    BattlePixman p(f);
-    MeasureFrames(state, [&] { p.Render(); });
-}
+void BattleFramePixman(benchmark::State& state) { PixmanFrame<BattleFrame, BattlePixman>(state); }
 
 // The layers and pixman frame by frame in turn, on one thread: on a machine
 // whose speed drifts (a shared virtual machine), both sides meet the same

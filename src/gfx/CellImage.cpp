@@ -217,11 +217,11 @@ __attribute__((target("avx2"))) int64_t AlphaRowAvx2(uint32_t* d, const uint32_t
 // group reads within sixteen source pixels from its first column, so two
 // loads and two lane permutes make it (a gather is slower on many cores).
 struct ColumnGroups {
-    std::vector<int32_t> columns;     // source column of each destination pixel
-    std::vector<int32_t> offsets;     // per pixel: its column minus its group's first
-    std::vector<uint8_t> byteOffsets; // the same offsets as bytes, for plane rows
-    int64_t vectorCount = 0;          // leading pixels the vector path may draw
-    int64_t byteVectorCount = 0;      // the same for plane rows of planeStride bytes
+    std::vector<int32_t> columns;      // source column of each destination pixel
+    std::vector<int32_t> offsets;      // per pixel: its column minus its group's first
+    std::vector<uint8_t> byteOffsets;  // the same offsets as bytes, for plane rows
+    int64_t vectorCount = 0;           // leading pixels the vector path may draw
+    int64_t byteVectorCount = 0;       // the same for plane rows of planeStride bytes
 };
 
 void BuildColumns(const Blit& b, ColumnGroups* g) {
@@ -255,8 +255,8 @@ __attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t*
         const uint32_t* from = s + columns[j];
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j));
         const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
-        const __m256i hi = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), _mm256_sub_epi32(at, eight));
+        const __m256i hi = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)),
+                                                       _mm256_sub_epi32(at, eight));
         const __m256i upper = _mm256_cmpgt_epi32(at, seven);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
     }
@@ -522,7 +522,9 @@ void CopyRow(uint32_t* d, const uint32_t* s, int64_t n, bool vector) {
 void CopyRows(const Blit& b) {
     const int64_t n = b.h.count;
     const int64_t sx = b.h.start + (b.h.acc0 >> 16);
-    const auto sourceRow = [&](int64_t r) { return b.src + (b.v.start + ((b.v.acc0 + r * b.v.step) >> 16)) * b.srcStride + sx; };
+    const auto sourceRow = [&](int64_t r) {
+        return b.src + (b.v.start + ((b.v.acc0 + r * b.v.step) >> 16)) * b.srcStride + sx;
+    };
     const auto targetRow = [&](int64_t r) { return b.dst + (b.v.dst0 + r) * b.dstStride + b.h.dst0; };
     if (b.src == b.dst || !UseFastPaths()) {
         for (int64_t r = 0; r < b.v.count; ++r) std::memmove(targetRow(r), sourceRow(r), size_t(n) * 4);

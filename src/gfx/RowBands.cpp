@@ -54,10 +54,10 @@ public:
 
     // A child forked from a process with workers has none of them (only the
     // forking thread is copied), so there it draws everything itself.
-    std::vector<uint32_t>& WorkerScratch(int worker, int slot) { return scratch_[worker][slot]; }
-
     int Threads() const { return forkedChild_ ? 1 : threads_.load(); }
     void SetThreads(int n) { threads_ = std::clamp(n, 1, int(workers_.size()) + 1); }
+
+    std::vector<uint32_t>& WorkerScratch(int worker, int slot) { return scratch_[worker][slot]; }
 
     void Run(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
         const int64_t byPixels = std::max<int64_t>(rows * pixelsPerRow / kBandMinPixels, 1);

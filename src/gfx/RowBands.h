@@ -27,8 +27,9 @@ void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context);
 
 template <class F>
 void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw) {
-    RunBands(rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
-             const_cast<F*>(&draw));
+    RunBands(
+        rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
+        const_cast<F*>(&draw));
 }
 
 // Scratch words for the thread that draws a band, one buffer per slot, kept

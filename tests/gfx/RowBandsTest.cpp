@@ -112,10 +112,13 @@ TEST(RowBands, EveryRowIsDrawnOnceAcrossManyJobs) {
     for (int job = 0; job < 3000; ++job) {
         const int64_t rows = 100 + (job * 37) % 900;
         counts.assign(size_t(rows), 0);
-        RunBands(rows, 800, [](void* p, int64_t first, int64_t end) {
-            auto& c = *static_cast<Context*>(p)->counts;
-            for (int64_t r = first; r < end; ++r) ++c[size_t(r)];
-        }, &context);
+        RunBands(
+            rows, 800,
+            [](void* p, int64_t first, int64_t end) {
+                auto& c = *static_cast<Context*>(p)->counts;
+                for (int64_t r = first; r < end; ++r) ++c[size_t(r)];
+            },
+            &context);
         for (int64_t r = 0; r < rows; ++r) ASSERT_EQ(counts[size_t(r)], 1) << "job " << job << " row " << r;
     }
 }
@@ -127,10 +130,13 @@ TEST(RowBands, SmallBlitsStayOnTheCallingThread) {
         std::thread::id caller;
         bool* elsewhere;
     } context{caller, &elsewhere};
-    RunBands(100, 100, [](void* p, int64_t, int64_t) {
-        auto* c = static_cast<Context*>(p);
-        if (std::this_thread::get_id() != c->caller) *c->elsewhere = true;
-    }, &context);
+    RunBands(
+        100, 100,
+        [](void* p, int64_t, int64_t) {
+            auto* c = static_cast<Context*>(p);
+            if (std::this_thread::get_id() != c->caller) *c->elsewhere = true;
+        },
+        &context);
     EXPECT_FALSE(elsewhere);
 }
 
@@ -146,7 +152,8 @@ void FillAndCheckScratch(void* context, int64_t first, int64_t) {
     usleep(2000);
     for (int slot = 0; slot < gfx_detail::kBandScratchSlots; ++slot) {
         const uint32_t* words = gfx_detail::BandScratch(slot, kWords);
-        *changed += int(std::count_if(words, words + kWords, [&](uint32_t w) { return w != uint32_t(first * 2 + slot); }));
+        *changed +=
+            int(std::count_if(words, words + kWords, [&](uint32_t w) { return w != uint32_t(first * 2 + slot); }));
     }
 }
 
@@ -170,8 +177,9 @@ TEST(RowBands, AForkedChildDrawsEveryBandItself) {
     if (pid == 0) {
         alarm(5);
         int64_t drawnRows = 0;
-        RunBands(600, 800, [](void* p, int64_t first, int64_t end) { *static_cast<int64_t*>(p) += end - first; },
-                 &drawnRows);
+        RunBands(
+            600, 800, [](void* p, int64_t first, int64_t end) { *static_cast<int64_t*>(p) += end - first; },
+            &drawnRows);
         std::exit(drawnRows == 600 ? 0 : 1);
     }
     int status = 0;
