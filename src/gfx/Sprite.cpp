@@ -22,6 +22,7 @@ void CSprite::Attach() {
     if (inList_) layer_->list.Unlink(&node);
     layer_->list.InsertBefore(&node, nullptr);
     inList_ = true;
+    layer_->ListChanged();
     Show(TRUE);
 }
 
@@ -30,6 +31,7 @@ void CSprite::Detach() {
     if (inList_) {
         layer_->list.Unlink(&node);
         inList_ = false;
+        layer_->ListChanged();
     }
     Show(FALSE);
 }
@@ -62,7 +64,9 @@ void CSprite::SetCenter(int x, int y) {
 }
 
 void CSprite::Show(BOOL show) {
+    const BOOL was = visible;
     visible = show ? TRUE : FALSE;
+    if (layer_ && visible != was) layer_->ListChanged();
     Invalidate();
 }
 
@@ -109,6 +113,7 @@ void CSprite::InsertBefore(CSprite* anchor) {
     if (inList_) layer_->list.Unlink(&node);
     layer_->list.InsertBefore(&node, anchor ? &anchor->node : nullptr);
     inList_ = true;
+    layer_->ListChanged();
     Invalidate();
 }
 

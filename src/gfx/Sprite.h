@@ -109,10 +109,11 @@ public:
     CSpriteLayer* Layer() const { return layer_; }
 
     LinkNode node;
+    // Beside the node: a render's walk of the list reads both.
+    BOOL visible = FALSE;  // changed through Show, which tells the layer
     int32_t kind = KIND_BASE;
     SpriteStyle style;
     RECT dest{0, 0, 0, 0};
-    BOOL visible = FALSE;
     RECT clip{0, 0, 0, 0};  // empty: no own clip
     // Image sprites.
     int32_t cellIndex = -1;

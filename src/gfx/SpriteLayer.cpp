@@ -14,6 +14,7 @@ BOOL CSpriteLayer::Create(int width, int height) {
     bounds = RECT{0, 0, width, height};
     dirty = bounds;
     created_ = true;
+    ListChanged();
     Init();
     return TRUE;
 }
@@ -26,6 +27,8 @@ void CSpriteLayer::Destroy() {
         n->Owner<CSprite>()->inList_ = false;
     }
     created_ = false;
+    shown_.clear();
+    ListChanged();
     Release();
     dirty = RECT{0, 0, 0, 0};
 }
@@ -43,19 +46,23 @@ void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
         if (drawn) *drawn = RECT{0, 0, 0, 0};
         return;
     }
+    // The visible sprites are gathered again only after the list or a
+    // sprite's visibility changed: a layer holds thousands of hidden sprites
+    // (the glyph slots of every window), and each node visited is a fetch
+    // from memory.
+    if (gathered_ != listVersion_) {
+        shown_.clear();
+        for (LinkNode* n = list.Head(); n; n = n->next)
+            if (CSprite* s = n->Owner<CSprite>(); s->visible) shown_.push_back(s);
+        gathered_ = listVersion_;
+    }
     // Drawing starts at the topmost sprite that paints the whole rectangle
     // opaquely: nothing under it (the background included) can show.
-    LinkNode* first = nullptr;
-    for (LinkNode* n = list.Head(); n; n = n->next)
-        if (n->Owner<CSprite>()->PaintsOver(r)) first = n;
-    if (!first) {
-        DrawBackground(target, &r);
-        first = list.Head();
-    }
-    for (LinkNode* n = first; n; n = n->next) {
-        CSprite* s = n->Owner<CSprite>();
-        if (s->visible) s->Render(target, &r);
-    }
+    size_t first = shown_.size();
+    while (first > 0 && !shown_[first - 1]->PaintsOver(r)) --first;
+    if (first == 0) DrawBackground(target, &r);
+    else --first;
+    for (size_t i = first; i < shown_.size(); ++i) shown_[i]->Render(target, &r);
     dirty = RECT{0, 0, 0, 0};
     if (drawn) *drawn = r;
 }

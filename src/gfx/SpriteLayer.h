@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/LinkList.h"
 #include "gfx/CellImage.h"
@@ -26,6 +27,8 @@ public:
     void Render(CCellImage* target, RECT* drawn);
 
     bool Created() const { return created_; }
+    // The list or a listed sprite's visibility changed.
+    void ListChanged() { ++listVersion_; }
     CSprite* Anchor(int n) const;
     int AnchorCount() const { return anchorCount_; }
 
@@ -35,6 +38,10 @@ public:
 
 protected:
     CSprite** anchors_ = nullptr;
+    // The visible sprites, bottom first, as of change listVersion_ ==
+    // gathered_; kept between renders.
+    std::vector<CSprite*> shown_;
+    uint64_t listVersion_ = 1, gathered_ = 0;
     int anchorCount_ = 0;
     bool created_ = false;
 };

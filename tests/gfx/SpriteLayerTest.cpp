@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gfx/AlphaPlane.h"
@@ -278,6 +279,41 @@ TEST_F(SpriteLayerTest, AnOpaqueSpriteOverTheWholeRectangleHidesWhatIsUnderIt) {
     const RECT full{0, 0, 800, 600};
     stretched.SetDestRect(&full);
     EXPECT_TRUE(stretched.PaintsOver(full));
+}
+
+// The layer keeps its visible sprites between renders: every change to the
+// list, or to whether a sprite shows, must reach the next one.
+TEST_F(SpriteLayerTest, EveryChangeToTheListReachesTheNextRender) {
+    CCellImage red, green;
+    Solid(red, 10, 10, 0x00FF0000);
+    Solid(green, 10, 10, 0x0000FF00);
+    CSpriteImageSV under;
+    under.SetImage(&red, 0);
+    auto over = std::make_unique<CSpriteImageSV>();
+    over->SetImage(&green, 0);
+    const RECT area{0, 0, 10, 10};
+    const auto shown = [&] {
+        g_screenLayer.Invalidate(&area);
+        Render();
+        return At(5, 5);
+    };
+    EXPECT_EQ(shown(), 0x0000FF00u);
+    over->Show(FALSE);
+    EXPECT_EQ(shown(), 0x00FF0000u);
+    over->Show(TRUE);
+    EXPECT_EQ(shown(), 0x0000FF00u);
+    under.Attach();  // to the top
+    EXPECT_EQ(shown(), 0x00FF0000u);
+    under.PlaceAboveSV(0);  // down again, under the later sprite
+    EXPECT_EQ(shown(), 0x0000FF00u);
+    over.reset();  // a destroyed sprite leaves the list
+    EXPECT_EQ(shown(), 0x00FF0000u);
+    under.Detach();
+    EXPECT_EQ(shown(), 0u);
+    under.Attach();
+    EXPECT_EQ(shown(), 0x00FF0000u);
+    g_screenLayer.Create(800, 600);  // a new layer starts with no sprites
+    EXPECT_EQ(shown(), 0u);
 }
 
 TEST_F(SpriteLayerTest, HitTests) {
