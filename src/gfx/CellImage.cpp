@@ -217,8 +217,11 @@ __attribute__((target("avx2"))) int64_t AlphaRowAvx2(uint32_t* d, const uint32_t
 // group reads within sixteen source pixels from its first column, so two
 // loads and two lane permutes make it (a gather is slower on many cores).
 struct ColumnGroups {
-    std::vector<int32_t> columns;      // source column of each destination pixel
-    std::vector<int32_t> offsets;      // per pixel: its column minus its group's first
+    std::vector<int32_t> columns;  // source column of each destination pixel
+    // Per pixel: its column minus its group's first, as a lane permute and a
+    // float blend read it: the lane (bits 0-2) in either half of the
+    // sixteen, and in bit 31 whether it lies in the upper half.
+    std::vector<int32_t> offsets;
     std::vector<uint8_t> byteOffsets;  // the same offsets as bytes, for plane rows
     int64_t vectorCount = 0;           // leading pixels the vector path may draw
     int64_t byteVectorCount = 0;       // the same for plane rows of planeStride bytes
@@ -237,8 +240,9 @@ void BuildColumns(const Blit& b, ColumnGroups* g) {
         // Sixteen pixels from the group's first column must lie in the row.
         if (g->columns[size_t(j + 7)] - base >= 16 || base + 16 > b.srcStride) break;
         for (int k = 0; k < 8; ++k) {
-            g->offsets[size_t(j + k)] = g->columns[size_t(j + k)] - base;
-            g->byteOffsets[size_t(j + k)] = uint8_t(g->offsets[size_t(j + k)]);
+            const int32_t offset = g->columns[size_t(j + k)] - base;
+            g->offsets[size_t(j + k)] = int32_t(uint32_t(offset & 7) | (uint32_t(offset & 8) << 28));
+            g->byteOffsets[size_t(j + k)] = uint8_t(offset);
         }
         g->vectorCount = j + 8;
         if (b.plane && base + 16 <= b.planeStride) g->byteVectorCount = j + 8;
@@ -246,7 +250,6 @@ void BuildColumns(const Blit& b, ColumnGroups* g) {
 }
 
 __attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t* s, const ColumnGroups& g) {
-    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
     // Locals: a vector store may alias the tables' own fields.
     const int32_t* columns = g.columns.data();
     const int32_t* offsets = g.offsets.data();
@@ -254,11 +257,13 @@ __attribute__((target("avx2"))) void PermuteRowAvx2(uint32_t* d, const uint32_t*
     for (int64_t j = 0; j < count; j += 8) {
         const uint32_t* from = s + columns[j];
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j));
+        // The permutes read only the lane bits, the blend only bit 31.
         const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at);
-        const __m256i hi = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)),
-                                                       _mm256_sub_epi32(at, eight));
-        const __m256i upper = _mm256_cmpgt_epi32(at, seven);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(lo, hi, upper));
+        const __m256i hi =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), at);
+        const __m256 picked =
+            _mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _mm256_castsi256_ps(at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_castps_si256(picked));
     }
 }
 
