@@ -19,19 +19,16 @@ void CSprite::Invalidate() {
 
 void CSprite::Attach() {
     if (!layer_) return;
-    if (inList_) layer_->list.Unlink(&node);
-    layer_->list.InsertBefore(&node, nullptr);
-    inList_ = true;
-    layer_->ListChanged();
+    Relink(nullptr);
     Show(TRUE);
 }
 
 void CSprite::Detach() {
     if (!layer_) return;
     if (inList_) {
+        if (visible) layer_->SpriteLeaves(this);
         layer_->list.Unlink(&node);
         inList_ = false;
-        layer_->ListChanged();
     }
     Show(FALSE);
 }
@@ -65,8 +62,9 @@ void CSprite::SetCenter(int x, int y) {
 
 void CSprite::Show(BOOL show) {
     const BOOL was = visible;
+    if (inList_ && was && !show) layer_->SpriteLeaves(this);
     visible = show ? TRUE : FALSE;
-    if (layer_ && visible != was) layer_->ListChanged();
+    if (inList_ && !was && show) layer_->SpriteJoins(this);
     Invalidate();
 }
 
@@ -109,11 +107,18 @@ void CSprite::NextFrame() {
     Invalidate();
 }
 
-void CSprite::InsertBefore(CSprite* anchor) {
-    if (inList_) layer_->list.Unlink(&node);
-    layer_->list.InsertBefore(&node, anchor ? &anchor->node : nullptr);
+void CSprite::Relink(CSprite* before) {
+    if (inList_) {
+        if (visible) layer_->SpriteLeaves(this);
+        layer_->list.Unlink(&node);
+    }
+    layer_->list.InsertBefore(&node, before ? &before->node : nullptr);
     inList_ = true;
-    layer_->ListChanged();
+    if (visible) layer_->SpriteJoins(this);
+}
+
+void CSprite::InsertBefore(CSprite* anchor) {
+    Relink(anchor);
     Invalidate();
 }
 
@@ -173,7 +178,8 @@ bool CSprite::PaintsOver(const RECT& r) const {
     if (type != typeid(CSpriteImageQV) && type != typeid(CSpriteImageSV)) return false;
     const bool srcInside = src.left >= 0 && src.top >= 0 && src.right <= image->Width() &&
                            src.bottom <= image->Height() && src.left < src.right && src.top < src.bottom;
-    const bool destCovers = dest.left <= r.left && dest.top <= r.top && dest.right >= r.right && dest.bottom >= r.bottom;
+    const bool destCovers =
+        dest.left <= r.left && dest.top <= r.top && dest.right >= r.right && dest.bottom >= r.bottom;
     const bool clipCovers = IsRectEmpty(clip) || (clip.left <= r.left && clip.top <= r.top && clip.right >= r.right &&
                                                   clip.bottom >= r.bottom);
     return srcInside && destCovers && clipCovers;

@@ -129,6 +129,9 @@ protected:
     BOOL RenderImage(CCellImage* target, const RECT* clip, const char* badStyleLine);
     BOOL RenderTile(CCellImage* target, const RECT* clip, bool world, const char* badStyleLine);
     void InsertBefore(CSprite* anchor);
+    // Links the sprite in just below before (none: on top), unlinking it
+    // first if it is in the list; the layer's kept visible sprites follow.
+    void Relink(CSprite* before);
 
     CSpriteLayer* layer_ = nullptr;
     bool inList_ = false;

@@ -2,6 +2,9 @@
 
 #include "gfx/Sprite.h"
 
+#include <algorithm>
+#include <iterator>
+
 CSpriteLayerQV g_worldLayer;
 CSpriteLayerSV g_screenLayer;
 
@@ -14,7 +17,7 @@ BOOL CSpriteLayer::Create(int width, int height) {
     bounds = RECT{0, 0, width, height};
     dirty = bounds;
     created_ = true;
-    ListChanged();
+    shownKept_ = false;
     Init();
     return TRUE;
 }
@@ -28,7 +31,7 @@ void CSpriteLayer::Destroy() {
     }
     created_ = false;
     shown_.clear();
-    ListChanged();
+    shownKept_ = false;
     Release();
     dirty = RECT{0, 0, 0, 0};
 }
@@ -46,25 +49,59 @@ void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
         if (drawn) *drawn = RECT{0, 0, 0, 0};
         return;
     }
-    // The visible sprites are gathered again only after the list or a
-    // sprite's visibility changed: a layer holds thousands of hidden sprites
-    // (the glyph slots of every window), and each node visited is a fetch
-    // from memory.
-    if (gathered_ != listVersion_) {
+    const std::vector<CSprite*>& shown = ShownSprites();
+    // Drawing starts at the topmost sprite that paints the whole rectangle
+    // opaquely: nothing under it (the background included) can show.
+    size_t first = shown.size();
+    while (first > 0 && !shown[first - 1]->PaintsOver(r)) --first;
+    if (first == 0) DrawBackground(target, &r);
+    else --first;
+    for (size_t i = first; i < shown.size(); ++i) shown[i]->Render(target, &r);
+    dirty = RECT{0, 0, 0, 0};
+    if (drawn) *drawn = r;
+}
+
+const std::vector<CSprite*>& CSpriteLayer::ShownSprites() {
+    if (!shownKept_) {
         shown_.clear();
         for (LinkNode* n = list.Head(); n; n = n->next)
             if (CSprite* s = n->Owner<CSprite>(); s->visible) shown_.push_back(s);
-        gathered_ = listVersion_;
+        shownKept_ = true;
     }
-    // Drawing starts at the topmost sprite that paints the whole rectangle
-    // opaquely: nothing under it (the background included) can show.
-    size_t first = shown_.size();
-    while (first > 0 && !shown_[first - 1]->PaintsOver(r)) --first;
-    if (first == 0) DrawBackground(target, &r);
-    else --first;
-    for (size_t i = first; i < shown_.size(); ++i) shown_[i]->Render(target, &r);
-    dirty = RECT{0, 0, 0, 0};
-    if (drawn) *drawn = r;
+    return shown_;
+}
+
+void CSpriteLayer::SpriteJoins(CSprite* s) {
+    if (!shownKept_) return;
+    // It goes after the nearest visible sprite below it. Past a long run of
+    // hidden ones the next render walks the list instead.
+    constexpr int kMostSteps = 1024;
+    int steps = 0;
+    LinkNode* below = s->node.prev;
+    while (below && !below->Owner<CSprite>()->visible) {
+        below = below->prev;
+        if (++steps > kMostSteps) {
+            shownKept_ = false;
+            return;
+        }
+    }
+    auto at = shown_.begin();
+    if (below) {
+        const auto found = std::find(shown_.rbegin(), shown_.rend(), below->Owner<CSprite>());
+        if (found == shown_.rend()) {
+            shownKept_ = false;
+            return;
+        }
+        at = found.base();
+    }
+    shown_.insert(at, s);
+}
+
+void CSpriteLayer::SpriteLeaves(CSprite* s) {
+    if (!shownKept_) return;
+    const auto found = std::find(shown_.rbegin(), shown_.rend(), s);
+    if (found == shown_.rend()) shownKept_ = false;
+    else shown_.erase(std::next(found).base());
 }
 
 CSprite* CSpriteLayer::Anchor(int n) const {

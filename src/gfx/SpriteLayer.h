@@ -27,8 +27,13 @@ public:
     void Render(CCellImage* target, RECT* drawn);
 
     bool Created() const { return created_; }
-    // The list or a listed sprite's visibility changed.
-    void ListChanged() { ++listVersion_; }
+    // The visible sprites in the list, bottom first.
+    const std::vector<CSprite*>& ShownSprites();
+    // A listed sprite became visible, or a visible one was linked in; or it
+    // is about to stop being either. The kept list of visible sprites
+    // follows these, so that a render need not walk the whole list.
+    void SpriteJoins(CSprite* s);
+    void SpriteLeaves(CSprite* s);
     CSprite* Anchor(int n) const;
     int AnchorCount() const { return anchorCount_; }
 
@@ -38,10 +43,12 @@ public:
 
 protected:
     CSprite** anchors_ = nullptr;
-    // The visible sprites, bottom first, as of change listVersion_ ==
-    // gathered_; kept between renders.
+    // The visible sprites, bottom first, when shownKept_; kept between
+    // renders (a layer holds thousands of hidden sprites, the glyph slots of
+    // every window, and each node of the list visited is a fetch from
+    // memory).
     std::vector<CSprite*> shown_;
-    uint64_t listVersion_ = 1, gathered_ = 0;
+    bool shownKept_ = false;
     int anchorCount_ = 0;
     bool created_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "gfx/AlphaPlane.h"
@@ -314,6 +315,39 @@ TEST_F(SpriteLayerTest, EveryChangeToTheListReachesTheNextRender) {
     EXPECT_EQ(shown(), 0x00FF0000u);
     g_screenLayer.Create(800, 600);  // a new layer starts with no sprites
     EXPECT_EQ(shown(), 0u);
+}
+
+// The kept visible sprites follow every kind of change without a walk of the
+// list; each step is checked against one.
+TEST_F(SpriteLayerTest, TheKeptVisibleSpritesFollowRandomChanges) {
+    CCellImage img;
+    Solid(img, 4, 4, 0x00FFFFFF);
+    constexpr int kSprites = 12;
+    std::unique_ptr<CSpriteImageSV> sprites[kSprites];
+    const auto walk = [] {
+        std::vector<CSprite*> visible;
+        for (LinkNode* n = g_screenLayer.list.Head(); n; n = n->next)
+            if (n->Owner<CSprite>()->visible) visible.push_back(n->Owner<CSprite>());
+        return visible;
+    };
+    std::mt19937 random(7);
+    for (int step = 0; step < 4000; ++step) {
+        auto& s = sprites[random() % kSprites];
+        if (!s) {
+            s = std::make_unique<CSpriteImageSV>();
+            s->SetImage(&img, 0);
+        }
+        switch (random() % 7) {
+        case 0: s->Show(FALSE); break;
+        case 1: s->Show(TRUE); break;
+        case 2: s->Attach(); break;
+        case 3: s->Detach(); break;
+        case 4: s->PlaceAboveSV(int(random() % 16)); break;
+        case 5: s.reset(); break;
+        case 6: s->SetImage(&img, 0); break;
+        }
+        ASSERT_EQ(g_screenLayer.ShownSprites(), walk()) << "step " << step;
+    }
 }
 
 TEST_F(SpriteLayerTest, HitTests) {
