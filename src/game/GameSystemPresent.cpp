@@ -29,8 +29,9 @@ void CGameSystem::Compose(RECT* changed) {
     const bool copies = NeedsFrameCopies(presentRequest.mode) && oldFrame && newFrame;
     if (copies) composeBuffer->Draw(oldFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
     if (!skipWorldCompose && worldSurface && worldSprite) {
+        // Only the view of the world reaches the screen.
         RECT drawn;
-        g_worldLayer.Render(worldSurface.get(), &drawn);
+        g_worldLayer.RenderShown(worldSurface.get(), viewport.view, &drawn);
         worldSprite->SetSrcRect(&viewport.view);
         g_screenLayer.Invalidate(nullptr);
     }

@@ -185,6 +185,11 @@ bool CSprite::PaintsOver(const RECT& r) const {
     return srcInside && destCovers && clipCovers;
 }
 
+bool CSprite::Stretched() const {
+    if (kind == KIND_TILE) return style.style == SPRITE_WIPE;
+    return dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top;
+}
+
 BOOL CSprite::RenderImage(CCellImage* target, const RECT* layerClip, const char* badStyleLine) {
     RECT c;
     if (!EffectiveClip(layerClip, &c)) return TRUE;

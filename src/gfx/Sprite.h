@@ -104,6 +104,10 @@ public:
     // Whether rendering the sprite writes every pixel of r with its own
     // (an unkeyed copy of an image whose picture covers r).
     bool PaintsOver(const RECT& r) const;
+    // Whether the sprite stretches its picture: where a stretched blit
+    // starts reading depends on where its clip cuts it, so a layer that
+    // narrows the clip of a render must not narrow it for such a sprite.
+    bool Stretched() const;
 
     bool InList() const { return inList_; }
     CSpriteLayer* Layer() const { return layer_; }

@@ -18,6 +18,7 @@ BOOL CSpriteLayer::Create(int width, int height) {
     dirty = bounds;
     created_ = true;
     shownKept_ = false;
+    hidden_ = lastShown_ = RECT{0, 0, 0, 0};
     Init();
     return TRUE;
 }
@@ -43,9 +44,50 @@ BOOL CSpriteLayer::Invalidate(const RECT* rect) {
     return !IsRectEmpty(dirty);
 }
 
+namespace {
+
+// The bounds of the part of a outside b.
+RECT OutsideBounds(const RECT& a, const RECT& b) {
+    RECT in;
+    if (!IntersectRects(a, b, &in)) return a;
+    RECT out{0, 0, 0, 0};
+    if (a.top < in.top) out = UnionRects(out, RECT{a.left, a.top, a.right, in.top});
+    if (in.bottom < a.bottom) out = UnionRects(out, RECT{a.left, in.bottom, a.right, a.bottom});
+    if (a.left < in.left) out = UnionRects(out, RECT{a.left, in.top, in.left, in.bottom});
+    if (in.right < a.right) out = UnionRects(out, RECT{in.right, in.top, a.right, in.bottom});
+    return out;
+}
+
+}  // namespace
+
 void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
-    const RECT r = dirty;
+    const RECT r = UnionRects(dirty, hidden_);
+    hidden_ = RECT{0, 0, 0, 0};
+    Redraw(target, r, r, drawn);
+}
+
+void CSpriteLayer::RenderShown(CCellImage* target, const RECT& shown, RECT* drawn) {
+    RECT s;
+    IntersectRects(shown, bounds, &s);
+    RECT r = dirty;
+    // A shown rectangle that moved or grew takes in what was left undrawn
+    // outside the last one.
+    const RECT exposed = OutsideBounds(s, lastShown_);
+    RECT taken;
+    if (IntersectRects(exposed, hidden_, &taken)) r = UnionRects(r, taken);
+    hidden_ = UnionRects(hidden_, OutsideBounds(dirty, s));
+    lastShown_ = s;
+    // A stretched sprite keeps all of r as its clip and so draws outside s
+    // too, where everything is left for later anyway: inside s its pixels
+    // come out as a plain render of r would draw them.
+    RECT inside;
+    IntersectRects(r, s, &inside);
+    Redraw(target, inside, r, drawn);
+}
+
+void CSpriteLayer::Redraw(CCellImage* target, const RECT& r, const RECT& whole, RECT* drawn) {
     if (IsRectEmpty(r)) {
+        dirty = RECT{0, 0, 0, 0};
         if (drawn) *drawn = RECT{0, 0, 0, 0};
         return;
     }
@@ -56,7 +98,7 @@ void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
     while (first > 0 && !shown[first - 1]->PaintsOver(r)) --first;
     if (first == 0) DrawBackground(target, &r);
     else --first;
-    for (size_t i = first; i < shown.size(); ++i) shown[i]->Render(target, &r);
+    for (size_t i = first; i < shown.size(); ++i) shown[i]->Render(target, shown[i]->Stretched() ? &whole : &r);
     dirty = RECT{0, 0, 0, 0};
     if (drawn) *drawn = r;
 }

@@ -24,7 +24,14 @@ public:
     void Destroy();
     // Null: the whole layer. Returns whether something is dirty.
     BOOL Invalidate(const RECT* rect);
+    // Redraws the dirty rectangle (and whatever RenderShown left behind), so
+    // that afterwards the whole target is up to date.
     void Render(CCellImage* target, RECT* drawn);
+    // For a target of which only `shown` is seen (the world through the
+    // battle view): redraws the dirty rectangle within shown alone. What is
+    // invalidated outside it waits until a later shown rectangle takes it in;
+    // a plain Render draws it too.
+    void RenderShown(CCellImage* target, const RECT& shown, RECT* drawn);
 
     bool Created() const { return created_; }
     // The visible sprites in the list, bottom first.
@@ -42,7 +49,14 @@ public:
     RECT dirty{0, 0, 0, 0};
 
 protected:
+    // Redraws r; stretched sprites are clipped to whole instead, which holds r.
+    void Redraw(CCellImage* target, const RECT& r, const RECT& whole, RECT* drawn);
+
     CSprite** anchors_ = nullptr;
+    // The bounds of what RenderShown left undrawn: every pixel of the target
+    // not up to date lies in hidden_ and outside lastShown_.
+    RECT hidden_{0, 0, 0, 0};
+    RECT lastShown_{0, 0, 0, 0};
     // The visible sprites, bottom first, when shownKept_; kept between
     // renders (a layer holds thousands of hidden sprites, the glyph slots of
     // every window, and each node of the list visited is a fetch from

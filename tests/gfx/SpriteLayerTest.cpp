@@ -350,6 +350,118 @@ TEST_F(SpriteLayerTest, TheKeptVisibleSpritesFollowRandomChanges) {
     }
 }
 
+// A world drawn only where the view shows it: what changes outside the view
+// is drawn once the view takes it in, or by a plain render.
+TEST_F(SpriteLayerTest, ARenderOfTheShownPartDrawsTheRestWhenItIsShown) {
+    CCellImage world, red;
+    world.Create(1200, 800);
+    Solid(red, 10, 10, 0x00FF0000);
+    const auto at = [&](int x, int y) { return world.Pixels()[y * 1200 + x]; };
+    RECT drawn;
+    const RECT view{200, 200, 1000, 800};
+    g_worldLayer.RenderShown(&world, view, &drawn);
+    EXPECT_TRUE(Same(drawn, view));
+    g_worldLayer.Render(&world, &drawn);  // the rest of the new layer
+    EXPECT_TRUE(Same(drawn, g_worldLayer.bounds));
+    world.Fill(RGB(0, 0, 255), nullptr);  // stale everywhere
+    CSpriteImageQV s;
+    s.SetImage(&red, 0);
+    s.SetPosXY(50, 50);  // outside the view
+    g_worldLayer.RenderShown(&world, view, &drawn);
+    EXPECT_TRUE(IsRectEmpty(drawn));
+    EXPECT_EQ(at(55, 55), 0x000000FFu);
+    g_worldLayer.RenderShown(&world, view, &drawn);  // nothing new while the view stays
+    EXPECT_TRUE(IsRectEmpty(drawn));
+    const RECT panned{0, 0, 800, 600};
+    g_worldLayer.RenderShown(&world, panned, &drawn);
+    EXPECT_EQ(at(55, 55), 0x00FF0000u);
+    EXPECT_EQ(at(100, 100), 0x000000FFu);  // never invalidated: left alone
+    s.SetPosXY(1100, 700);               // outside again, now on the other side
+    g_worldLayer.RenderShown(&world, panned, &drawn);
+    EXPECT_EQ(at(55, 55), 0u);
+    EXPECT_EQ(at(1105, 705), 0x000000FFu);
+    g_worldLayer.Render(&world, &drawn);  // a plain render leaves nothing behind
+    EXPECT_EQ(at(1105, 705), 0x00FF0000u);
+}
+
+// Where a stretched blit starts reading depends on where its clip cuts it: in
+// the view, a stretched sprite comes out as a plain render of the same dirty
+// rectangle draws it, not as the view's narrower clip would.
+TEST_F(SpriteLayerTest, AStretchedSpriteAcrossTheViewsEdgeKeepsTheDirtyRectangleAsItsClip) {
+    CCellImage picture, shown, plain;
+    picture.Create(7, 5);
+    for (int i = 0; i < 35; ++i) picture.Pixels()[i] = 0x00010203u * uint32_t(i + 1);
+    shown.Create(1200, 800);
+    plain.Create(1200, 800);
+    CSpriteImageQV s;
+    s.SetImage(&picture, 0);
+    const RECT dest{250, 150, 550, 350};
+    s.SetDestRect(&dest);
+    ASSERT_TRUE(s.Stretched());
+    RECT drawn;
+    g_worldLayer.Render(&shown, &drawn);
+    g_worldLayer.Invalidate(nullptr);
+    g_worldLayer.Render(&plain, &drawn);
+    const RECT view{300, 100, 700, 400}, changed{260, 160, 600, 330};
+    g_worldLayer.Invalidate(&changed);
+    g_worldLayer.RenderShown(&shown, view, &drawn);
+    EXPECT_TRUE(Same(drawn, RECT{300, 160, 600, 330}));
+    g_worldLayer.Invalidate(&changed);
+    g_worldLayer.Render(&plain, &drawn);
+    int differ = 0;
+    for (int y = view.top; y < view.bottom; ++y)
+        for (int x = view.left; x < view.right; ++x) differ += shown.Pixels()[y * 1200 + x] != plain.Pixels()[y * 1200 + x];
+    EXPECT_EQ(differ, 0);
+}
+
+// Random changes and random views: after each render the view shows what a
+// render of the whole layer from scratch would.
+TEST_F(SpriteLayerTest, TheShownPartMatchesAWholeRenderAfterRandomChanges) {
+    constexpr int kW = 300, kH = 200, kSprites = 10;
+    g_worldLayer.Create(kW, kH);
+    CCellImage world, whole, pictures[kSprites];
+    world.Create(kW, kH);
+    whole.Create(kW, kH);
+    CSpriteImageQV sprites[kSprites];
+    std::mt19937 random(11);
+    for (int i = 0; i < kSprites; ++i) {
+        Solid(pictures[i], 10 + int(random() % 60), 10 + int(random() % 60), 0x00102030u * uint32_t(i + 1));
+        sprites[i].SetImage(&pictures[i], 0);
+    }
+    RECT view{0, 0, 100, 80};
+    for (int step = 0; step < 1500; ++step) {
+        CSprite& s = sprites[random() % kSprites];
+        switch (random() % 6) {
+        case 0: s.SetPosXY(int(random() % (kW + 40)) - 40, int(random() % (kH + 40)) - 40); break;
+        case 1: s.MoveBy(int(random() % 11) - 5, int(random() % 11) - 5); break;
+        case 2: s.Show(random() % 2 ? TRUE : FALSE); break;
+        case 3: s.Attach(); break;
+        case 4: {  // a small pan
+            const int dx = int(random() % 21) - 10, dy = int(random() % 21) - 10;
+            view = RECT{view.left + dx, view.top + dy, view.right + dx, view.bottom + dy};
+            break;
+        }
+        case 5: {  // a new view, of another size
+            const int w = 40 + int(random() % (kW - 40)), h = 30 + int(random() % (kH - 30));
+            const int x = int(random() % (kW - w + 1)), y = int(random() % (kH - h + 1));
+            view = RECT{x, y, x + w, y + h};
+            break;
+        }
+        }
+        RECT drawn;
+        if (random() % 50 == 0) g_worldLayer.Render(&world, &drawn);
+        else g_worldLayer.RenderShown(&world, view, &drawn);
+        whole.Fill(RGB(0, 0, 0), nullptr);
+        for (CSprite* shown : g_worldLayer.ShownSprites()) shown->Render(&whole, &g_worldLayer.bounds);
+        RECT seen;
+        if (!IntersectRects(view, g_worldLayer.bounds, &seen)) continue;
+        for (int y = seen.top; y < seen.bottom; ++y)
+            for (int x = seen.left; x < seen.right; ++x)
+                ASSERT_EQ(world.Pixels()[y * kW + x], whole.Pixels()[y * kW + x])
+                    << "step " << step << " at " << x << "," << y;
+    }
+}
+
 TEST_F(SpriteLayerTest, HitTests) {
     CCellImage img;
     Solid(img, 4, 4, 0x00FFFFFF);
