@@ -32,6 +32,15 @@ double NowUs() {
 
 // Which worker this thread is (its home band); 0 on any other thread.
 thread_local int t_worker = 0;
+// Whether this thread is drawing a band: a blit within a band (a sprite of a
+// layer drawn in bands) draws its rows itself.
+thread_local bool t_inBand = false;
+
+struct InBand {
+    InBand() : was(t_inBand) { t_inBand = true; }
+    ~InBand() { t_inBand = was; }
+    bool was;
+};
 
 struct Job {
     BandFn draw = nullptr;
@@ -59,11 +68,15 @@ public:
 
     std::vector<uint32_t>& WorkerScratch(int worker, int slot) { return scratch_[worker][slot]; }
 
-    void Run(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
-        const int64_t byPixels = std::max<int64_t>(rows * pixelsPerRow / kBandMinPixels, 1);
+    void Run(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minBandPixels) {
+        const int64_t byPixels = std::max<int64_t>(rows * pixelsPerRow / minBandPixels, 1);
         const int bands = int(std::min<int64_t>({Threads(), rows / kMinBandRows, byPixels}));
+        if (bands <= 1) {
+            draw(context, 0, rows);
+            return;
+        }
         std::unique_lock<std::mutex> busy(dispatch_, std::try_to_lock);
-        if (bands <= 1 || !busy.owns_lock()) {
+        if (!busy.owns_lock()) {
             draw(context, 0, rows);
             return;
         }
@@ -96,6 +109,7 @@ private:
                 if (uint32_t(claim >> 32) != tag) return;
                 if (claim & bit) break;
                 if (claims_.compare_exchange_weak(claim, claim | bit, std::memory_order_acq_rel)) {
+                    const InBand inBand;
                     job.draw(job.context, job.rows * band / job.bands, job.rows * (band + 1) / job.bands);
                     done_.fetch_add(1, std::memory_order_release);
                     break;
@@ -154,13 +168,14 @@ BandPool& Pool() {
 
 }  // namespace
 
-void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context) {
+void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minPixels,
+              int64_t minBandPixels) {
     if (rows <= 0) return;
-    if (rows * pixelsPerRow < kBandMinBlitPixels) {
+    if (rows * pixelsPerRow < minPixels || t_inBand) {
         draw(context, 0, rows);
         return;
     }
-    Pool().Run(rows, pixelsPerRow, draw, context);
+    Pool().Run(rows, pixelsPerRow, draw, context, std::max<int64_t>(minBandPixels, 1));
 }
 
 namespace {

@@ -18,18 +18,27 @@ constexpr int64_t kBandMinBlitPixels = 400 * 1000;
 // Pixels per band at the least.
 constexpr int64_t kBandMinPixels = 96 * 1024;
 
+// A sprite layer's render is spread over bands from this many pixels: each
+// band draws every sprite over its rows, many small blits for one hand-over.
+constexpr int64_t kBandMinLayerPixels = 100 * 1000;
+constexpr int64_t kBandMinLayerBandPixels = 32 * 1024;
+
 using BandFn = void (*)(void* context, int64_t firstRow, int64_t endRow);
 
 // Runs draw over rows [0, rows) in bands and returns when every band is
-// drawn. The calling thread draws bands too; while another thread's blit
-// holds the workers, or when the machine has one core, it draws them all.
-void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context);
+// drawn, when rows x pixelsPerRow reaches minPixels (else all on the calling
+// thread), with at least minBandPixels a band. The calling thread draws bands
+// too; while another thread's blit holds the workers, when the machine has
+// one core, or when called from within a band, it draws them all.
+void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minPixels = kBandMinBlitPixels,
+              int64_t minBandPixels = kBandMinPixels);
 
 template <class F>
-void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw) {
+void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw, int64_t minPixels = kBandMinBlitPixels,
+                 int64_t minBandPixels = kBandMinPixels) {
     RunBands(
         rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
-        const_cast<F*>(&draw));
+        const_cast<F*>(&draw), minPixels, minBandPixels);
 }
 
 // Scratch words for the thread that draws a band, one buffer per slot, kept

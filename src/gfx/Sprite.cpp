@@ -190,6 +190,26 @@ bool CSprite::Stretched() const {
     return dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top;
 }
 
+bool CSprite::DrawsInBands(const CCellImage* target) const {
+    if (Stretched() || style.style == SPRITE_DISPLACED) return false;
+    if (kind == KIND_IMAGE) return image != target && style.style >= SPRITE_COPY && style.style <= SPRITE_ADD_SHIFT;
+    if (kind == KIND_TILE) {
+        const bool world = layer_ == &g_worldLayer;
+        switch (style.style) {
+        case SPRITE_COPY:
+        case SPRITE_ALPHA:
+        case SPRITE_MIX:
+        case SPRITE_ADD:
+        case SPRITE_SUB:
+        case SPRITE_MASKED:
+        case SPRITE_ADD_SHIFT: return true;
+        case SPRITE_FLAT: return world;
+        default: return false;
+        }
+    }
+    return true;  // draws nothing
+}
+
 BOOL CSprite::RenderImage(CCellImage* target, const RECT* layerClip, const char* badStyleLine) {
     RECT c;
     if (!EffectiveClip(layerClip, &c)) return TRUE;

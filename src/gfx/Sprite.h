@@ -108,6 +108,11 @@ public:
     // starts reading depends on where its clip cuts it, so a layer that
     // narrows the clip of a render must not narrow it for such a sprite.
     bool Stretched() const;
+    // Whether the sprite may be drawn in row bands, each band by another
+    // thread with its rows as the clip: not when its rows depend on the clip
+    // (stretched), when it reads its target, when its displacement map is
+    // asked for, or when a bad style would be reported once a band.
+    bool DrawsInBands(const CCellImage* target) const;
 
     bool InList() const { return inList_; }
     CSpriteLayer* Layer() const { return layer_; }

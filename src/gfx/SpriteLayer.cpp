@@ -1,5 +1,7 @@
 #include "gfx/SpriteLayer.h"
 
+#include "gfx/PixelOps.h"
+#include "gfx/RowBands.h"
 #include "gfx/Sprite.h"
 
 #include <algorithm>
@@ -96,9 +98,42 @@ void CSpriteLayer::Redraw(CCellImage* target, const RECT& r, const RECT& whole, 
     // opaquely: nothing under it (the background included) can show.
     size_t first = shown.size();
     while (first > 0 && !shown[first - 1]->PaintsOver(r)) --first;
-    if (first == 0) DrawBackground(target, &r);
-    else --first;
-    for (size_t i = first; i < shown.size(); ++i) shown[i]->Render(target, shown[i]->Stretched() ? &whole : &r);
+    bool background = first == 0;
+    if (!background) --first;
+    const int64_t width = r.right - r.left, height = r.bottom - r.top;
+    const bool banded = gfx_detail::UseFastPaths() && gfx_detail::BandThreads() > 1 &&
+                        width * height >= gfx_detail::kBandMinLayerPixels;
+    const auto alone = [&](CSprite* s) { s->Render(target, s->Stretched() ? &whole : &r); };
+    if (!banded) {
+        if (background) DrawBackground(target, &r);
+        for (size_t i = first; i < shown.size(); ++i) alone(shown[i]);
+    } else {
+        // Runs of sprites that may be drawn in bands go to the band workers
+        // together, each band all of the run over its rows; the others are
+        // drawn between runs on this thread (their own large blits still
+        // spread over the workers).
+        size_t i = first;
+        while (background || i < shown.size()) {
+            if (i < shown.size() && !shown[i]->DrawsInBands(target)) {
+                if (background) DrawBackground(target, &r);
+                background = false;
+                alone(shown[i++]);
+                continue;
+            }
+            size_t end = i;
+            while (end < shown.size() && shown[end]->DrawsInBands(target)) ++end;
+            gfx_detail::ForEachBand(
+                height, width,
+                [&](int64_t a, int64_t b) {
+                    const RECT band{r.left, LONG(r.top + a), r.right, LONG(r.top + b)};
+                    if (background) DrawBackground(target, &band);
+                    for (size_t k = i; k < end; ++k) shown[k]->Render(target, &band);
+                },
+                gfx_detail::kBandMinLayerPixels, gfx_detail::kBandMinLayerBandPixels);
+            background = false;
+            i = end;
+        }
+    }
     dirty = RECT{0, 0, 0, 0};
     if (drawn) *drawn = r;
 }
