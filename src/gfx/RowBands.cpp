@@ -35,6 +35,7 @@ thread_local int t_worker = 0;
 // Whether this thread is drawing a band: a blit within a band (a sprite of a
 // layer drawn in bands) draws its rows itself.
 thread_local bool t_inBand = false;
+thread_local int64_t t_blitMinPixels = kBandMinBlitPixels;
 
 struct InBand {
     InBand() : was(t_inBand) { t_inBand = true; }
@@ -171,6 +172,7 @@ BandPool& Pool() {
 void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minPixels,
               int64_t minBandPixels) {
     if (rows <= 0) return;
+    if (minPixels <= 0) minPixels = t_blitMinPixels;
     if (rows * pixelsPerRow < minPixels || t_inBand) {
         draw(context, 0, rows);
         return;
@@ -192,6 +194,9 @@ uint32_t* BandScratch(int slot, size_t words) {
     if (buffer.size() < words) buffer.resize(words);
     return buffer.data();
 }
+
+BlitBandsFrom::BlitBandsFrom(int64_t minPixels) : saved_(t_blitMinPixels) { t_blitMinPixels = minPixels; }
+BlitBandsFrom::~BlitBandsFrom() { t_blitMinPixels = saved_; }
 
 int BandThreads() { return Pool().Threads(); }
 void SetBandThreads(int threads) { Pool().SetThreads(threads); }

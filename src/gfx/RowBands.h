@@ -30,16 +30,33 @@ using BandFn = void (*)(void* context, int64_t firstRow, int64_t endRow);
 // thread), with at least minBandPixels a band. The calling thread draws bands
 // too; while another thread's blit holds the workers, when the machine has
 // one core, or when called from within a band, it draws them all.
-void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minPixels = kBandMinBlitPixels,
+// minPixels 0: the blits' least, kBandMinBlitPixels unless a BlitBandsFrom
+// on this thread says otherwise.
+void RunBands(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minPixels = 0,
               int64_t minBandPixels = kBandMinPixels);
 
 template <class F>
-void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw, int64_t minPixels = kBandMinBlitPixels,
+void ForEachBand(int64_t rows, int64_t pixelsPerRow, const F& draw, int64_t minPixels = 0,
                  int64_t minBandPixels = kBandMinPixels) {
     RunBands(
         rows, pixelsPerRow, [](void* f, int64_t a, int64_t b) { (*static_cast<const F*>(f))(a, b); },
         const_cast<F*>(&draw), minPixels, minBandPixels);
 }
+
+// While it lives, blits on this thread are spread over bands from minPixels
+// on: a layer drawn in bands has its target's rows in the workers' caches
+// already, so the sprites it draws alone between its runs hand theirs over
+// from the layer's least.
+class BlitBandsFrom {
+public:
+    explicit BlitBandsFrom(int64_t minPixels);
+    ~BlitBandsFrom();
+    BlitBandsFrom(const BlitBandsFrom&) = delete;
+    BlitBandsFrom& operator=(const BlitBandsFrom&) = delete;
+
+private:
+    int64_t saved_;
+};
 
 // Scratch words for the thread that draws a band, one buffer per slot, kept
 // between blits. A worker's buffers belong to the pool rather than to the

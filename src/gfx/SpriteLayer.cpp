@@ -112,6 +112,7 @@ void CSpriteLayer::Redraw(CCellImage* target, const RECT& r, const RECT& whole, 
         // together, each band all of the run over its rows; the others are
         // drawn between runs on this thread (their own large blits still
         // spread over the workers).
+        const gfx_detail::BlitBandsFrom sooner(gfx_detail::kBandMinLayerPixels);
         size_t i = first;
         while (background || i < shown.size()) {
             if (i < shown.size() && !shown[i]->DrawsInBands(target)) {

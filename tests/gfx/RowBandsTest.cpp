@@ -140,6 +140,38 @@ TEST(RowBands, SmallBlitsStayOnTheCallingThread) {
     EXPECT_FALSE(elsewhere);
 }
 
+// How many bands a run of rows x 800 pixels is drawn in: one below the
+// blits' least, which a BlitBandsFrom lowers, and one for a run started
+// within a band.
+int BandsOf(int64_t rows, int64_t minPixels = 0) {
+    std::atomic<int> bands{0};
+    RunBands(
+        rows, 800, [](void* p, int64_t, int64_t) { ++*static_cast<std::atomic<int>*>(p); }, &bands, minPixels);
+    return bands.load();
+}
+
+TEST(RowBands, HowManyBandsARunIsDrawnIn) {
+    BandThreadsFor all(4);
+    if (BandThreads() < 4) GTEST_SKIP() << "fewer than four cores";
+    EXPECT_EQ(BandsOf(300), 1);  // 240,000 pixels: fewer than a blit's least
+    EXPECT_EQ(BandsOf(800), 4);
+    {
+        const gfx_detail::BlitBandsFrom sooner(100 * 1000);
+        EXPECT_EQ(BandsOf(300), 2);  // at least 96 Ki pixels a band
+        EXPECT_EQ(BandsOf(100), 1);
+    }
+    EXPECT_EQ(BandsOf(300), 1);
+    EXPECT_EQ(BandsOf(300, 1000 * 1000), 1);
+    std::atomic<int> inner{0};
+    RunBands(
+        800, 800,
+        [](void* p, int64_t, int64_t) {
+            if (BandsOf(800) != 1) ++*static_cast<std::atomic<int>*>(p);
+        },
+        &inner);
+    EXPECT_EQ(inner.load(), 0);
+}
+
 // Fills the band's scratch with its first row, waits for the other bands to
 // do the same with theirs, and counts the words that changed meanwhile.
 void FillAndCheckScratch(void* context, int64_t first, int64_t) {
