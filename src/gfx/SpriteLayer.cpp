@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 CSpriteLayerQV g_worldLayer;
 CSpriteLayerSV g_screenLayer;
@@ -100,40 +101,41 @@ void CSpriteLayer::Redraw(CCellImage* target, const RECT& r, const RECT& whole, 
     while (first > 0 && !shown[first - 1]->PaintsOver(r)) --first;
     bool background = first == 0;
     if (!background) --first;
+    // A large render goes to the band workers in runs of sprites that may be
+    // drawn in bands, each band all of the run over its rows; the other
+    // sprites are drawn between the runs on this thread, their own large
+    // blits spread over the workers from the layer's least size on.
     const int64_t width = r.right - r.left, height = r.bottom - r.top;
     const bool banded = gfx_detail::UseFastPaths() && gfx_detail::BandThreads() > 1 &&
                         width * height >= gfx_detail::kBandMinLayerPixels;
-    const auto alone = [&](CSprite* s) { s->Render(target, s->Stretched() ? &whole : &r); };
-    if (!banded) {
-        if (background) DrawBackground(target, &r);
-        for (size_t i = first; i < shown.size(); ++i) alone(shown[i]);
-    } else {
-        // Runs of sprites that may be drawn in bands go to the band workers
-        // together, each band all of the run over its rows; the others are
-        // drawn between runs on this thread (their own large blits still
-        // spread over the workers).
-        const gfx_detail::BlitBandsFrom sooner(gfx_detail::kBandMinLayerPixels);
-        size_t i = first;
-        while (background || i < shown.size()) {
-            if (i < shown.size() && !shown[i]->DrawsInBands(target)) {
-                if (background) DrawBackground(target, &r);
-                background = false;
-                alone(shown[i++]);
-                continue;
-            }
-            size_t end = i;
-            while (end < shown.size() && shown[end]->DrawsInBands(target)) ++end;
+    std::optional<gfx_detail::BlitBandsFrom> sooner;
+    if (banded) sooner.emplace(gfx_detail::kBandMinLayerPixels);
+    const auto inBands = [&](const CSprite* s) { return banded && s->DrawsInBands(target); };
+    size_t i = first;
+    while (background || i < shown.size()) {
+        if (i < shown.size() && !inBands(shown[i])) {
+            if (background) DrawBackground(target, &r);
+            background = false;
+            CSprite* s = shown[i++];
+            s->Render(target, s->Stretched() ? &whole : &r);
+            continue;
+        }
+        size_t end = i;
+        while (end < shown.size() && inBands(shown[end])) ++end;
+        const auto run = [&](const RECT& clip) {
+            if (background) DrawBackground(target, &clip);
+            for (size_t k = i; k < end; ++k) shown[k]->Render(target, &clip);
+        };
+        if (!banded) run(r);
+        else
             gfx_detail::ForEachBand(
                 height, width,
                 [&](int64_t a, int64_t b) {
-                    const RECT band{r.left, LONG(r.top + a), r.right, LONG(r.top + b)};
-                    if (background) DrawBackground(target, &band);
-                    for (size_t k = i; k < end; ++k) shown[k]->Render(target, &band);
+                    run(RECT{r.left, LONG(r.top + a), r.right, LONG(r.top + b)});
                 },
                 gfx_detail::kBandMinLayerPixels, gfx_detail::kBandMinLayerBandPixels);
-            background = false;
-            i = end;
-        }
+        background = false;
+        i = end;
     }
     dirty = RECT{0, 0, 0, 0};
     if (drawn) *drawn = r;
