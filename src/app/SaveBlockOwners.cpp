@@ -32,18 +32,21 @@ constexpr SaveBlockOwner kSceneBlock{
         AdvRestoreArea area;
         if (ParseAdvSaveBlock(data, size, &area)) g_advScene.ReadState(area);
     },
+    kAdvSaveBlockBytes,
 };
 
 constexpr SaveBlockOwner kBattleBlock{
     [] { return g_battle.WriteState(); },
     CheckRecord<BattleBlock>,
     [](const uint8_t* data, size_t size) { g_battle.ReadState(data, size); },
+    BattleBlock::kBytes,
 };
 
 constexpr SaveBlockOwner kPoolBlock{
     [] { return g_battleFxPool.WriteState(); },
     CheckRecord<FxPoolState>,
     [](const uint8_t* data, size_t size) { g_battleFxPool.ReadState(data, size); },
+    FxPoolState::kBytes,
 };
 
 constexpr SaveBlockOwner kScriptBlock{
@@ -54,6 +57,7 @@ constexpr SaveBlockOwner kScriptBlock{
         return check.LoadBlock(data, size, &used) ? used : 0;
     },
     [](const uint8_t* data, size_t size) { g_scriptHost.LoadBlock(data, size, nullptr); },
+    CScriptHost::kMaxBlockBytes,
 };
 
 // A save made after a clear starts a new playthrough from its entry point.

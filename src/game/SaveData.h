@@ -62,6 +62,17 @@ constexpr int kQuickSlot = 110;
 constexpr int kChoiceSlot = 111;
 constexpr int kBattleSlot = 112;
 
+// What the slot lists show of one slot, from a single bounded read of its
+// file.
+struct SlotSummary {
+    bool exists = false;        // something stands under the slot's name
+    bool versionError = false;  // its first bytes are another version's
+    bool loadable = false;      // it reads whole as a save (what Load checks)
+    // The header of a loadable file, or of one whose version is wrong (the
+    // title "SAVEDATA Version Error."); empty otherwise.
+    SaveHeader header;
+};
+
 class CSaveData {
 public:
     CSaveData();
@@ -108,9 +119,15 @@ public:
     // Whether the slot's file reads whole as a save (what Load checks
     // before it changes anything); nothing changes.
     static BOOL SlotLoadable(int slot);
-    // The header for the slot lists; a wrong version gives the title
-    // "SAVEDATA Version Error." and FALSE; a missing file FALSE, out untouched.
+    // The slot for the lists, its file read once: a file larger than any
+    // save a load accepts is not read and counts as damaged.
+    static SlotSummary InspectSlot(int slot);
+    // The header from the first bytes of the slot's file; a wrong version
+    // gives the title "SAVEDATA Version Error." and FALSE; a missing file
+    // FALSE, out untouched.
     static BOOL ReadHeader(int slot, SaveHeader* out);
+    // The most bytes a save file that a load accepts can hold.
+    static size_t MaxFileBytes();
     // Replaces the title of an existing save (the player's comment).
     static BOOL SetComment(int slot, const char* text);
     // The title as a save stores it: at most 30 bytes of whole characters.
@@ -136,6 +153,8 @@ public:
 // Tells the player that a save could not be written: the dialogue's
 // single-button form, pushed over the stage that saved (save library).
 void PushSaveFailedNotice();
+// Tells the player that a save could not be loaded, in the same form.
+void PushLoadFailedNotice();
 
 // The latest-slot file under the program folder.
 std::string LatestSlotFilePath();

@@ -24,6 +24,9 @@ struct SaveBlockOwner {
     size_t (*check)(const uint8_t* data, size_t size) = nullptr;
     // Puts a block that check accepted into the running service.
     void (*restore)(const uint8_t* data, size_t size) = nullptr;
+    // The most bytes a block that check accepts can span: with the state
+    // and the log, what bounds the size of a save file worth reading.
+    size_t maxBytes = 0;
 };
 
 struct SaveFileHooks {

@@ -13,6 +13,7 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/TextHelpers.h"
+#include "platform/BoundedRead.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -166,6 +167,29 @@ bool VersionMatches(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The header of a file's first bytes; a file too short or of another
+// version gives the title "SAVEDATA Version Error.".
+bool HeaderFromBytes(const std::vector<uint8_t>& bytes, SaveHeader* out) {
+    *out = SaveHeader{};
+    if (bytes.size() < 4 + kSaveHeaderBytes || !VersionMatches(bytes)) {
+        std::snprintf(out->title, sizeof(out->title), "%s", "SAVEDATA Version Error.");
+        return false;
+    }
+    In in(bytes);
+    in.Skip(4);
+    *out = ReadHeaderFields(in);
+    return true;
+}
+
+// A slot's file whole, when it is no larger than a save a load accepts.
+platform::BoundedRead ReadSaveBytes(const std::string& path, std::vector<uint8_t>* bytes) {
+    const platform::BoundedRead r = platform::ReadFileAtMost(path, CSaveData::MaxFileBytes(), bytes);
+    if (r == platform::BoundedRead::kTooLarge)
+        DebugTrace("CSaveData // %s is larger than any save (%zu bytes); it is not read\n", path.c_str(),
+                   CSaveData::MaxFileBytes());
+    return r;
+}
+
 // Parses a whole save file; false for anything short, foreign, out of range
 // or longer than its counts and blocks say.
 bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
@@ -203,9 +227,10 @@ bool ParseSave(const std::vector<uint8_t>& bytes, LoadedSave* out) {
         e.text[sizeof(e.text) - 1] = '\0';
     }
     if (!TakeBlock(in, kSaveBlockScene, out) || !TakeBlock(in, kSaveBlockBattle, out)) return false;
-    // A save made after a clear needs nothing more; the game's own carry the
-    // pool and script blocks all the same.
-    if (out->header.clearKind != 0 && in.Left() == 0) return true;
+    // A save made after a clear needs nothing more: the game's own carry the
+    // pool and script blocks all the same, but a load never reads them, so
+    // what stands there decides nothing.
+    if (out->header.clearKind != 0) return true;
     if (!TakeBlock(in, kSaveBlockPool, out) || !TakeBlock(in, kSaveBlockScript, out)) return false;
     if (in.Left() != 0) {
         DebugTrace("CSaveData::LoadFile // %zu bytes after the last block\n", in.Left());
@@ -309,7 +334,7 @@ BOOL CSaveData::LoadFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     BOOL result = FALSE;
     auto loaded = std::make_unique<LoadedSave>();
-    if (platform::ReadWholeFile(path, &bytes) && ParseSave(bytes, loaded.get())) {
+    if (ReadSaveBytes(path, &bytes) == platform::BoundedRead::kRead && ParseSave(bytes, loaded.get())) {
         const LoadedSave& l = *loaded;
         if (g_hooks.beforeLoad) g_hooks.beforeLoad();
         headerWord = l.header.headerWord;
@@ -347,30 +372,44 @@ BOOL CSaveData::LoadFile(const std::string& path) {
     return result;
 }
 
-BOOL CSaveData::SlotLoadable(int slot) {
-    std::vector<uint8_t> bytes;
-    auto parsed = std::make_unique<LoadedSave>();
-    return platform::ReadWholeFile(GetSlotPath(slot), &bytes) && ParseSave(bytes, parsed.get()) ? TRUE : FALSE;
+size_t CSaveData::MaxFileBytes() {
+    size_t n = kLogOffset + 4 + static_cast<size_t>(kMaxLogEntriesInFile) * sizeof(LogEntry);
+    for (const SaveBlockOwner& owner : g_owners) n += owner.maxBytes;
+    return n;
 }
+
+SlotSummary CSaveData::InspectSlot(int slot) {
+    SlotSummary s;
+    std::vector<uint8_t> bytes;
+    const platform::BoundedRead r = ReadSaveBytes(GetSlotPath(slot), &bytes);
+    if (r == platform::BoundedRead::kMissing) return s;
+    s.exists = true;
+    if (r != platform::BoundedRead::kRead) return s;
+    if (!HeaderFromBytes(bytes, &s.header)) {
+        s.versionError = bytes.size() >= 4 && std::memcmp(bytes.data(), kVersion, 4) != 0;
+        if (!s.versionError) s.header = SaveHeader{};
+        return s;
+    }
+    auto parsed = std::make_unique<LoadedSave>();
+    s.loadable = ParseSave(bytes, parsed.get());
+    if (!s.loadable) s.header = SaveHeader{};
+    return s;
+}
+
+BOOL CSaveData::SlotLoadable(int slot) { return InspectSlot(slot).loadable ? TRUE : FALSE; }
 
 BOOL CSaveData::ReadHeader(int slot, SaveHeader* out) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(GetSlotPath(slot), &bytes)) return FALSE;
-    *out = SaveHeader{};
-    if (bytes.size() < 4 + kSaveHeaderBytes || !VersionMatches(bytes)) {
-        std::snprintf(out->title, sizeof(out->title), "%s", "SAVEDATA Version Error.");
-        return FALSE;
-    }
-    In in(bytes);
-    in.Skip(4);
-    *out = ReadHeaderFields(in);
-    return TRUE;
+    if (!platform::ReadFileHead(GetSlotPath(slot), 4 + kSaveHeaderBytes, &bytes)) return FALSE;
+    return HeaderFromBytes(bytes, out) ? TRUE : FALSE;
 }
 
 BOOL CSaveData::SetComment(int slot, const char* text) {
     const std::string path = GetSlotPath(slot);
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, &bytes) || bytes.size() < kLogOffset + 4 || !VersionMatches(bytes)) return FALSE;
+    if (ReadSaveBytes(path, &bytes) != platform::BoundedRead::kRead || bytes.size() < kLogOffset + 4 ||
+        !VersionMatches(bytes))
+        return FALSE;
     char title[64] = {};
     if (text) std::strncpy(title, text, sizeof(title) - 1);
     std::memcpy(bytes.data() + 32, title, sizeof(title));

@@ -9,6 +9,7 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
+#include "platform/BoundedRead.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "save/TextInputStage.h"
@@ -25,11 +26,18 @@ const char CSaveLoadStage::kDamagedTitle[] = "（壊れたセーブデータ）"
 const char CLoadStage::kCannotLoadText[] =
     "このセーブデータはロードできません。\nファイルが壊れているか、形式が違います。";
 
+void PushLoadFailedNotice() {
+    g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(CLoadStage::kCannotLoadText));
+}
+
 namespace {
 
 constexpr COLORREF kNoKey = static_cast<COLORREF>(-1);
 constexpr COLORREF kShadow = 0x0019364F;
 constexpr const char* kFace = "ＭＳ ゴシック";
+// The largest thumbnail worth reading: a 160x120 picture at 32 bits with the
+// longest bitmap header and a whole palette (the game writes 24 bits).
+constexpr size_t kMaxThumbnailBytes = 14 + 124 + 256 * 4 + ss::kThumbWidth * ss::kThumbHeight * 4;
 
 void CutHidden(CScreenWidget& widget, CScreenAtlas* atlas, const RECT& rect, const POINT& at,
                int anchor = ss::kAnchor) {
@@ -133,20 +141,17 @@ void CSaveLoadStage::DrawSlotList() {
         clearMarkers[k].sprite.Show(FALSE);
         char* line = rowLines[k];
         const size_t lineSize = sizeof(rowLines[k]);
-        SaveHeader header;
-        damaged[k] = false;
-        if (CSaveData::SlotExists(slot)) {
+        slots[k] = CSaveData::InspectSlot(slot);
+        const SlotSummary& file = slots[k];
+        if (file.exists) {
             // A header with the wrong version still names the slot ("SAVEDATA
             // Version Error."), and the row still answers. A file that does
             // not read whole as a save says so in place of its title.
-            const bool headerRead = CSaveData::ReadHeader(slot, &header) != FALSE;
-            header.title[sizeof(header.title) - 1] = '\0';
-            damaged[k] = !CSaveData::SlotLoadable(slot);
-            const char* title = headerRead && damaged[k] ? kDamagedTitle : header.title;
-            std::snprintf(line, lineSize, "%3d. %s", slot + 1, title);
+            std::snprintf(line, lineSize, "%3d. %s", slot + 1, RowTitle(k));
             rows[k].enabled = 1;
             rows[k].SetState(CUIButton::NORMAL);
-            if (header.clearCount != 0 && clearMarkers[k].image.HasPixels()) clearMarkers[k].sprite.Show(TRUE);
+            if (file.loadable && file.header.clearCount != 0 && clearMarkers[k].image.HasPixels())
+                clearMarkers[k].sprite.Show(TRUE);
             if (slot == g_game.saveData.lastUserSlot && lastMarker.image.HasPixels()) {
                 const POINT at = ss::LastMarkerPosition(k);
                 lastMarker.sprite.SetPosXY(at.x, at.y);
@@ -168,6 +173,11 @@ void CSaveLoadStage::DrawSlotList() {
     g_game.RefreshHover();
 }
 
+const char* CSaveLoadStage::RowTitle(int k) const {
+    const SlotSummary& file = slots[k];
+    return file.loadable || file.versionError ? file.header.title : kDamagedTitle;
+}
+
 int CSaveLoadStage::RowAt(int x, int y) const {
     int found = -1;
     for (int k = 0; k < kRows; ++k) {
@@ -180,7 +190,7 @@ int CSaveLoadStage::RowAt(int x, int y) const {
 
 void CSaveLoadStage::ShowSlotDetail(bool reread) {
     const int slot = SelectedSlot();
-    if (slot < 0 || !CSaveData::SlotExists(slot)) {
+    if (slot < 0 || !slots[hoveredRow].exists) {
         panel.sprite.Show(FALSE);
         thumbnailSprite.Show(FALSE);
         detailSlot = -1;
@@ -191,12 +201,15 @@ void CSaveLoadStage::ShowSlotDetail(bool reread) {
     if (slot == detailSlot && !reread) return;
     detailSlot = slot;
     ++detailReads;
-    SaveHeader header;
-    CSaveData::ReadHeader(slot, &header);
-    header.title[sizeof(header.title) - 1] = '\0';
+    // The panel tells what the row tells: a file that does not load has no
+    // date, count or picture to show.
+    const SlotSummary& file = slots[hoveredRow];
+    const SaveHeader& header = file.header;
     const char* text = detailText;
-    std::snprintf(detailText, sizeof(detailText), "\nクリア：%3d回\n%4d/%2d/%2d %2d:%02d\n%s", header.clearCount,
-                  header.year, header.month, header.day, header.hour, header.minute, header.title);
+    if (file.loadable)
+        std::snprintf(detailText, sizeof(detailText), "\nクリア：%3d回\n%4d/%2d/%2d %2d:%02d\n%s", header.clearCount,
+                      header.year, header.month, header.day, header.hour, header.minute, header.title);
+    else std::snprintf(detailText, sizeof(detailText), "\n\n\n%s", RowTitle(hoveredRow));
     if (panel.image.HasPixels() && panelPicture.HasPixels()) {
         panelPicture.Draw(&panel.image, 0, 0, nullptr, nullptr, kNoKey);
         if (HDC dc = panel.image.GetMemDC()) {
@@ -212,14 +225,17 @@ void CSaveLoadStage::ShowSlotDetail(bool reread) {
         }
         panel.sprite.Invalidate();
     }
-    if (thumbnail.HasPixels()) {
+    if (thumbnail.HasPixels() && file.loadable) {
         thumbnail.Fill(RGB(0, 0, 0), nullptr);
         std::vector<uint8_t> bytes;
-        if (platform::ReadWholeFile(ThumbnailPath(slot), &bytes) && !bytes.empty()) {
+        if (platform::ReadFileAtMost(ThumbnailPath(slot), kMaxThumbnailBytes, &bytes) == platform::BoundedRead::kRead &&
+            !bytes.empty()) {
             thumbnail.LoadBmpMemory(bytes.data(), bytes.size());  // drawn over the black, clipped
         }
         thumbnailSprite.Invalidate();
         thumbnailSprite.Show(TRUE);
+    } else {
+        thumbnailSprite.Show(FALSE);
     }
     if (panel.image.HasPixels()) panel.sprite.Show(TRUE);
 }
@@ -251,7 +267,13 @@ void CSaveLoadStage::TakeComment(const StageArgs* args) {
     if (ReadStageText(args, &typed) && typed && slot >= 0) {
         char title[64] = {};
         std::strncpy(title, typed, sizeof(title) - 1);
-        CSaveData::SetComment(slot, title);
+        // A save that cannot take its new title (a read-only or full
+        // folder) is told as a failed save; the old file stays whole.
+        const bool isSave = slots[hoveredRow].loadable;
+        if (!CSaveData::SetComment(slot, title) && isSave) {
+            failureShown = true;
+            PushSaveFailedNotice();
+        }
         detailSlot = -1;  // the panel shows the new title on the next move
     }
     DrawSlotList();
@@ -337,6 +359,9 @@ void CSaveStage::SaveSelectedSlot() {
         PushSaveFailedNotice();
         return;
     }
+    // The replaced save's picture goes first: a new one that cannot be
+    // written leaves the slot without a picture, never with another save's.
+    platform::DeleteFile(ThumbnailPath(slot));
     if (!capture.HasPixels()) return;
     std::vector<uint8_t> bytes;
     if (capture.EncodeBmp24(nullptr, &bytes) &&
@@ -370,7 +395,7 @@ BOOL CLoadStage::LoadSelectedSlot() {
         // The screen stays; the player is told, and the list shows the
         // file as it is now.
         DrawSlotList();
-        g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 1, AllocStageText(kCannotLoadText));
+        PushLoadFailedNotice();
         return FALSE;
     }
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);

@@ -4,6 +4,7 @@
 // the text-entry stage instead of saving or loading.
 #pragma once
 
+#include "game/SaveData.h"
 #include "gfx/CellImage.h"
 #include "gfx/Sprite.h"
 #include "gfx/TextHelpers.h"
@@ -26,8 +27,10 @@ public:
 
     // The rows of the current page from the files as they are now.
     void DrawSlotList();
-    // The panel and thumbnail of the hovered slot. They are read again only
-    // when the hovered slot changes, or when `reread` says its file did.
+    // The panel and thumbnail of the hovered slot, from what the list read
+    // of its file; a file that does not load shows the row's title alone.
+    // They are drawn again only when the hovered slot changes, or when
+    // `reread` says its file did.
     void ShowSlotDetail(bool reread = false);
     // page x 10 + hovered row, or -1 without a hovered row.
     int SelectedSlot() const { return hoveredRow < 0 ? -1 : page * kRows + hoveredRow; }
@@ -38,12 +41,15 @@ public:
     int32_t hoveredRow = -1;
     int32_t commentMode = 0;
     int detailSlot = -1;            // the slot the panel shows, -1 none
-    int detailReads = 0;            // how often a slot's header and thumbnail were read for the panel
+    int detailReads = 0;            // how often the panel was drawn for a slot
     char rowLines[kRows][96] = {};  // the rows' texts as shown
-    bool damaged[kRows] = {};       // the row's file is there but does not read as a save
+    SlotSummary slots[kRows];       // the rows' files as the list last read them
     // The title a row shows for a file that does not read as a save.
     static const char kDamagedTitle[];
+    // The title row k shows after its number.
+    const char* RowTitle(int k) const;
     char detailText[160] = {};  // the panel's text as shown
+    bool failureShown = false;  // the dialogue on top tells of a failed save
 
     CUIControlList controls;
     CCellImage dimImage;
@@ -87,8 +93,7 @@ public:
     // was written. A failed save is told to the player.
     void SaveSelectedSlot();
 
-    CCellImage capture;         // the game's picture when the screen opened
-    bool failureShown = false;  // the dialogue on top tells of a failed save
+    CCellImage capture;  // the game's picture when the screen opened
 
 protected:
     void RowClicked(int row) override;

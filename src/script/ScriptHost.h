@@ -33,6 +33,9 @@ class CScriptHost {
 public:
     // Most jobs a save block may hold; a block claiming more is refused.
     static constexpr int32_t kMaxSavedJobs = 1024;
+    // The largest block LoadBlock takes: active, current job, count and
+    // kMaxSavedJobs jobs.
+    static constexpr size_t kMaxBlockBytes = 4 + kScriptJobBytes + 4 + kMaxSavedJobs * kScriptJobBytes;
 
     BOOL Init();
     void Shutdown();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -267,23 +268,45 @@ TEST_F(SaveFileTest, ALengthThatDisagreesWithTheCountsIsRefused) {
     EXPECT_TRUE(sd.Load(15));
 }
 
-TEST_F(SaveFileTest, AClearedSaveMayEndAfterTheBattleBlock) {
+// A load of a save made after a clear never reads its pool and script
+// blocks: whatever stands after the battle block, or nothing, it loads.
+TEST_F(SaveFileTest, AClearedSaveLoadsWhateverFollowsItsBattleBlock) {
     sd.clearKind = 1;
     ASSERT_TRUE(sd.Save(16));
     const std::vector<uint8_t> whole = File(16);
     constexpr size_t kThroughBattle = 10888 + 10016 + 4468;
     const std::vector<uint8_t> cut(whole.begin(), whole.begin() + kThroughBattle);
-    for (const auto* file : {&whole, &cut}) {
+    std::vector<uint8_t> longer = cut, garbage = whole;
+    longer.push_back(0);
+    for (size_t i = kThroughBattle; i < garbage.size(); ++i) garbage[i] = 0xFF;  // a job count of -1
+    for (const std::vector<uint8_t>* file : {&whole, &cut, static_cast<const std::vector<uint8_t>*>(&longer),
+                                             static_cast<const std::vector<uint8_t>*>(&garbage)}) {
         testing_support::WriteFile(CSaveData::GetSlotPath(16), *file);
         sd.clearKind = 0;
+        EXPECT_TRUE(CSaveData::SlotLoadable(16)) << file->size();
         EXPECT_TRUE(sd.Load(16)) << file->size();
         ASSERT_FALSE(g_scriptHost.pending.empty());
         EXPECT_STREQ(g_scriptHost.pending.back().name, "fS0000010");
     }
-    std::vector<uint8_t> longer = cut;
-    longer.push_back(0);
-    testing_support::WriteFile(CSaveData::GetSlotPath(16), longer);
-    EXPECT_FALSE(sd.Load(16));
+}
+
+// A file larger than any save is refused without being read; the header
+// comes from the file's first bytes alone.
+TEST_F(SaveFileTest, AFileLargerThanAnySaveIsNotRead) {
+    ASSERT_TRUE(sd.Save(17));
+    const std::string path = CSaveData::GetSlotPath(17);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(CSaveData::MaxFileBytes()) + 1), 0);  // sparse
+    EXPECT_FALSE(CSaveData::SlotLoadable(17));
+    const SlotSummary s = CSaveData::InspectSlot(17);
+    EXPECT_TRUE(s.exists);
+    EXPECT_FALSE(s.loadable);
+    EXPECT_FALSE(s.versionError);
+    EXPECT_FALSE(sd.Load(17));
+    EXPECT_TRUE(env.Traced("larger than any save"));
+    SaveHeader h;
+    EXPECT_TRUE(CSaveData::ReadHeader(17, &h));  // the first bytes are a save's
+    EXPECT_GE(h.year, 2000);
+    EXPECT_FALSE(CSaveData::SetComment(17, "x"));
 }
 
 TEST_F(SaveFileTest, ALoadQueuesTheJobsExactlyAsSaved) {
