@@ -141,6 +141,8 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (g_game.saveData.Load(kQuickSlot)) {
                     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
                     g_screenLayer.ClearBackground(0);
+                } else if (CSaveData::SlotExists(kQuickSlot)) {
+                    PushLoadFailedNotice();
                 }
                 break;
             case 2:

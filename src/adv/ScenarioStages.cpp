@@ -236,10 +236,12 @@ int CMessageWaitStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         switch (lParam) {
         case HIDE: Push(kStageHideWindow); break;
         case QUICK_LOAD:
-            // Without a quick save (or with a damaged one) the wait goes on.
+            // Without a quick save the wait goes on; a damaged one is told.
             if (g_game.saveData.Load(kQuickSlot)) {
                 g_stageManager.SetStage(kStageScenario, STAGE_RESET);
                 g_screenLayer.ClearBackground(RGB(0, 0, 0));
+            } else if (CSaveData::SlotExists(kQuickSlot)) {
+                PushLoadFailedNotice();
             }
             break;
         case QUICK_SAVE:

@@ -1,5 +1,7 @@
 #include "screens/MenuStages.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "adv/CommandBodies.h"
@@ -20,6 +22,32 @@ void Ask(const char* question, size_t bytes) {
     g_stageManager.SetStage(kStageDialogue, STAGE_PUSH, 0, AllocStageData(kStageDataText, question, bytes));
 }
 
+// Which file of the last-choice slot a load refused: the same file is not
+// offered again, a new last-choice save is.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec changed = {};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+FileStamp g_refusedChoiceSave;
+
+bool StampOf(const std::string& path, FileStamp* out) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    *out = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return true;
+}
+
+// The last-choice save is there and no load has refused it.
+bool ChoiceSaveOffered() {
+    FileStamp now;
+    return StampOf(CSaveData::GetSlotPath(kChoiceSlot), &now) && !(now == g_refusedChoiceSave);
+}
 
 }  // namespace
 
@@ -88,7 +116,8 @@ void CMenuStage::ToggleConfig(int index) { g_game.config[index] = g_game.config[
 void CGameMenuStage::Enter(const StageArgs* args) {
     quitAsked = 0;
     CMenuStage::Enter(args);
-    if (!CSaveData::SlotExists(kChoiceSlot)) entries[LAST_CHOICE].SetEnabled(false);
+    noticeShown = 0;
+    if (!ChoiceSaveOffered()) entries[LAST_CHOICE].SetEnabled(false);
 }
 
 void CGameMenuStage::Choose(int entry) {
@@ -112,13 +141,17 @@ void CGameMenuStage::Choose(int entry) {
         quitAsked = 1;
         break;
     case LAST_CHOICE:
-        if (CSaveData::SlotExists(kChoiceSlot) && g_game.saveData.Load(kChoiceSlot)) {
+        if (!ChoiceSaveOffered()) break;
+        if (g_game.saveData.Load(kChoiceSlot)) {
             g_stageManager.SetStage(kStageScenario, STAGE_RESET);
             g_screenLayer.ClearBackground(RGB(0, 0, 0));
         } else {
-            // The load deleted the slot whatever it found: the entry has
-            // nothing left to go back to.
+            // The save stays on the disk as it is; the player is told once,
+            // and the entry is not offered again for that file.
+            StampOf(CSaveData::GetSlotPath(kChoiceSlot), &g_refusedChoiceSave);
             entries[LAST_CHOICE].SetEnabled(false);
+            noticeShown = 1;
+            PushLoadFailedNotice();
         }
         break;
     default: break;
@@ -127,6 +160,10 @@ void CGameMenuStage::Choose(int entry) {
 
 void CGameMenuStage::Resume(int closedStageId, const StageArgs*) {
     if (closedStageId != kStageDialogue) return;
+    if (noticeShown) {
+        noticeShown = 0;  // the notice's OK
+        return;
+    }
     if (g_game.dialogueAnswer == 1) {
         if (quitAsked) {
             platform::PostMessage(g_game.window, WM_CLOSE, 0, 1);
@@ -152,9 +189,7 @@ void CReplayMenuStage::Choose(int entry) {
         ToggleConfig(CFG_SKIP);
         Return();
         break;
-    case TITLE:
-        ResetToTitle();
-        break;
+    case TITLE: ResetToTitle(); break;
     case QUIT: platform::PostMessage(g_game.window, WM_CLOSE, 0, 1); break;
     case END_REPLAY:
         for (int k = 0; k < layout.count; ++k) entries[k].widget.sprite.Show(FALSE);

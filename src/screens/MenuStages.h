@@ -46,6 +46,7 @@ public:
     void Resume(int closedStageId, const StageArgs* args) override;
 
     int32_t quitAsked = 0;
+    int32_t noticeShown = 0;  // the dialogue on top tells that the last choice cannot be loaded
 
 protected:
     void Choose(int entry) override;

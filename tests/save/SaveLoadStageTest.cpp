@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,9 @@ TEST_F(SaveLoadStageTest, ADamagedSlotShowsAsSuchAndAClickSaysItCannotBeLoaded) 
     count[10887] = 0x7F;
     testing_support::WriteFile(CSaveData::GetSlotPath(3), count);
     testing_support::WriteFile(CSaveData::GetSlotPath(kChoiceSlot), {1});
+    CImage32 picture;
+    ASSERT_TRUE(picture.Create(160, 120));
+    for (int slot : {0, 1, 2, 3}) ASSERT_TRUE(picture.SaveBmp24(CSaveLoadStage::ThumbnailPath(slot).c_str(), nullptr));
 
     CSaveLoadStage* s = Open(kStageLoad, 0x10000);
     EXPECT_STREQ(s->rowLines[0], "  1. good");
@@ -217,7 +222,13 @@ TEST_F(SaveLoadStageTest, ADamagedSlotShowsAsSuchAndAClickSaysItCannotBeLoaded) 
     EXPECT_EQ(std::string(s->rowLines[3]), std::string("  4. ") + CSaveLoadStage::kDamagedTitle);
     for (int k : {1, 2, 3}) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(s->damaged[k]);
+        EXPECT_FALSE(s->slots[k].loadable);
+        // The panel says what the row says, without a date or a picture.
+        MoveTo(100, ss::RowPosition(k).y + 20);
+        EXPECT_EQ(std::string(s->detailText),
+                  std::string("\n\n\n") + (k == 1 ? "SAVEDATA Version Error." : CSaveLoadStage::kDamagedTitle));
+        EXPECT_TRUE(s->panel.sprite.visible);
+        EXPECT_FALSE(s->thumbnailSprite.visible);
         EXPECT_EQ(s->rows[k].enabled, 1);
         ClickRow(k);
         ASSERT_EQ(Top(), kStageDialogue);  // the notice, a single OK
@@ -226,12 +237,78 @@ TEST_F(SaveLoadStageTest, ADamagedSlotShowsAsSuchAndAClickSaysItCannotBeLoaded) 
         EXPECT_EQ(Top(), kStageLoad);
         EXPECT_TRUE(platform::FileExists(CSaveData::GetSlotPath(kChoiceSlot)));
     }
-    EXPECT_FALSE(s->damaged[0]);
+    EXPECT_TRUE(s->slots[0].loadable);
+    MoveTo(100, ss::RowPosition(0).y + 20);
+    EXPECT_TRUE(s->thumbnailSprite.visible);
+    EXPECT_NE(std::strstr(s->detailText, "\ngood"), nullptr);
     ClickTab(1);  // still answers
     EXPECT_EQ(s->page, 1);
     ClickTab(0);
     ClickRow(0);
     EXPECT_EQ(Top(), kStageScenario);
+}
+
+// The bytes this process has read so far (read(2) and its kin).
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A page of the list reads each slot's file once; the panel reads none of
+// them again, and a file larger than any save is shown damaged unread.
+TEST_F(SaveLoadStageTest, APageReadsEachSlotFileOnceAndAHugeFileNotAtAll) {
+    std::strcpy(g_advScene.saveTitle, "s");
+    for (int slot = 0; slot < 9; ++slot) ASSERT_TRUE(g_game.saveData.Save(slot));
+    const size_t fileBytes = testing_support::ReadFile(CSaveData::GetSlotPath(0)).size();
+    testing_support::WriteFile(CSaveData::GetSlotPath(9), {});
+    ASSERT_EQ(truncate(CSaveData::GetSlotPath(9).c_str(), 512ll << 20), 0);  // sparse
+    CSaveLoadStage* s = Open(kStageLoad);
+    const uint64_t before = BytesRead();
+    s->DrawSlotList();
+    const uint64_t list = BytesRead() - before;
+    EXPECT_GE(list, 9 * fileBytes);
+    EXPECT_LT(list, 10 * fileBytes);
+    EXPECT_EQ(std::string(s->rowLines[9]), std::string(" 10. ") + CSaveLoadStage::kDamagedTitle);
+    const uint64_t hover = BytesRead();
+    for (int k = 0; k < 10; ++k) MoveTo(100, ss::RowPosition(k).y + 20);
+    EXPECT_EQ(s->detailReads, 10);
+    EXPECT_LT(BytesRead() - hover, fileBytes);  // the thumbnails alone
+}
+
+// A save that works keeps no picture of the save it replaced, even when its
+// own cannot be written; a comment that cannot be written is told.
+TEST_F(SaveLoadStageTest, AnUnwrittenThumbnailLeavesNoOldPictureAndAnUnwrittenCommentIsTold) {
+    std::strcpy(g_advScene.saveTitle, "old");
+    CSaveStage* s = static_cast<CSaveStage*>(Open(kStageSave));
+    ClickRow(6);
+    ASSERT_TRUE(platform::FileExists(CSaveLoadStage::ThumbnailPath(6)));
+    platform::MakeDirectory(CSaveLoadStage::ThumbnailPath(6) + ".tmp");
+    ClickRow(6);
+    ASSERT_EQ(Top(), kStageDialogue);
+    Click(413 + 10, 330 + 10);  // yes, overwrite
+    EXPECT_EQ(Top(), kStageSave);
+    EXPECT_TRUE(CSaveData::SlotExists(6));
+    EXPECT_FALSE(platform::FileExists(CSaveLoadStage::ThumbnailPath(6)));
+
+    const std::vector<uint8_t> saved = testing_support::ReadFile(CSaveData::GetSlotPath(6));
+    platform::MakeDirectory(CSaveData::GetSlotPath(6) + ".tmp");
+    ClickComment();
+    ClickRow(6);
+    ASSERT_EQ(Top(), kStageTextInput);
+    platform::PostMessage(hwnd, WM_CHAR, 'X', 0);
+    platform::PostMessage(hwnd, WM_CHAR, 13, 0);
+    Frame();
+    Frame();
+    ASSERT_EQ(Top(), kStageDialogue);  // the notice of a failed save
+    EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
+    Click(492 + 10, 330 + 10);  // OK
+    EXPECT_EQ(Top(), kStageSave);
+    EXPECT_FALSE(s->failureShown);
+    EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(6)), saved);
 }
 
 TEST_F(SaveLoadStageTest, CommentModeRenamesUsedSlotsAndNeverSavesOrLoads) {
@@ -317,6 +394,20 @@ TEST_F(SaveLoadStageTest, QuickSaveAndQuickLoadOfTheClickWait) {
     wait->OnMessage(UIM_BUTTON_CLICK, 1, 1);
     EXPECT_EQ(g_stageManager.PendingRequest().id, kStageScenario);
     EXPECT_EQ(g_stageManager.PendingRequest().mode, STAGE_RESET);
+}
+
+// A quick save that does not load is told as the load screen tells it.
+TEST_F(SaveLoadStageTest, ADamagedQuickSaveIsToldOnQuickLoad) {
+    testing_support::WriteFile(CSaveData::GetSlotPath(kQuickSlot), {'0', '1', '1', 0, 1});
+    g_stageManager.SetStage(kStageMessageWait, STAGE_PUSH);
+    Frame();
+    ASSERT_EQ(Top(), kStageMessageWait);
+    g_stageManager.GetTopStage()->OnMessage(UIM_BUTTON_CLICK, 1, 1);  // the quick-load button
+    Frame();
+    ASSERT_EQ(Top(), kStageDialogue);  // the load screen's notice, a single OK
+    EXPECT_EQ(static_cast<CDialogueStage*>(g_stageManager.GetTopStage())->buttons[1].enabled, 0);
+    Click(492 + 10, 330 + 10);
+    EXPECT_EQ(Top(), kStageMessageWait);
 }
 
 }  // namespace

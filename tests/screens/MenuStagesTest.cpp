@@ -167,6 +167,33 @@ TEST_F(MenuStagesTest, LastChoiceOnlyWithABeforeChoiceSaveAndOnlyOnce) {
     EXPECT_FALSE(CSaveData::SlotExists(kChoiceSlot));  // every load deletes it
 }
 
+// A last-choice save that does not load is told once, with the load
+// screen's words, and that file is not offered again; a new one is.
+TEST_F(MenuStagesTest, ADamagedLastChoiceIsToldOnceAndStaysGrey) {
+    testing_support::WriteFile(CSaveData::GetSlotPath(kChoiceSlot), {1, 2, 3});
+    auto* m = Open(kStageGameMenu);
+    ASSERT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
+    ClickEntry(m, CGameMenuStage::LAST_CHOICE);
+    ASSERT_EQ(Top(), kStageDialogue);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageDialogue);  // the notice's OK
+    Frame();
+    EXPECT_EQ(Top(), kStageGameMenu);  // the OK neither leaves for the title nor quits
+    EXPECT_TRUE(platform::IsWindow(hwnd));
+    EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));  // kept as it was
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
+    Frame();
+
+    m = Open(kStageGameMenu);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state, CUIButton::DISABLED);
+    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
+    Frame();
+    ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
+    m = Open(kStageGameMenu);
+    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
+}
+
 TEST_F(MenuStagesTest, ReplayTitleAndQuitActAtOnce) {
     g_game.replayMode = 1;
     ClickEntry(Open(kStageReplayMenu), CReplayMenuStage::TITLE);
