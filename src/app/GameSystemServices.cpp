@@ -213,12 +213,16 @@ int CGameSystem::Frame() {
     }
     g_stageManager.Update();
     if (fixedStep == 1) {
+        bool shown = true;
         if (skipPresentCounter != 0) --skipPresentCounter;
-        else Present();
+        else shown = Present() != FALSE;
         uint32_t target = lastDeadline + static_cast<uint32_t>(frameTime);
         // A late frame does not make up the lost time.
         if (!platform::ClockReached(target, now)) target = now;
-        if (!IsSkipping(TRUE)) {
+        // Skipping hurries whatever shows something new each frame (text,
+        // effects); a frame that had nothing new to show waits for the
+        // player, and sleeps its step as without skip.
+        if (!IsSkipping(TRUE) || !shown) {
             const bool slept = platform::SleepUntil(target);
             lastDeadline = target;
             skipPresentCounter = slept ? 0 : 1;

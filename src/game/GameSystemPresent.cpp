@@ -20,6 +20,10 @@ namespace {
 
 bool NeedsFrameCopies(int mode) { return mode == kPresentSlide || mode > kPresentSplit; }
 
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 void CGameSystem::Compose(RECT* changed) {
@@ -29,11 +33,15 @@ void CGameSystem::Compose(RECT* changed) {
     const bool copies = NeedsFrameCopies(presentRequest.mode) && oldFrame && newFrame;
     if (copies) composeBuffer->Draw(oldFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
     if (!skipWorldCompose && worldSurface && worldSprite) {
-        // Only the view of the world reaches the screen.
+        // Only the view of the world reaches the screen, and only when the
+        // world drew something in it or the view moved: a battle screen
+        // that waits for the player composes nothing.
         RECT drawn;
         g_worldLayer.RenderShown(worldSurface.get(), viewport.view, &drawn);
-        worldSprite->SetSrcRect(&viewport.view);
-        g_screenLayer.Invalidate(nullptr);
+        if (!IsRectEmpty(drawn) || !SameRect(worldSprite->src, viewport.view)) {
+            worldSprite->SetSrcRect(&viewport.view);
+            g_screenLayer.Invalidate(nullptr);
+        }
     }
     g_screenLayer.Render(composeBuffer.get(), changed);
     if (copies) composeBuffer->Draw(newFrame.get(), 0, 0, nullptr, nullptr, static_cast<COLORREF>(-1));
