@@ -1,6 +1,13 @@
-# Shared steps of the probes: the built program in a folder of its own with
-# a scenario of the probe's, started on an X display, and the CPU time of
-# its process. Sourced by the probes; BUILD and DISPLAY are set by them.
+# Shared steps of the probes: an X display of their own, the built program
+# in a folder of its own with a scenario of the probe's, and the CPU time of
+# its process. Sourced by the probes after they set BUILD.
+
+# The probe's own Xvfb, ended with the probe.
+PROBE_DISPLAY=$((3000 + $$ % 5000))
+Xvfb ":$PROBE_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+PROBE_XVFB=$!
+export DISPLAY=":$PROBE_DISPLAY"
+sleep 1
 
 PROBE_TMP=$(mktemp -d /tmp/veltrane2-probe.XXXXXX)
 PROBE_PID=
@@ -8,6 +15,7 @@ cleanup_probe() {
     [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null && wait "$PROBE_PID" 2>/dev/null
     xdotool keyup ctrl 2>/dev/null
     rm -rf "$PROBE_TMP"
+    kill "$PROBE_XVFB" 2>/dev/null
 }
 trap cleanup_probe EXIT
 

@@ -9,19 +9,13 @@
 # core over the measured time (user + system time from /proc/PID/stat).
 # Every screen that only waits should stay under 3% with Ctrl held or not.
 # The last line is the skip speed: 3000 messages skipped with Ctrl held,
-# in messages per second (two frames a message).
+# in messages per second.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$HERE/../../build}" && pwd)
 SECONDS_EACH=${2:-10}
 PARTS=${3:-all}
-DISPLAY_NUMBER=$((3000 + $$ % 1000))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-sleep 1
 source "$HERE/common.sh"
-trap 'cleanup_probe; kill $XVFB_PID 2>/dev/null' EXIT
 
 measure() {  # measure NAME: idle, then with Ctrl held
     xdotool mousemove --window "$PROBE_WIN" 400 20

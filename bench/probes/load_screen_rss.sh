@@ -10,13 +10,7 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$HERE/../../build}" && pwd)
-DISPLAY_NUMBER=$((4000 + $$ % 1000))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-sleep 1
 source "$HERE/common.sh"
-trap 'cleanup_probe; kill $XVFB_PID 2>/dev/null' EXIT
 
 PROBE_SAVES=$PROBE_TMP/saves
 mkdir -p "$PROBE_SAVES"

@@ -26,6 +26,15 @@ protected:
         return static_cast<CMenuStage*>(g_stageManager.GetTopStage());
     }
     // The middle of entry k of the open menu.
+    // Whether the game menu offers "LAST CHOICE" when it opens; closed again.
+    bool LastChoiceOffered() {
+        CMenuStage* m = Open(kStageGameMenu);
+        const bool live = m->entries[CGameMenuStage::LAST_CHOICE].enabled != 0;
+        EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state == CUIButton::DISABLED, !live);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
+        Frame();
+        return live;
+    }
     void ClickEntry(CMenuStage* m, int k) {
         const RECT& r = m->entries[k].rect;
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -153,14 +162,9 @@ TEST_F(MenuStagesTest, QuitYesClosesTheWindow) {
 }
 
 TEST_F(MenuStagesTest, LastChoiceOnlyWithABeforeChoiceSaveAndOnlyOnce) {
-    auto* m = Open(kStageGameMenu);
-    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
-    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state, CUIButton::DISABLED);
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
-    Frame();
-
+    EXPECT_FALSE(LastChoiceOffered());
     ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
-    m = Open(kStageGameMenu);
+    auto* m = Open(kStageGameMenu);
     ASSERT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
     ClickEntry(m, CGameMenuStage::LAST_CHOICE);
     EXPECT_EQ(Top(), kStageScenario);
@@ -184,14 +188,9 @@ TEST_F(MenuStagesTest, ADamagedLastChoiceIsToldOnceAndStaysGrey) {
     g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
     Frame();
 
-    m = Open(kStageGameMenu);
-    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 0);
-    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].state, CUIButton::DISABLED);
-    g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageGameMenu);
-    Frame();
+    EXPECT_FALSE(LastChoiceOffered());
     ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
-    m = Open(kStageGameMenu);
-    EXPECT_EQ(m->entries[CGameMenuStage::LAST_CHOICE].enabled, 1);
+    EXPECT_TRUE(LastChoiceOffered());
 }
 
 TEST_F(MenuStagesTest, ReplayTitleAndQuitActAtOnce) {
