@@ -245,10 +245,11 @@ void CBattle::RollDrops() {
     for (DropTable& t : dropTables) {
         if (t.defeated != 1) continue;
         t.defeated = 0;
+        // The rate and chances are used as they stand: a rate of 100 or more
+        // always drops, one of 0 or less never. In 64 bits, what the first
+        // chance leaves over neither overflows nor is zero (a first chance
+        // of 100 or more always wins before it is needed).
         if (platform::Rand() % 100 >= t.rate) continue;
-        // In 64 bits: a table's chance may be any number, and what the first
-        // leaves over must neither overflow nor be zero (a first chance of
-        // 100 or more always wins before it is needed).
         const int64_t firstChance = t.firstChance;
         int item;
         if (platform::Rand() % 100 < firstChance) item = t.items[0];

@@ -119,12 +119,11 @@ int NextBarrierPercent(int p) {
     }
 }
 
-// One damaged cell; hit marks the target side's units resolved in this
-// action, so a unit knocked back into a later cell of the area is hit once.
+// One damaged cell. A unit knocked back into a later cell of the area is
+// hit again there, and the values on that cell add up.
 void Damage(Ctx& c, const BattleResultRequest& r, int type, int skillId, int power, CBattleUnitSprite& attacker,
-            int attackerSlot, int cell, int index, bool hit[9]) {
+            int attackerSlot, int cell, int index) {
     CBattle& b = c.b;
-    hit[index] = true;
     CBattleUnitSprite& target = b.Unit(r.targetSide, index);
     UnitStats& t = target.stats;
     UnitStatus& st = b.Status(r.targetSide, index);
@@ -242,29 +241,25 @@ bool ComputeOutcome(CBattle& b, const CGameData& tables, const BattleResultReque
     c.bonus = c.Has(a, "Bonus") ? 2 : 1;
     if (r.attackerSide == 0 && attacker.id >= 0 && attacker.id < kScoredCharacters) c.score = &b.scores[attacker.id];
 
-    bool hit[9] = {};
     for (int k = 0; k < 9; ++k) {
         if (r.cells[k] == 0) continue;
         // The single large enemy counts on the cell it stands on only, so
         // it is resolved once.
         const int index = b.FindUnitAt(CellPos{r.targetSide, k % 3, k / 3}, true);
-        if (index < 0 || hit[index]) continue;
+        if (index < 0) continue;
         UnitStats& t = b.Unit(r.targetSide, index).stats;
         switch (type) {
         case MAGIC_HEAL:
             Heal(c, skillId, power, k, t);
-            hit[index] = true;
             break;
         case MAGIC_STATUS:
             ApplyStatus(c, skillId, b.Status(r.targetSide, index));
-            hit[index] = true;
             break;
         case MAGIC_SUPPORT:
             ApplySupport(c, skillId, b.Status(r.targetSide, index));
-            hit[index] = true;
             break;
         case MAGIC_ATTACK:
-        case MAGIC_NORMAL: Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index, hit); break;
+        case MAGIC_NORMAL: Damage(c, r, type, skillId, power, attacker, attackerSlot, k, index); break;
         default: break;
         }
     }

@@ -46,12 +46,6 @@ bool AiRowOk(const EnemyAiRow& row, int32_t magicRows) {
     return true;
 }
 
-// A drop's chances are percentages; the roll divides by what the first
-// leaves over.
-bool DropChancesOk(const DropTable& t) {
-    return InRange(t.rate, 0, 100) && InRange(t.firstChance, 0, 100) && InRange(t.secondChance, 0, 100);
-}
-
 // What a loaded block may hold before any of it indexes a table.
 const char* FirstBadField(const BattleBlock& b, int32_t magicRows, int32_t itemRows) {
     if (!InRange(b.open, 0, 1)) return "open";
@@ -60,9 +54,9 @@ const char* FirstBadField(const BattleBlock& b, int32_t magicRows, int32_t itemR
         if (!InRange(b.drops[i], 0, itemRows - 1)) return "drop";
     // The enemy tables matter only for the enemies there are.
     for (int i = 0; i < kSideSlots; ++i) {
-        if (b.dropTables[i].defeated != 0 && !DropChancesOk(b.dropTables[i])) return "drop chance";
+        // A drop table's rate and chances index nothing: the roll takes any
+        // value (CBattle::RollDrops).
         if (b.units[kSideSlots + i].id == -1) continue;
-        if (!DropChancesOk(b.dropTables[i])) return "drop chance";
         for (int32_t item : b.dropTables[i].items)
             if (item != -1 && !InRange(item, 0, itemRows - 1)) return "drop table";
         if (!AiRowOk(b.actionA[i], magicRows) || !AiRowOk(b.actionB[i], magicRows)) return "action table";

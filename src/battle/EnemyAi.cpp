@@ -37,6 +37,11 @@ bool AnyEnemyBelow(int percent) {
 
 }  // namespace
 
+int CEnemyAi::TargetSideOf(const MagicRow* row, int turned) {
+    if (turned) return 1;
+    return row && row->v[MV_OFFENSIVE] == 1 ? 0 : 1;
+}
+
 bool CEnemyAi::ChooseAction() {
     const int personality = Personality(enemy);
     useTableB = (personality == 1 && AnyEnemyBelow(30)) || (personality == 2 && AnyEnemyBelow(70)) ? 1 : 0;
@@ -52,10 +57,8 @@ bool CEnemyAi::ChooseAction() {
         for (int i = 0; i < g_battle.Count(side); ++i)
             if (g_battle.Unit(side, i).Standing() && g_battle.Status(side, i).nullify == 0) candidates.push_back(i);
         if (candidates.empty()) continue;
-        // The turned roll belongs to this candidate only: a roll left over
-        // from an earlier candidate would aim this one at its own side
-        // while the result went to the other.
-        turned = 0;
+        // A berserk roll stands for the rest of the turn: a later candidate
+        // of any type, and the result, aim at the enemy's own side too.
         const int type = row->v[MV_TYPE];
         if (type == MAGIC_ATTACK || type == MAGIC_NORMAL) {
             if (g_battle.Status(1, enemy).berserk > 0) turned = Rand() % 100 < 67 ? 1 : 0;
@@ -85,7 +88,7 @@ bool CEnemyAi::ChooseAction() {
             const int pick = candidates[static_cast<size_t>(Rand()) % candidates.size()];
             cursor.ComputeArea(&g_battle.Unit(1, pick).cell);
         }
-        const int targetSide = turned ? 1 - cursor.side : cursor.side;
+        const int targetSide = TargetSideOf(row, turned);
         for (int cell = 0; cell < 9; ++cell)
             if (cursor.area[cell] != 0 && g_battle.FindUnitAt(CellPos{targetSide, cell % 3, cell / 3}, false) >= 0) {
                 candidate = k;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "archive/GameData.h"
 #include "battle/BattleRequests.h"
 #include "battle/TargetCursor.h"
 
@@ -19,6 +20,10 @@ public:
     bool DecideMove();
     // The column to move to in row, or -1 for no move.
     int PickColumn(int row);
+    // The grid an action of this row lands on: the party for an offensive
+    // row, the enemies otherwise, and the enemies whenever the enemy turned
+    // on its own side. The choice is checked against the grid it lands on.
+    static int TargetSideOf(const MagicRow* row, int turned);
 
     int32_t enemy;  // index within the enemy side
     int32_t useTableB = 0;

@@ -14,7 +14,6 @@ int32_t Field(const std::vector<std::string_view>& f, int i) {
 }
 
 bool IndexOrNone(int32_t v, int32_t count) { return v == -1 || (v >= 0 && v < count); }
-bool Percent(int32_t v) { return v >= 0 && v <= 100; }
 
 void ReadAiRow(const std::vector<std::string_view>& f, int first, EnemyAiRow* row) {
     static constexpr int32_t kChances[4] = {20, 50, 70, 100};  // the file gives none
@@ -69,8 +68,8 @@ BOOL ParseEnemyLine(const std::string& line, int cell, const EnemyTableLimits& l
     else if (!IndexOrNone(e.drop.items[0], limits.itemRows) || !IndexOrNone(e.drop.items[1], limits.itemRows) ||
              !IndexOrNone(e.drop.items[2], limits.itemRows))
         bad = "drop item";
-    else if (!Percent(e.drop.rate) || !Percent(e.drop.firstChance) || !Percent(e.drop.secondChance))
-        bad = "drop chance";
+    // The drop rate and chances are used as they stand, whatever their
+    // value: the drop roll takes any (see CBattle::RollDrops).
     if (bad) {
         DebugTrace("CBattle::SetEnemy // line %d: bad %s\n", cell + 1, bad);
         return FALSE;

@@ -44,11 +44,7 @@ bool CEnemyTurnStage::ValidUnit() const { return ai.enemy >= 0 && ai.enemy < kSi
 
 void CEnemyTurnStage::Return() { g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, kStageEnemyTurn); }
 
-int CEnemyTurnStage::TargetSide() const {
-    const MagicRow* row = g_game.tables.Magic(ai.skill);
-    if (ai.turned) return 1;
-    return row && row->v[MV_OFFENSIVE] == 1 ? 0 : 1;
-}
+int CEnemyTurnStage::TargetSide() const { return CEnemyAi::TargetSideOf(g_game.tables.Magic(ai.skill), ai.turned); }
 
 bool CEnemyTurnStage::BarrierTakesIt() const { return g_battle.partyBarrier != 0 && TargetSide() == 0; }
 

@@ -31,8 +31,7 @@ public:
 
 private:
     void Return();
-    // The grid the action hits: the party for an offensive row, the enemies
-    // otherwise, and the enemies whenever the enemy turned on its own side.
+    // The grid the chosen action hits (CEnemyAi::TargetSideOf).
     int TargetSide() const;
     // The party barrier absorbs an enemy's blow on the party only.
     bool BarrierTakesIt() const;

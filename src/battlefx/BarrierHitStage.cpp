@@ -60,6 +60,9 @@ void CBarrierHitStage::Update() {
             phase = PHASE_COLLAPSE;
             next = 0;
             barrier.Show(FALSE);
+            // The collapse's first tile goes up before the sprite shows, or
+            // the frame drawn before the collapse starts shows its end tile.
+            ShowTile(kBarrierCollapseTiles - 1);
             sprite.Show(TRUE);
         } else {
             g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, stageId);

@@ -12,9 +12,11 @@ namespace {
 
 constexpr int kAnchor = 8;
 
-void Fade(int steps, bool now) {
+// Only the first fade gives way to the screen-effects setting and to
+// skipping; the credits and the close always fade.
+void Fade(int steps, bool now, BOOL honourSettings = FALSE) {
     PresentRequest r = Crossfade(steps);
-    g_game.SetPresent(&r, TRUE);
+    g_game.SetPresent(&r, honourSettings);
     if (now) g_game.Present();
 }
 
@@ -38,7 +40,7 @@ void CEndingStage::Enter(const StageArgs* args) {
     const SpriteStyle additive{SPRITE_ADD, 0, 0, -1, nullptr};
     creditSprite.SetStyle(&additive);
     creditSprite.PlaceAboveSV(kAnchor);
-    Fade(5, true);
+    Fade(5, true, TRUE);
     creditCounter = pictureCounter = -1;
     startTime = platform::ClockMs();
     g_advScene.bgm.Load(ending::kMusic);

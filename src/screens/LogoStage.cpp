@@ -12,9 +12,10 @@
 
 namespace {
 
+// The logos fade whatever the screen-effects setting says.
 void Fade(int steps) {
     PresentRequest r = Crossfade(steps);
-    g_game.SetPresent(&r, TRUE);
+    g_game.SetPresent(&r, FALSE);
     g_game.Present();
 }
 

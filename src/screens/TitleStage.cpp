@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kAnchor = 8;
 
+// The title and its intro fade whatever the screen-effects setting says:
+// the intro's pace is its fades.
 void Fade(int steps, bool now = true) {
     PresentRequest r = Crossfade(steps);
-    g_game.SetPresent(&r, TRUE);
+    g_game.SetPresent(&r, FALSE);
     if (now) g_game.Present();
 }
 

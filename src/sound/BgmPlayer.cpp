@@ -1,5 +1,6 @@
 #include "sound/BgmPlayer.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sound/OggSource.h"
@@ -22,13 +23,16 @@ bool SameNameNoCase(const char* a, const char* b) {
     }
 }
 
-// "B01" is track 1: the two characters after the first. A shorter name or
-// one without two digits there marks nothing.
+// "B01" is track 1: the two characters after the first, read as a decimal
+// number the way atoi reads them ("B1x" is 1, "B5" is 5, "Bxx" is 0). A
+// negative number or one of 64 and above marks nothing; an empty name has no
+// characters to read.
 void MarkHeard(const char* name) {
-    if (!g_heardHandler || !name) return;
-    if (name[0] == '\0' || name[1] < '0' || name[1] > '9' || name[2] < '0' || name[2] > '9') return;
-    const int track = (name[1] - '0') * 10 + (name[2] - '0');
-    if (track < 64) g_heardHandler(track);
+    if (!g_heardHandler || !name || name[0] == '\0') return;
+    char digits[3] = {};
+    for (int i = 0; i < 2 && name[1 + i] != '\0'; ++i) digits[i] = name[1 + i];
+    const int track = std::atoi(digits);
+    if (track >= 0 && track < 64) g_heardHandler(track);
 }
 
 }  // namespace

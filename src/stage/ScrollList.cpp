@@ -37,16 +37,11 @@ void CScrollList::Measure(int count, int visibleRows, int trackLength, float* ou
         *outHeight = trackLength;
         return;
     }
-    float s = static_cast<float>(trackLength) / static_cast<float>(count);
-    int h = static_cast<int>(static_cast<double>(s) * visibleRows);
-    if (h < kMinThumbHeight) {
-        // The shortest thumb, and a scale that still takes it from the top
-        // of the track to its bottom over the whole list.
-        h = std::min(kMinThumbHeight, trackLength);
-        s = static_cast<float>(trackLength - h) / static_cast<float>(count - visibleRows);
-    }
+    // The thumb is the share of the track the visible rows are of the list,
+    // however short that makes it: its top then stands at scroll x scale.
+    const float s = static_cast<float>(trackLength) / static_cast<float>(count);
     *outScale = s;
-    *outHeight = h;
+    *outHeight = static_cast<int>(static_cast<double>(s) * visibleRows);
 }
 
 int CScrollList::MaxScroll() const { return std::max(0, Count() - visible); }
@@ -65,16 +60,20 @@ void CScrollList::Rebuild() {
     thumb.Destroy();
     thumbPlane.Destroy();
     const int w = pieces.Width();
-    if (pieces.HasPixels() && thumb.Create(w, thumbHeight)) {
+    // A list too long for a thumb of one pixel leaves none; the arrows still
+    // scroll it.
+    if (pieces.HasPixels() && thumbHeight > 0 && thumb.Create(w, thumbHeight)) {
         const bool masked = piecesPlane.Bytes() && thumbPlane.Create(w, thumbHeight);
-        auto piece = [&](int k, int y) {
-            const RECT src{0, k * ps::kThumbPiece, w, (k + 1) * ps::kThumbPiece};
+        // The first h rows of piece k at y; a thumb shorter than its top and
+        // bottom pieces shows the rows of its top piece alone.
+        auto piece = [&](int k, int y, int h) {
+            const RECT src{0, k * ps::kThumbPiece, w, k * ps::kThumbPiece + h};
             CopyImageAndPlaneAt(&thumb, &pieces, masked ? &thumbPlane : nullptr, masked ? &piecesPlane : nullptr, 0, y,
                                 &src, 0);
         };
-        for (int n = 0; n < thumbHeight / ps::kThumbPiece; ++n) piece(1, n * ps::kThumbPiece);
-        piece(0, 0);
-        piece(2, thumbHeight - ps::kThumbPiece);
+        for (int n = 0; n < thumbHeight / ps::kThumbPiece; ++n) piece(1, n * ps::kThumbPiece, ps::kThumbPiece);
+        piece(0, 0, std::min(ps::kThumbPiece, thumbHeight));
+        if (thumbHeight > ps::kThumbPiece) piece(2, thumbHeight - ps::kThumbPiece, ps::kThumbPiece);
         thumb.SetCellSize(ps::kThumbWidth, thumbHeight);
         thumbSprite.SetImage(&thumb, 0);
         SpriteStyle st;

@@ -14,10 +14,6 @@
 
 class CScrollList {
 public:
-    // The thumb never gets shorter than its top and bottom pieces, however
-    // long the list: a shorter one could not be seen or caught.
-    static constexpr int kMinThumbHeight = 24;
-
     // Takes the thumb's pieces from the atlas (none: the thumb stays
     // unseen, its control still answers) and adds its control, over the
     // whole track, to the list of controls.

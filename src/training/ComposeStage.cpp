@@ -9,6 +9,7 @@
 #include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
 #include "platform/Messages.h"
+#include "stage/ScrollList.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 
@@ -240,14 +241,7 @@ void CComposeStage::ShowMaterialList() {
 }
 
 void CComposeStage::BuildScrollbar() {
-    const int count = static_cast<int>(materialList.size());
-    if (count >= cs::kVisibleMaterials + 1) {
-        scale = static_cast<float>(cs::kTrack) / static_cast<float>(count);
-        thumbHeight = static_cast<int>(static_cast<double>(scale) * cs::kVisibleMaterials);
-    } else {
-        scale = static_cast<float>(cs::kTrack);
-        thumbHeight = cs::kTrack;
-    }
+    CScrollList::Measure(static_cast<int>(materialList.size()), cs::kVisibleMaterials, cs::kTrack, &scale, &thumbHeight);
     // The thumb's four looks side by side: top, middle rows, bottom.
     thumbSprite.Remove();
     thumb.Destroy();

@@ -257,6 +257,65 @@ TEST_F(BattleLoop, TheBarrierTakesOnlyBlowsOnTheParty) {
     }
 }
 
+// A berserk enemy that turns on its own side keeps that roll for the rest
+// of its turn: a later candidate of another type is checked against the
+// enemies too, and lands there.
+TEST_F(BattleLoop, ABerserkEnemysTurnedRollHoldsForItsLaterCandidatesAndItsResult) {
+    constexpr int kHeal = 6, kStatus = 7;
+    for (int r : {kHeal, kStatus}) {
+        MagicRow& row = g_game.tables.magic[static_cast<size_t>(r)];
+        row.v[MV_OFFENSIVE] = r == kStatus ? 1 : 0;
+        row.v[MV_TYPE] = r == kStatus ? MAGIC_STATUS : MAGIC_HEAL;
+        row.v[MV_RANGE] = 0;
+        row.v[MV_EFFECT] = 3;
+    }
+    for (int later : {kHeal, kStatus}) {
+        g_battle.actionA[0] = EnemyAiRow{{kSkill, later, -1, -1}, {0, 0, 0, 0}, {100, 100, 100, 100}};
+        int struck = 0, turned = 0;
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            platform::SeedRand(seed);
+            g_battle.Status(1, 0).berserk = 3;  // alone: a turned blow finds no one
+            CEnemyTurnStage& e = EnterEnemy();
+            if (Pushed(kStageUnitMove)) {  // the move first, then the action
+                Clear();
+                e.Resume(kStageUnitMove, nullptr);
+            }
+            if (!Pushed(46 + 3)) {
+                // The turned status attack finds no enemy on its party cell.
+                EXPECT_EQ(later, kStatus) << seed;
+                EXPECT_EQ(e.ai.turned, 1) << seed;
+                ++turned;
+                continue;
+            }
+            const BattleAction* a = nullptr;
+            StageArgs args = Pending().args;
+            ASSERT_TRUE(ReadStageData(&args, kStageDataBattleAction, &a));
+            const int skill = a->skill;
+            const int sides = a->sides;
+            Clear();
+            e.Resume(46 + 3, nullptr);
+            const BattleResultRequest* r = nullptr;
+            args = Pending().args;
+            ASSERT_TRUE(ReadStageData(&args, kStageDataBattleResult, &r));
+            if (skill == kSkill) {
+                EXPECT_EQ(e.ai.turned, 0) << seed;
+                EXPECT_EQ(r->targetSide, 0) << seed;
+                ++struck;
+                continue;
+            }
+            // The heal after a turned roll: on the enemy itself.
+            EXPECT_EQ(skill, kHeal) << seed;
+            EXPECT_EQ(e.ai.turned, 1) << seed;
+            EXPECT_EQ(sides, 2) << seed;
+            EXPECT_EQ(r->targetSide, 1) << seed;
+            EXPECT_EQ(r->cells[6], 100) << seed;  // the enemy's cell: column 0, row 2
+            ++turned;
+        }
+        EXPECT_GT(struck, 0) << later;
+        EXPECT_GT(turned, 0) << later;
+    }
+}
+
 struct EffectCase {
     int skill, effect;
     int stage;  // pushed; the result stage when the effect is refused

@@ -101,11 +101,6 @@ TEST_F(Battle, EnemyTableLinesAreCheckedBeforeTheyIndex) {
         {Line(1, 13, "a", 1, 1, ",1,2147483647,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,40,-1,0"),
          "the largest pose"},
         {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,30,60,4,40,-1,0"), "a drop past the items"},
-        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,-2147483598,4,40,-1,0"),
-         "a first chance below 0"},
-        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,50,3,60,4,101,-1,0"),
-         "a second chance above 100"},
-        {Line(1, 13, "a", 1, 1, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,-1,3,60,4,40,-1,0"), "a rate below 0"},
         {"x", "a line without fields"},
     };
     for (const auto& b : bad) EXPECT_FALSE(ParseEnemyLine(b.line, 0, limits, &e)) << b.why;
@@ -174,6 +169,36 @@ TEST_F(Battle, DropsRollOnDefeatedEnemies) {
         ASSERT_EQ(g_battle.dropCount, 1);
         if (first > 0) EXPECT_EQ(g_battle.drops[0], 5) << first;
         else EXPECT_NE(g_battle.drops[0], 5) << first;
+    }
+}
+
+// A drop rate or chance outside 0..100 is read and rolled as it stands,
+// from the enemy table and from a save: a rate of 120 always drops, a first
+// chance of -50 never wins, and a second chance of 200 always beats what the
+// first leaves over (rand() % 150).
+TEST_F(Battle, DropRatesAndChancesOutsideAPercentAreUsedAsTheyStand) {
+    SizeTables(20);
+    const std::string line = Line(3, 14, "b", 5, 9, ",1,0,-1,0,-1,0,-1,0,2,1,-1,0,-1,0,-1,0,120,3,-50,4,200,-1,0");
+    const std::vector<EnemyLine> enemies = ParseEnemyTable({"h", line}, EnemyTableLimits{20, 20});
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_EQ(enemies[0].drop.rate, 120);
+    g_battle.Open();
+    g_battle.PlaceEnemies(enemies);
+    const std::vector<uint8_t> block = g_battle.WriteState();
+    for (bool fromSave : {false, true}) {
+        if (fromSave) {
+            battle_test::ResetBattle();
+            ASSERT_TRUE(g_battle.ReadState(block.data(), block.size()));
+            g_battle.ResumeFromSave();
+        }
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            platform::SeedRand(seed);
+            g_battle.dropCount = 0;
+            g_battle.dropTables[0].defeated = 1;
+            g_battle.RollDrops();
+            ASSERT_EQ(g_battle.dropCount, 1) << seed << " " << fromSave;
+            EXPECT_EQ(g_battle.drops[0], 4) << seed << " " << fromSave;
+        }
     }
 }
 
@@ -249,8 +274,6 @@ TEST_F(Battle, SaveBlockRoundTripsAndRefusesBadBlocks) {
     // before anything changes.
     std::vector<std::pair<size_t, int32_t>> corruptions = {
         {0, 7},                                                               // open
-        {12 + 8, -2147483598},                                                // enemy 0's first chance
-        {12 + 12, 101},                                                       // enemy 0's second chance
         {12 + 288 + 864 + 140 + 20, 6},                                       // drop count
         {12 + 288 + 864 + 140, 99},                                           // drop item
         {12 + 288 + 864 + 140 + 24 + 36 + 432 + 432 + 8 + 12, -7},            // unit 0's id

@@ -171,15 +171,26 @@ TEST_F(Outcome, DamageCases) {
     }
 }
 
-TEST_F(Outcome, AKnockedBackUnitInTheAreaIsHitOnce) {
+TEST_F(Outcome, AKnockedBackUnitIsHitAgainOnALaterCellOfTheArea) {
     Skill(40, MAGIC_NORMAL, 40);
-    const uint32_t seed = SeedWithSecondDraw(1);
+    // Draws per hit: the damage roll, then the knock-back roll. The first
+    // hit knocks party unit 0 back from row 0 onto cell 3; the second, there,
+    // leaves it in place.
+    int draws[4] = {};
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        platform::SeedRand(seed);
+        for (int& d : draws) d = platform::Rand();
+        if (draws[1] % 2 == 1 && draws[3] % 2 == 0) break;
+    }
     platform::SeedRand(seed);
     const ActionOutcome o = Act(40, 0, {100, 0, 0, 100, 0, 0, 0, 0, 0});
     EXPECT_TRUE(o.moved[0]);
-    const int physical = 45 + Draws(seed).first % 6;
-    EXPECT_EQ(o.values[3], physical);  // once, not again on cell 3
-    EXPECT_EQ(Party(0).Hp(), 500 - physical);
+    EXPECT_EQ(g_battle.Unit(0, 0).cell.row, 1);
+    // Row 0 counts 3 halves, row 1 two: 45 and 30 before the rolls.
+    const int first = 45 + draws[0] % 6, second = 30 + draws[2] % 6;
+    EXPECT_EQ(o.values[3], first + second);
+    EXPECT_EQ(Party(0).Hp(), 500 - first - second);
 }
 
 TEST_F(Outcome, HealingStatusAndSupport) {

@@ -67,6 +67,19 @@ TEST_F(BarrierHit, TheFirstHitShakesTheBarrierAndPutsItBack) {
     EXPECT_FALSE(stage.sprite.visible);
 }
 
+TEST_F(BarrierHit, TheCollapseShowsItsFirstTileFromTheFrameItAppears) {
+    g_battle.partyBarrier = 1;
+    CBarrierHitStage stage;
+    stage.Enter(nullptr);
+    // Every frame drawn while the collapse is shown holds one of its tiles
+    // in order: never the end tile before the first.
+    for (int n = 0; n < 12; ++n) stage.Update();
+    ASSERT_TRUE(stage.sprite.visible);
+    EXPECT_EQ(stage.sprite.tileIndex, kBarrierCollapseTiles - 1);
+    stage.Update();
+    EXPECT_EQ(stage.sprite.tileIndex, kBarrierCollapseTiles - 1);
+}
+
 TEST_F(BarrierHit, TheLastHitBreaksTheBarrierAndPlaysItsCollapse) {
     {
         CBarrierHitStage first;

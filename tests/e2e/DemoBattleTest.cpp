@@ -30,6 +30,9 @@ constexpr int kSkillItem = 6;
 constexpr int kFlagFourthMember = 210 + 4;  // the battle member flag of character 4
 constexpr int kWinningItem = 37;            // "Win" in the demo's item table
 constexpr uint32_t kSeed = 1;              // the generator's state at the won battle's start
+// The generator's state at the party's battles' start: one on which the
+// autopilot's draws bring every party skill, whatever ran before.
+constexpr uint32_t kPartyBattlesSeed = 2;
 constexpr int kWonBattleParty = 4;          // the three heroines and Yui
 
 struct Snapshot {
@@ -295,6 +298,7 @@ namespace {
 // pair attacks with each partner (one of them moved beside her first),
 // the last spells come from items; each battle is won with "Win".
 TEST_F(DemoBattleTest, ThePartysBattlesPlayEveryPartySkill) {
+    platform::SeedRand(kPartyBattlesSeed);
     pilot.explore = true;
     g_scriptHost.Push(1, "fS0000051", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "screens/EndingStage.h"
 #include "stage/StageManager.h"
+#include "support/FadeLog.h"
 #include "support/HeadlessEnv.h"
 #include "support/RecordingStage.h"
 #include "tests/sound/SoundFixtures.h"
@@ -60,6 +61,25 @@ TEST_F(EndingStageTest, RunsItsTimetablesEndsAt212sAndPausesWhileInactive) {
     // The demo music is short: the ending lasts until the credits are done.
     EXPECT_GE(platform::ClockMs() - start, 212000u + 30000u);
     EXPECT_LT(platform::ClockMs() - start, 212000u + 30000u + 5000u);
+}
+
+// Only the ending's first fade gives way to the screen-effects setting: the
+// credits fade out and in, and the close fades to black, whatever it says.
+TEST_F(EndingStageTest, OnlyTheFirstFadeFollowsTheScreenEffectsSetting) {
+    for (int effects : {1, 0}) {
+        g_game.config[CFG_SCREEN_EFFECTS] = effects;
+        testing_support::FadeLog fades;
+        g_stageManager.SetStage(kStageEnding, STAGE_PUSH, 0);
+        Frame();
+        const uint32_t start = platform::ClockMs();
+        while (g_stageManager.GetTopStageId() == kStageEnding && platform::ClockMs() - start < 300000) Frame();
+        ASSERT_EQ(g_stageManager.GetTopStageId(), 0);
+        std::vector<int> expected;
+        if (effects) expected.push_back(5);
+        for (int k = 1; k <= ending::kCredits; ++k) expected.insert(expected.end(), {16, 8});
+        expected.push_back(32);
+        EXPECT_EQ(fades.steps, expected) << effects;
+    }
 }
 
 // The ending's music was already loaded and looping under its own name: it

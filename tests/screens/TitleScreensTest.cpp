@@ -14,6 +14,7 @@
 #include "screens/TitleStage.h"
 #include "script/ScriptHost.h"
 #include "stage/StageManager.h"
+#include "support/FadeLog.h"
 
 namespace {
 
@@ -38,6 +39,24 @@ TEST_F(TitleScreensTest, LogoWaitsItsTimesThenReplacesItselfByTheTitle) {
     // 2000 ms for the first logo, 1000 between, 2000 for the second.
     EXPECT_GE(platform::ClockMs() - t0, 5000u);
     EXPECT_LT(platform::ClockMs() - t0, 7000u);
+}
+
+// The logos, the title and its intro fade with screen effects off too: only
+// the fades that say so give way to the setting.
+TEST_F(TitleScreensTest, TheLogosAndTheTitleIntroFadeWithScreenEffectsOff) {
+    g_game.config[CFG_SCREEN_EFFECTS] = 0;
+    testing_support::FadeLog fades;
+    g_stageManager.SetStage(kStageLogo, STAGE_REPLACE);
+    int frames = 0;
+    while (frames++ < 2000 && !(Top() == kStageTitle &&
+                                static_cast<CTitleStage*>(g_stageManager.GetTopStage())->introState ==
+                                    CTitleStage::kMenuActive))
+        Frame();
+    ASSERT_EQ(Top(), kStageTitle);
+    // The logos: white, the first logo, its fade out, the second logo, the
+    // stage's end; the title: its first fade, three backgrounds, five
+    // buttons.
+    EXPECT_EQ(fades.steps, (std::vector<int>{8, 8, 16, 8, 16, 5, 16, 8, 16, 5, 5, 5, 5, 5}));
 }
 
 TEST_F(TitleScreensTest, IntroStepsAClickSkipsItAndTheClearKindIsReset) {

@@ -104,16 +104,18 @@ TEST(BgmPlayer, MusicOffSilencesPlayersThatObeyTheSettings) {
     EXPECT_TRUE(g_soundChannels.bgmA.IsPlaying());
 }
 
-TEST(BgmPlayer, TrackNumbersMarkTheHeardBitsAndNamesAreBounded) {
+TEST(BgmPlayer, TheTwoCharactersAfterTheFirstReadAsADecimalNumberMarkTheTrackHeard) {
     PlayerEnv env;
     SetBgmHeardHandler(RecordHeard);
     g_heard.clear();
     CBgmPlayer bgm;
-    for (const char* name : {"B01", "B63", "B64", "B7", "", "Bx1", "B1x", "M20_loop"}) bgm.Load(name);
-    EXPECT_EQ(g_heard, (std::vector<int>{1, 63, 20}));
+    for (const char* name : {"B01", "B63", "B64", "B7", "", "B", "Bx1", "B1x", "B-1", "B 5", "M20_loop"}) bgm.Load(name);
+    EXPECT_EQ(g_heard, (std::vector<int>{1, 63, 7, 0, 0, 1, 5, 20}));
+    g_heard.clear();
     const std::string longName(300, 'B');
     bgm.Load(longName.c_str());
     EXPECT_EQ(bgm.GetStream(), nullptr);
+    EXPECT_EQ(g_heard, std::vector<int>{0});  // "BB" reads as 0
     SetBgmHeardHandler(nullptr);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ScrollListTest, ThumbFillsTheTrackUntilTheListOverflows) {
+TEST(ScrollListTest, TheThumbIsTheShareOfTheTrackTheRowsAreOfTheList) {
     struct Case {
         int count, rows, track;
         float scale;
@@ -17,7 +17,8 @@ TEST(ScrollListTest, ThumbFillsTheTrackUntilTheListOverflows) {
         {0, 9, 206, 206.0f, 206},         {9, 9, 206, 206.0f, 206},
         {12, 9, 206, 206.0f / 12, 154},  // trunc(206 / 12 x 9)
         {10, 11, 266, 266.0f, 266},       {12, 11, 266, 266.0f / 12, 243},
-        {1000, 9, 206, 182.0f / 991, 24},  // the shortest thumb still spans the track
+        {100, 9, 206, 206.0f / 100, 18},  // shorter than its top and bottom pieces
+        {1000, 9, 206, 206.0f / 1000, 1}, {3000, 11, 266, 266.0f / 3000, 0},
     };
     for (const Case& c : cases) {
         float scale = 0;
@@ -28,20 +29,26 @@ TEST(ScrollListTest, ThumbFillsTheTrackUntilTheListOverflows) {
     }
 }
 
-TEST(ScrollListTest, AVeryLongListKeepsAThumbThatReachesTheTrackEnd) {
+TEST(ScrollListTest, AVeryLongListsThumbStandsWhereTheScrollPutsIt) {
+    CScreenAtlas atlas;
+    ASSERT_TRUE(atlas.sheet.Create(1024, 256));
+    CUIControlList controls;
     CScrollList list;
-    list.visible = 9;
-    list.track = 206;
-    list.entries.assign(100000, 0);
-    list.Rebuild();
-    EXPECT_EQ(list.thumbHeight, CScrollList::kMinThumbHeight);
-    list.scroll = list.MaxScroll();
-    EXPECT_LE(static_cast<int>(list.scroll * static_cast<double>(list.scale)) + list.thumbHeight, 206);
-    EXPECT_GE(static_cast<int>(list.scroll * static_cast<double>(list.scale)) + list.thumbHeight, 205);
-    // Let go at the track's bottom: the last page.
-    list.grabOffset = 0;
-    list.EndDrag(62 + 206 - list.thumbHeight);
-    EXPECT_GE(list.scroll, list.MaxScroll() - 1);
+    list.Init(&atlas, 9, 206, controls);
+    for (int count : {100, 1000, 100000}) {
+        list.entries.assign(static_cast<size_t>(count), 0);
+        list.Rebuild();
+        const int height = static_cast<int>(206.0f / static_cast<float>(count) * 9);
+        EXPECT_EQ(list.thumbHeight, height) << count;
+        EXPECT_EQ(list.thumb.HasPixels(), height > 0) << count;
+        list.scroll = list.MaxScroll();
+        list.PlaceThumb();
+        if (height > 0) {
+            EXPECT_EQ(list.thumbSprite.dest.bottom - list.thumbSprite.dest.top, height) << count;
+            EXPECT_EQ(list.thumbSprite.dest.top, 62 + static_cast<int>(list.scroll * static_cast<double>(list.scale)));
+        }
+        list.scroll = 0;
+    }
 }
 
 TEST(ScrollListTest, StepsStopAtBothEnds) {

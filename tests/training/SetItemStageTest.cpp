@@ -117,6 +117,17 @@ TEST_F(SetItemStageTest, EquippingReturnsTheHeldItemFirstAndSetsTheBonus) {
     EXPECT_FALSE(s->held.enabled);
 }
 
+TEST_F(SetItemStageTest, ALongListsThumbIsItsShareOfTheTrack) {
+    for (int i : {0, 1, 2}) g_game.saveData.SetRegister(200 + i, si::kMaxSpareRows);
+    CSetItemStage* s = Open(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->list.Count(), 3 * si::kMaxSpareRows);
+    EXPECT_EQ(s->list.thumbHeight, static_cast<int>(266.0f / 297 * 11));  // 9
+    EXPECT_EQ(s->list.thumbSprite.dest.bottom - s->list.thumbSprite.dest.top, s->list.thumbHeight);
+    for (int i = 0; i < 3; ++i) ClickControl(s->screen.scrollArrows[1]);
+    EXPECT_EQ(s->list.thumbSprite.dest.top, 62 + static_cast<int>(3 * (266.0f / 297)));
+}
+
 TEST_F(SetItemStageTest, FromTheTrainingSetupTheGirlsCycleAndARightClickCloses) {
     CSetItemStage* s = Open(20);  // outside the girls: the first present one
     ASSERT_NE(s, nullptr);
