@@ -35,14 +35,16 @@ int OnProtocolError(Display* display, XErrorEvent* e) {
 }
 
 // Sees every X event as SDL reads it (the window manager or a tool
-// destroying the window tells nothing else).
+// destroying the window tells nothing else); the X events themselves are
+// dropped, so that the queue holds what it held without the filter.
 int OnEvent(void*, SDL_Event* e) {
-    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+    if (e->type != SDL_SYSWMEVENT) return 1;
+    if (!e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent& x = e->syswm.msg->msg.x11.event;
     const unsigned long window = g_window.load();
     if (x.type == DestroyNotify && window != 0 && x.xdestroywindow.window == window)
         EndOnLostDisplay("the game's window was destroyed from outside");
-    return 1;
+    return 0;
 }
 
 bool X11Window(SDL_Window* window, SDL_SysWMinfo* info) {
@@ -62,10 +64,9 @@ void WatchX11Display(SDL_Window* window) {
     XSetIOErrorHandler(OnConnectionLost);
     XSetErrorHandler(OnProtocolError);
     std::signal(SIGPIPE, SIG_IGN);
-    // The watch goes with SDL's events when they are shut down; added once
-    // for each start of them.
-    SDL_DelEventWatch(OnEvent, nullptr);
-    SDL_AddEventWatch(OnEvent, nullptr);
+    // The filter goes with SDL's events when they are shut down: set for
+    // each start of them.
+    SDL_SetEventFilter(OnEvent, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     g_window = info.info.x11.window;
 }
