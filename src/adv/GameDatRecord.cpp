@@ -27,7 +27,7 @@ void EachWord(GameDatRecord& r, F f) {
 bool GameDatRecord::Load(const std::string& path) {
     Clear();
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, &bytes)) return false;
+    if (SetAsideLink(path, "既読と鑑賞の記録") || !platform::ReadWholeFile(path, &bytes)) return false;
     // A short file keeps what it holds (the rest stays 0); a longer one is
     // read for the record's size.
     if (bytes.size() != kFileSize) {

@@ -7,6 +7,7 @@
 #include "game/GameSystem.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/DisplayLoss.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
 #include "platform/ToolWindow.h"
@@ -113,6 +114,7 @@ BOOL CGameApp::InitInstance() {
 
     g_game.Init(window, 800, 600);
     gameInitialised_ = true;
+    platform::SetDisplayLossSaver([] { g_game.SaveKeptFiles(); });
     if (!CheckDisplay(window)) return FALSE;
     if (!CheckGameFiles(window)) return FALSE;
 
@@ -147,6 +149,7 @@ int CGameApp::ExitInstance() {
         g_game.Shutdown();
         gameInitialised_ = false;
     }
+    platform::SetDisplayLossSaver(nullptr);
     if (frame_ && platform::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
     frame_.reset();
     mainWindow = nullptr;

@@ -204,6 +204,19 @@ void CGameSystem::Shutdown() {
     initialised = false;
 }
 
+void CGameSystem::SaveKeptFiles() {
+    if (!initialised) return;
+    // A movie playing switched skip off for itself; the player's setting is
+    // what is kept.
+    CConfig kept = config;
+    for (int i = g_stageManager.StageCount() - 1; i >= 0; --i) {
+        if (auto* movie = dynamic_cast<CMovieStage*>(g_stageManager.StageAt(i))) kept[CFG_SKIP] = movie->savedSkip;
+    }
+    if (!kept.Save()) DebugTrace("CGameSystem::SaveKeptFiles // config.dat not written: %s\n", std::strerror(errno));
+    if (!g_advScene.SaveGameDat())
+        DebugTrace("CGameSystem::SaveKeptFiles // game.dat not written: %s\n", std::strerror(errno));
+}
+
 int CGameSystem::Frame() {
     const uint32_t now = platform::ClockMs();
     if (inactiveCounter != 0) {

@@ -35,7 +35,7 @@ int32_t CConfig::Held(int index) const { return std::clamp(values_[index], 0, kR
 
 void CConfig::Load() {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(FilePath(), &bytes)) return;
+    if (SetAsideLink(FilePath(), "設定") || !platform::ReadWholeFile(FilePath(), &bytes)) return;
     if (bytes.size() != kFileSize) {
         DebugTrace("CConfig::Load // %s has %zu bytes, not %zu; the values it holds whole are read\n",
                    FilePath().c_str(), bytes.size(), kFileSize);

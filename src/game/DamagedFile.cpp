@@ -1,6 +1,7 @@
 #include "game/DamagedFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/DebugTrace.h"
@@ -53,4 +54,22 @@ std::string KeepDamagedFile(const std::string& path, const std::vector<uint8_t>&
     platform::WriteConsoleLine(words);
     DebugTrace("%s\n", words.c_str());
     return written ? copy : std::string();
+}
+
+bool SetAsideLink(const std::string& path, const char* what) {
+    if (!platform::IsLink(path)) return false;
+    std::string copy;
+    for (int n = 0; n < kMaxCopies; ++n) {
+        copy = path + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
+        if (!platform::FileExists(copy) && !platform::IsLink(copy)) break;
+    }
+    // rename moves the link itself, never what it names.
+    const bool moved = std::rename(path.c_str(), copy.c_str()) == 0;
+    const std::string file = "save\\" + FileName(path), kept = "save\\" + FileName(copy);
+    std::string words = std::string(what) + "のファイル（" + file + "）がリンクになっていたため、読み書きしません。";
+    if (moved) words += "リンクは " + kept + " として残しました。";
+    else DebugTrace("SetAsideLink // %s could not be moved: %s\n", path.c_str(), std::strerror(errno));
+    platform::WriteConsoleLine(words);
+    DebugTrace("%s\n", words.c_str());
+    return true;
 }

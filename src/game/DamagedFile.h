@@ -14,3 +14,9 @@
 // the file's content for the player. The name of the copy, or "" when it
 // could not be written.
 std::string KeepDamagedFile(const std::string& path, const std::vector<uint8_t>& bytes, const char* what);
+
+// When `path` is a symbolic link (planted in the file's place: the game
+// never writes one), moves the link aside as a damaged file is kept
+// (renamed, never followed), tells so as KeepDamagedFile does and returns
+// true; false when it is no link.
+bool SetAsideLink(const std::string& path, const char* what);

@@ -30,6 +30,9 @@ public:
 
     void Init(HWND window, int width, int height);
     void Shutdown();
+    // Writes the settings and the read record as Shutdown does, and nothing
+    // else: for an end that cannot wait for the teardown (the display lost).
+    void SaveKeptFiles();
     int Frame();
     int OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -119,6 +119,7 @@ static int32_t LatestSlot(const std::string& file, const char* key, int last, bo
 void CSaveData::Init() {
     RemoveLeftoverTemporaries();
     const std::string latest = LatestSlotFilePath();
+    SetAsideLink(latest, "最後にセーブした場所");
     bool damaged = false;
     autoSlot = LatestSlot(latest, "auto", kBattleSlot, &damaged);
     quickSlot = LatestSlot(latest, "quick", kBattleSlot, &damaged);
@@ -136,19 +137,27 @@ void CSaveData::Init() {
     ResetForNewGame(0);
 }
 
+// Whether `name` is a temporary file of one of the save folder's files:
+// "<file>.<tag>.tmp", or "<file>.tmp" of earlier versions.
+static bool IsLeftoverTemporary(const std::string& name) {
+    for (size_t cut : {sizeof(".tmp") - 1, sizeof(".12345678.tmp") - 1}) {
+        if (name.size() <= cut) continue;
+        const std::string file = name.substr(0, name.size() - cut);
+        const bool known = NumberedName(file, "savedata", ".dat") || NumberedName(file, "tn", ".bmp") ||
+                           file == "game.dat" || file == "config.dat" || file == "latest.dat";
+        if (known && platform::IsTemporaryNameOf(name, file)) return true;
+    }
+    return false;
+}
+
 void CSaveData::RemoveLeftoverTemporaries() {
     const std::string folder = platform::JoinGamePath(g_game.programFolder, "save");
     for (const std::string& name : platform::ListFiles(folder)) {
-        // What a write cut short by a crash leaves: "<file>.tmp" beside the
-        // save files, their thumbnails, game.dat, config.dat and latest.dat.
-        const size_t n = name.size();
-        if (n < 4 || name.compare(n - 4, 4, ".tmp") != 0) continue;
-        const std::string file = name.substr(0, n - 4);
-        const bool slotFile = NumberedName(file, "savedata", ".dat") || NumberedName(file, "tn", ".bmp");
-        if (slotFile || file == "game.dat" || file == "config.dat" || file == "latest.dat") {
-            if (platform::DeleteFile(folder + "/" + name))
-                DebugTrace("CSaveData // removed the left-over %s\n", name.c_str());
-        }
+        // What a write cut short by a crash leaves beside the save files,
+        // their thumbnails, game.dat, config.dat and latest.dat. A link of
+        // such a name goes too: unlinking it never touches what it names.
+        if (IsLeftoverTemporary(name) && platform::DeleteFile(folder + "/" + name))
+            DebugTrace("CSaveData // removed the left-over %s\n", name.c_str());
     }
 }
 

@@ -8,7 +8,9 @@
 #include <strings.h>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
+#include <random>
 
 namespace platform {
 namespace {
@@ -24,6 +26,30 @@ void (*g_syncObserver)(const std::string& path) = nullptr;
 std::atomic<bool> g_syncWrites{true};
 
 ssize_t (*g_writeStep)(int fd, const void* data, size_t size) = ::write;
+
+bool (*g_refusedWrite)(const std::string& path) = nullptr;
+
+constexpr size_t kTempTagLength = 8;
+
+// Eight letters or digits no one can foresee (the kernel's random source).
+std::string RandomTag() {
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;
+    std::string tag;
+    while (tag.size() < kTempTagLength) tag += kAlphabet[source() % (sizeof(kAlphabet) - 1)];
+    return tag;
+}
+
+// A new file of a fresh name beside `path`, opened for writing only if no
+// file or link had that name; -1 with errno when none could be made.
+int CreateTemporaryFile(const std::string& path, std::string* temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = TemporaryNameFor(path, RandomTag());
+        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
 
 bool Sync(int fd, const std::string& path) {
     if (!g_syncWrites) return true;
@@ -92,10 +118,28 @@ bool FileExists(const std::string& path) {
 
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     out->clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // Never through a link (ELOOP), and only a plain file: a pipe or a
+    // device put in a file's place would wait for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return false;
+    }
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out->insert(out->end(), chunk, chunk + n);
@@ -104,9 +148,29 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     return ok;
 }
 
+std::string TemporaryNameFor(const std::string& path, const std::string& tag) { return path + "." + tag + ".tmp"; }
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& file) {
+    // "<file>.tmp" is what earlier versions wrote.
+    if (name == file + ".tmp") return true;
+    const size_t n = file.size() + 1 + kTempTagLength + 4;
+    if (name.size() != n || name.compare(0, file.size() + 1, file + ".") != 0 || name.compare(n - 4, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = file.size() + 1; i < n - 4; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (g_refusedWrite && g_refusedWrite(path)) {
+        errno = EACCES;
+        return false;
+    }
+    // A fixed temporary name could be a link planted by someone else, and
+    // the write would go where it points.
+    std::string temp;
+    int fd = CreateTemporaryFile(path, &temp);
     if (fd < 0) return false;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     size_t left = size;
@@ -141,6 +205,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
 }
 
 void SetFileSyncObserver(void (*observer)(const std::string& path)) { g_syncObserver = observer; }
+
+void SetFileWriteRefusal(bool (*refused)(const std::string& path)) { g_refusedWrite = refused; }
 
 void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size)) {
     g_writeStep = step ? step : ::write;

@@ -29,15 +29,36 @@ bool SetCurrentDirectory(const std::string& path);
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 
-// Reads a whole file. False when it cannot be opened or read.
+// Whether `path` itself is a symbolic link.
+bool IsLink(const std::string& path);
+
+// Reads a whole plain file. False when it cannot be opened or read, when it
+// is no plain file, and when `path` is a link (errno ELOOP): the player's
+// files are never read through a link.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 
 // Writes a file so that a crash mid-write never leaves a damaged one: the
-// bytes go to a temporary file beside it (path + ".tmp"), are flushed, the
-// temporary file is renamed over the old one and the folder is flushed, so
-// that a power cut after the call keeps the new file. False when any step
-// fails (the old file, if any, is then unchanged); errno then tells why.
+// bytes go to a new temporary file beside it, of a name no one can foresee
+// (TemporaryNameFor), made only where no file or link stood; they are
+// flushed, the temporary file is renamed over the old one (a link in the
+// file's place is replaced, never written through) and the folder is
+// flushed, so that a power cut after the call keeps the new file. False
+// when any step fails (the old file, if any, is then unchanged); errno then
+// tells why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+// The temporary name WriteFileAtomic uses for `path` with a random tag of
+// eight letters and digits: "<path>.<tag>.tmp".
+std::string TemporaryNameFor(const std::string& path, const std::string& tag);
+// Whether the file name `name` is one that a write of the file named `file`
+// (no folder) leaves when it is cut short, now or by earlier versions
+// ("<file>.tmp").
+bool IsTemporaryNameOf(const std::string& name, const std::string& file);
+
+// WriteFileAtomic fails with EACCES, writing nothing, for each path this
+// returns true for; nullptr for none. For tests (a full or read-only
+// folder for one file).
+void SetFileWriteRefusal(bool (*refused)(const std::string& path));
 
 // Called with each path WriteFileAtomic flushes to the disk (the temporary
 // file, then its folder); nullptr for none. For tests.

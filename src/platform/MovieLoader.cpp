@@ -2,11 +2,14 @@
 // which is loaded from the executable's folder when the first movie opens.
 // Without the module no movie opens.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "platform/DebugOutput.h"
+#include "platform/LibraryFile.h"
 #include "platform/MovieModule.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Recorder.h"
@@ -26,6 +29,17 @@ std::string ExecutableFolder() {
 const MovieModuleTable* Table() {
     static const MovieModuleTable* table = [] {
         const std::string path = ExecutableFolder() + "/" VELTRANE2_MOVIE_MODULE;
+        // A module cut short (a failed copy, a full disk) would kill the
+        // program by SIGBUS as the loader touches it: it counts as missing,
+        // and the player is told which file it is (this file is UTF-8, as
+        // the terminal is).
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && !LibraryFileIsWhole(path)) {
+            std::fprintf(stderr, "%s が壊れているため、ムービーを再生できません。\n", VELTRANE2_MOVIE_MODULE);
+            std::fflush(stderr);
+            WriteDebugOutput("movie module not loaded: " + path + " is damaged\n");
+            return static_cast<const MovieModuleTable*>(nullptr);
+        }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* error = dlerror();

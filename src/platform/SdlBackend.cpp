@@ -13,6 +13,7 @@
 #include "platform/SdlEvents.h"
 #include "platform/SdlMessageBox.h"
 #include "platform/SdlToolWindow.h"
+#include "platform/X11Display.h"
 
 namespace platform {
 namespace {
@@ -85,6 +86,7 @@ public:
         window_ = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_HIDDEN);
         if (!window_) return false;
+        WatchDisplay();
         // The window shows the picture 1:1 through its own surface, which
         // needs no GL (a renderer costs a lot to create on a software-GL
         // desktop) and puts just the changed rectangles on the screen. The
@@ -101,7 +103,10 @@ public:
     void CloseWindow() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            StopWatchingX11Window();
+            SDL_DestroyWindow(window_);
+        }
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
@@ -142,7 +147,10 @@ public:
         // surface after GL has used it.
         if (fullscreen && !renderer_ && !MakeRenderer()) return false;
         if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-        if (!fullscreen) SDL_SetWindowSize(window_, width_, height_);
+        if (!fullscreen) {
+            SDL_SetWindowSize(window_, width_, height_);
+            SetX11FixedFrame(window_);
+        }
         Redraw();
         return true;
     }
@@ -218,6 +226,14 @@ public:
     }
 
 private:
+    // The window's display lost ends the program (DisplayLoss.h); its frame
+    // offers no resize and no maximise, as the window keeps its size.
+    void WatchDisplay() {
+        WatchX11Display(window_);
+        SDL_SetWindowResizable(window_, SDL_FALSE);
+        SetX11FixedFrame(window_);
+    }
+
     bool InitVideo() {
         if (initialised_) return true;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/DebugOutput.h"
 #include "platform/Input.h"
+#include "platform/KeyValueStore.h"
 
 namespace platform {
 namespace {
@@ -30,23 +32,61 @@ bool MakeSocketAddress(const std::string& path, sockaddr_un* addr) {
     return true;
 }
 
+// Whether `path` is a folder only this user can change: no link, the
+// user's own, writable by no group and no other user. Another user who
+// made it first could hold the lock or plant links in it.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Makes `path` and the folders on the way that are missing.
+bool MakePrivateFolder(const std::string& path) {
+    for (size_t p = 1; p <= path.size(); ++p) {
+        if (p == path.size() || path[p] == '/') mkdir(path.substr(0, p).c_str(), 0700);
+    }
+    return IsPrivateFolder(path);
+}
+
+void TraceRefused(const std::string& path) {
+    WriteDebugOutput("single instance: " + path + " is not a private folder of this user; not used\n");
+}
+
 }  // namespace
+
+std::string ChooseRuntimeFolder(const char* xdgRuntime, const std::string& shared, const std::string& fallback) {
+    if (xdgRuntime && *xdgRuntime) {
+        if (IsPrivateFolder(xdgRuntime)) return xdgRuntime;
+        TraceRefused(xdgRuntime);
+    }
+    if (MakePrivateFolder(shared)) return shared;
+    TraceRefused(shared);
+    if (MakePrivateFolder(fallback)) {
+        WriteDebugOutput("single instance: the lock is kept in " + fallback + "\n");
+        return fallback;
+    }
+    TraceRefused(fallback);
+    return {};
+}
 
 std::string RuntimeFolder() {
     if (!g_runtimeFolder.empty()) return g_runtimeFolder;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
-    std::string folder = "/tmp/veltrane2-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
-    return folder;
+    // The private fallback lies in the settings folder.
+    const std::string store = KeyValueStorePath();
+    const std::string settings = store.substr(0, store.rfind('/'));
+    return ChooseRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), "/tmp/veltrane2-" + std::to_string(geteuid()),
+                               settings + "/runtime");
 }
 
 void SetRuntimeFolder(const std::string& folder) { g_runtimeFolder = folder; }
 
 MutexResult CreateNamedMutex(const std::string& name) {
     ReleaseNamedMutex();
-    std::string path = RuntimeFolder() + "/" + name + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string folder = RuntimeFolder();
+    if (folder.empty()) return MutexResult::Failed;
+    std::string path = folder + "/" + name + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return MutexResult::Failed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;

@@ -32,9 +32,15 @@ bool RaiseInstanceWithProperty(const std::string& name);
 // Takes waiting requests (called by the event pump).
 void PollInstanceRequests();
 
-// The folder of the lock file and the socket: $XDG_RUNTIME_DIR, else a
-// private folder under /tmp. Tests point it elsewhere.
+// The folder of the lock file and the socket: $XDG_RUNTIME_DIR, else
+// /tmp/veltrane2-<uid>, else "runtime" in the settings folder, the first of
+// them that is a private folder of this user (made when missing); "" when
+// none is. Tests point it elsewhere.
 std::string RuntimeFolder();
+// The choice of RuntimeFolder among its candidates (`xdgRuntime` may be
+// null): the first private folder of this user, `shared` and `fallback`
+// made when missing; what is refused is traced.
+std::string ChooseRuntimeFolder(const char* xdgRuntime, const std::string& shared, const std::string& fallback);
 void SetRuntimeFolder(const std::string& folder);
 
 }  // namespace platform

@@ -158,7 +158,7 @@ TEST_F(ChoiceStagesTest, APickInAReplayWritesNoSave) {
 }
 
 TEST_F(ChoiceStagesTest, AQuickSaveThatFailsIsToldAndTheStageGoesOn) {
-    platform::MakeDirectory(CSaveData::GetSlotPath(kQuickSlot) + ".tmp");
+    testing_support::RefusedWrites refused({CSaveData::GetSlotPath(kQuickSlot)});
     auto quickSave = [this](WPARAM command, LPARAM button, int stage) {
         ASSERT_EQ(Top(), stage);
         g_stageManager.GetTopStage()->OnMessage(UIM_BUTTON_CLICK, command, button);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "XPrivateDisplay.h"
 #include "XScreenshot.h"
 #include "XTestInput.h"
 #include "support/HeadlessEnv.h"
@@ -27,68 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr unsigned long kKeysymF12 = 0xFFC9;
 constexpr int kToolWidth = 1340, kToolHeight = 740;
-
-// A display number no server uses: no lock file, and no socket of it in the
-// file system or in the abstract namespace, where the servers of other
-// sandboxes on this machine show (a client would reach theirs first).
-int FreeDisplayNumber() {
-    std::string sockets;
-    if (FILE* f = std::fopen("/proc/net/unix", "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) sockets.append(buffer, n);
-        std::fclose(f);
-    }
-    for (int n = 100 + getpid() % 400; n < 1000; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-        if (sockets.find(socket + "\n") != std::string::npos) continue;
-        return n;
-    }
-    return -1;
-}
-
-// A private Xvfb; DISPLAY names it while it lives.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        const int number = FreeDisplayNumber();
-        int fds[2];
-        if (number < 0 || pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "3600x1000x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its number once it takes clients.
-        std::string written;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') written += c;
-        close(fds[0]);
-        if (written != std::to_string(number)) return;
-        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
-        setenv("DISPLAY", (":" + written).c_str(), 1);
-        ready_ = XDisplayAvailable();
-    }
-    ~PrivateDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (oldDisplay_.empty()) unsetenv("DISPLAY");
-        else setenv("DISPLAY", oldDisplay_.c_str(), 1);
-    }
-    bool ready() const { return ready_; }
-
-private:
-    pid_t pid_ = -1;
-    bool ready_ = false;
-    std::string oldDisplay_;
-};
 
 // The built program, with folders of its own and no sound device.
 class RunningProgram {

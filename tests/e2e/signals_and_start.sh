@@ -2,6 +2,8 @@
 # The real program on the X display, each run in a program folder of its own:
 # - SIGTERM and SIGINT end it without the quit question, with exit code 0,
 #   after it wrote its settings and game.dat as at a normal quit;
+# - links planted at the temporary names of its files while it runs are
+#   not written through, and its files are written in their place;
 # - with its script library cut short it says so on stderr and ends with
 #   exit code 1 (the loader would otherwise kill it with SIGBUS).
 exe="$1"
@@ -69,6 +71,26 @@ for sig in TERM INT; do
     for file in config.dat game.dat; do
         [ -s "$f/save/$file" ] || fail "SIG$sig: save/$file not written"
     done
+done
+
+make_folder links
+f="$root/links"
+start "$f"
+i=0
+while ! ls "$f/runtime" | grep -q MUTEX_VELTRANE_2 && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+sleep 2
+printf 'theirs' >"$root/victim"
+mkdir -p "$f/save"
+for file in config.dat game.dat latest.dat; do
+    for tag in "" .00000000 .aaaaaaaa .tmp00000; do ln -s "$root/victim" "$f/save/$file$tag.tmp"; done
+done
+kill -s TERM "$pid"
+finish 20
+[ "$code" -eq 0 ] || fail "planted links: exit code $code"
+[ "$(cat "$root/victim")" = theirs ] || fail "planted links: a write went through a link"
+for file in config.dat game.dat; do
+    { [ -f "$f/save/$file" ] && [ ! -L "$f/save/$file" ] && [ -s "$f/save/$file" ]; } ||
+        fail "planted links: save/$file not written as a file of its own"
 done
 
 make_folder cut

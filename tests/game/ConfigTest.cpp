@@ -95,12 +95,35 @@ TEST_F(ConfigTest, AShortFileKeepsWhatItHoldsAndTheFileIsKeptBeside) {
     EXPECT_TRUE(env.Traced("config.dat.damaged"));
 }
 
+// A link planted in the file's place is neither read nor written through:
+// it is set aside as a damaged file is, and said; the next save writes a
+// file of the game's own there.
+TEST_F(ConfigTest, ALinkInTheFilesPlaceIsSetAsideNotFollowed) {
+    testing_support::TempFolder elsewhere;
+    const std::string target = elsewhere.File("target");
+    const std::vector<uint8_t> theirs = Encode({0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 3, 0, 7, 20});
+    WriteFile(target, theirs);
+    ASSERT_EQ(std::filesystem::exists(Path()), false);
+    std::filesystem::create_symlink(target, Path());
+    CConfig c;
+    c.Load();
+    EXPECT_EQ(Values(c), kDefaults);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path() + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Path())));
+    EXPECT_TRUE(env.Traced("config.dat.damaged"));
+    ASSERT_TRUE(c.Save());
+    EXPECT_FALSE(std::filesystem::is_symlink(Path()));
+    EXPECT_EQ(ReadFile(Path()), Encode(kDefaults));
+    EXPECT_EQ(ReadFile(target), theirs);
+}
+
 TEST_F(ConfigTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
     WriteFile(Path(), std::vector<uint8_t>(56, 0));
     CConfig c;
     ASSERT_TRUE(c.Save());
     EXPECT_EQ(ReadFile(Path()), Encode(kDefaults));
-    EXPECT_FALSE(platform::FileExists(Path() + ".tmp"));
+    for (const std::string& name : platform::ListFiles(env.folder.File("save")))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(ConfigTest, SaveFailsCleanlyWithoutTheFolder) {
@@ -159,11 +182,14 @@ TEST(ShutdownSaves, AFailureToKeepTheSettingsOrTheRecordIsTold) {
         if (c.configFails && c.recordFails) {
             std::filesystem::remove_all(save);
             WriteFile(save, {1});
-        } else {
-            if (c.configFails) platform::MakeDirectory(save + "/config.dat.tmp");
-            if (c.recordFails) platform::MakeDirectory(save + "/game.dat.tmp");
         }
-        g_game.Shutdown();
+        std::vector<std::string> refused;
+        if (c.configFails) refused.push_back(save + "/config.dat");
+        if (c.recordFails) refused.push_back(save + "/game.dat");
+        {
+            testing_support::RefusedWrites refusal(refused);
+            g_game.Shutdown();
+        }
         const auto& boxes = env.backend->messageBoxes;
         if (!c.configFails && !c.recordFails) {
             EXPECT_TRUE(boxes.empty());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,12 +137,23 @@ TEST_F(SaveDataTest, LatestSlotsThatNameNoSlotReadAsMissing) {
 }
 
 TEST_F(SaveDataTest, InitRemovesWhatCutWritesLeftBehind) {
-    const std::vector<std::string> leftOvers = {"savedata000.dat.tmp", "savedata110.dat.tmp", "tn037.bmp.tmp",
-                                                "game.dat.tmp",        "config.dat.tmp",      "latest.dat.tmp"};
-    const std::vector<std::string> kept = {"savedata000.dat", "notes.tmp", "savedata12.dat.tmp", "game.dat"};
+    const std::vector<std::string> leftOvers = {"savedata000.dat.tmp",     "savedata110.dat.tmp",
+                                                "tn037.bmp.tmp",           "game.dat.tmp",
+                                                "config.dat.tmp",          "latest.dat.tmp",
+                                                "savedata004.dat.Ab3dEf9h.tmp", "tn112.bmp.x0x0x0x0.tmp",
+                                                "config.dat.ZZZZZZZZ.tmp", "game.dat.q1w2e3r4.tmp"};
+    const std::vector<std::string> kept = {"savedata000.dat", "notes.tmp", "savedata12.dat.tmp", "game.dat",
+                                           "notes.txt.Ab3dEf9h.tmp", "config.dat.Ab3d.tmp"};
     for (const auto* names : {&leftOvers, &kept})
         for (const std::string& name : *names) testing_support::WriteFile(env.folder.File("save/" + name), {1});
+    // A link of a temporary's name goes, and what it names stays.
+    testing_support::TempFolder elsewhere;
+    testing_support::WriteFile(elsewhere.File("theirs"), {7});
+    const std::string link = env.folder.File("save/latest.dat.Kq8Lm3Zt.tmp");
+    ASSERT_EQ(symlink(elsewhere.File("theirs").c_str(), link.c_str()), 0);
     sd.Init();
+    EXPECT_FALSE(platform::IsLink(link));
+    EXPECT_EQ(testing_support::ReadFile(elsewhere.File("theirs")), (std::vector<uint8_t>{7}));
     for (const std::string& name : leftOvers)
         EXPECT_FALSE(platform::FileExists(env.folder.File("save/" + name))) << name;
     for (const std::string& name : kept) EXPECT_TRUE(platform::FileExists(env.folder.File("save/" + name))) << name;

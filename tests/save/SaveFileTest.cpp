@@ -164,7 +164,7 @@ TEST_F(SaveFileTest, QuickSlotsKeepTheUserSlotAndAFailedWriteKeepsTheOldSave) {
     EXPECT_EQ(platform::GetProfileInt(LatestSlotFilePath(), "latest", "user", 5), -1);
     const std::vector<uint8_t> before = File(kQuickSlot);
     // The temporary file cannot be made: the save fails, the old one stays.
-    platform::MakeDirectory(CSaveData::GetSlotPath(kQuickSlot) + ".tmp");
+    testing_support::RefusedWrites refused({CSaveData::GetSlotPath(kQuickSlot)});
     sd.registers[0] = 99;
     EXPECT_FALSE(sd.Save(kQuickSlot));
     EXPECT_EQ(File(kQuickSlot), before);

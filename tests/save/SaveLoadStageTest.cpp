@@ -134,7 +134,7 @@ TEST_F(SaveLoadStageTest, AFailedSaveKeepsTheSlotAndItsThumbnailAndIsTold) {
     g_screenLayer.ClearBackground(RGB(0, 0, 200));
     g_screenLayer.Invalidate(nullptr);
     Frame();
-    for (int slot : {4, 5}) platform::MakeDirectory(CSaveData::GetSlotPath(slot) + ".tmp");
+    testing_support::RefusedWrites refused({CSaveData::GetSlotPath(4), CSaveData::GetSlotPath(5)});
     CSaveStage* s = static_cast<CSaveStage*>(Open(kStageSave));
     ClickRow(4);
     ASSERT_EQ(Top(), kStageDialogue);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,22 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     platform::ReadWholeFile(path, &bytes);
     return bytes;
+}
+
+namespace {
+std::vector<std::string> g_refusedPaths;
+}  // namespace
+
+RefusedWrites::RefusedWrites(std::vector<std::string> paths) {
+    g_refusedPaths = std::move(paths);
+    platform::SetFileWriteRefusal([](const std::string& path) {
+        return std::find(g_refusedPaths.begin(), g_refusedPaths.end(), path) != g_refusedPaths.end();
+    });
+}
+
+RefusedWrites::~RefusedWrites() {
+    platform::SetFileWriteRefusal(nullptr);
+    g_refusedPaths.clear();
 }
 
 }  // namespace testing_support

@@ -58,6 +58,14 @@ void ResetGlobals();
 // A UTF-8 literal as a std::string (plain literals are Shift-JIS here).
 inline std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
+// While it lives, every write of one of these files fails (errno EACCES)
+// as in a full or read-only folder, and the old file stays.
+class RefusedWrites {
+public:
+    explicit RefusedWrites(std::vector<std::string> paths);
+    ~RefusedWrites();
+};
+
 // Writes bytes to a file (creating it).
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);

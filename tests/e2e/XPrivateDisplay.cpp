@@ -1,0 +1,77 @@
+#include "XPrivateDisplay.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "XScreenshot.h"
+
+namespace {
+
+// A display number no server uses: no lock file, and no socket of it in the
+// file system or in the abstract namespace, where the servers of other
+// sandboxes on this machine show (a client would reach theirs first).
+int FreeDisplayNumber() {
+    std::string sockets;
+    if (FILE* f = std::fopen("/proc/net/unix", "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) sockets.append(buffer, n);
+        std::fclose(f);
+    }
+    for (int n = 100 + getpid() % 400; n < 1000; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+        if (sockets.find(socket + "\n") != std::string::npos) continue;
+        return n;
+    }
+    return -1;
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(const char* screen) {
+    const int number = FreeDisplayNumber();
+    int fds[2];
+    if (number < 0 || pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(fds[0]);
+        // Appended, not "+": gcc 12 warns of an overlap in the operator.
+        std::string display = ":";
+        display += std::to_string(number);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen,
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its number once it takes clients.
+    std::string written;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') written += c;
+    close(fds[0]);
+    if (written != std::to_string(number)) return;
+    if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
+    std::string name = ":";
+    name += written;
+    setenv("DISPLAY", name.c_str(), 1);
+    ready_ = XDisplayAvailable();
+}
+
+void PrivateDisplay::End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    End();
+    if (oldDisplay_.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", oldDisplay_.c_str(), 1);
+}
+
