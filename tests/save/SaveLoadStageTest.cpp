@@ -286,16 +286,18 @@ TEST_F(SaveLoadStageTest, AnUnwrittenThumbnailLeavesNoOldPictureAndAnUnwrittenCo
     CSaveStage* s = static_cast<CSaveStage*>(Open(kStageSave));
     ClickRow(6);
     ASSERT_TRUE(platform::FileExists(CSaveLoadStage::ThumbnailPath(6)));
-    platform::MakeDirectory(CSaveLoadStage::ThumbnailPath(6) + ".tmp");
-    ClickRow(6);
-    ASSERT_EQ(Top(), kStageDialogue);
-    Click(413 + 10, 330 + 10);  // yes, overwrite
-    EXPECT_EQ(Top(), kStageSave);
-    EXPECT_TRUE(CSaveData::SlotExists(6));
-    EXPECT_FALSE(platform::FileExists(CSaveLoadStage::ThumbnailPath(6)));
+    {
+        testing_support::RefusedWrites refused({CSaveLoadStage::ThumbnailPath(6)});
+        ClickRow(6);
+        ASSERT_EQ(Top(), kStageDialogue);
+        Click(413 + 10, 330 + 10);  // yes, overwrite
+        EXPECT_EQ(Top(), kStageSave);
+        EXPECT_TRUE(CSaveData::SlotExists(6));
+        EXPECT_FALSE(platform::FileExists(CSaveLoadStage::ThumbnailPath(6)));
+    }
 
     const std::vector<uint8_t> saved = testing_support::ReadFile(CSaveData::GetSlotPath(6));
-    platform::MakeDirectory(CSaveData::GetSlotPath(6) + ".tmp");
+    testing_support::RefusedWrites refused({CSaveData::GetSlotPath(6)});
     ClickComment();
     ClickRow(6);
     ASSERT_EQ(Top(), kStageTextInput);
