@@ -8,11 +8,19 @@
       1000 for the Japanese characters it carries.
   make_fonts.py eudc  <out.tte>   the game's user-defined-character font:
       a few symbols in the private-use area from U+E000 (Shift-JIS F040).
+  make_fonts.py check-eudc <kept.tte>   fails unless <kept.tte> holds the
+      bytes "eudc" writes (the game's font is kept in the tree, so that a
+      build only to play needs no font tools).
 """
+import os
 import sys
+import tempfile
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+# 2024-01-01 in the font format's seconds since 1904.
+kFontDate = 3786912000
 
 
 def box(x0, y0, x1, y1):
@@ -51,6 +59,10 @@ def build(family, glyphs, cmap, ascent, descent, out):
                 sTypoDescender=-descent, sTypoLineGap=0, xAvgCharWidth=500,
                 usWeightClass=400)
     fb.setupPost()
+    # Fixed dates, so that the same script always writes the same bytes (the
+    # game's font is kept in the tree and checked against this script).
+    fb.updateHead(created=kFontDate, modified=kFontDate)
+    fb.font.recalcTimestamp = False
     fb.save(out)
 
 
@@ -94,6 +106,15 @@ def eudc_font(out):
     build("TOLVE EUDC", glyphs, cmap, 880, 120, out)
 
 
+def check_eudc(kept):
+    with tempfile.TemporaryDirectory() as folder:
+        made = os.path.join(folder, "made.tte")
+        eudc_font(made)
+        with open(made, "rb") as a, open(kept, "rb") as b:
+            if a.read() != b.read():
+                sys.exit("%s differs from what make_fonts.py eudc writes: write it again" % kept)
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
-    {"test": test_font, "eudc": eudc_font}[kind](out)
+    {"test": test_font, "eudc": eudc_font, "check-eudc": check_eudc}[kind](out)

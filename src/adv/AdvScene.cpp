@@ -109,7 +109,7 @@ CAdvScene::CAdvScene() {
 
 CAdvScene::~CAdvScene() = default;
 
-std::string CAdvScene::GameDatPath() { return platform::JoinGamePath(g_game.programFolder, "save\\game.dat"); }
+std::string CAdvScene::GameDatPath() { return g_game.PlayerFilePath("save\\game.dat"); }
 
 int CAdvScene::LoadGameDat() {
     record.Load(GameDatPath());

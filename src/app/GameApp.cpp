@@ -105,9 +105,12 @@ BOOL CGameApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>();
     mainWindow = frame_.get();
     if (!frame_->Create(LoadResString(IDS_APP_TITLE), platform::WS_OVERLAPPEDWINDOW)) {
-        // No window can be opened (no display): nothing was started.
+        // No window can be opened (no display): nothing was started, which
+        // the player is told and the exit status says.
+        platform::WriteConsoleLine("veltrane2: no display could be opened");
         frame_.reset();
         mainWindow = nullptr;
+        exitCode = 1;
         return FALSE;
     }
     HWND window = frame_->GetSafeHwnd();

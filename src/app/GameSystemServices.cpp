@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Ime.h"
+#include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 #include "screens/GalleryPages.h"
@@ -60,11 +61,27 @@ void OpenMockBattle(int choice) {
 }
 }  // namespace
 
+// A copy the player may write keeps save/ beside it, as a portable copy
+// does; an installed one keeps it in the player's data folder, private to
+// the player. A folder found unfit leaves the program folder's save/, whose
+// writes then fail and are reported at the quit.
+void CGameSystem::UsePlayerFolder() {
+    playerFolder = platform::ChooseSaveRoot(programFolder);
+    const std::string saves = PlayerFilePath("save");
+    if (playerFolder == programFolder) {
+        platform::MakeDirectory(saves);
+    } else if (!platform::MakePrivateFolder(saves)) {
+        DebugTrace("CGameSystem::Init // %s cannot hold the player's files: %s\n", saves.c_str(), std::strerror(errno));
+        playerFolder = programFolder;
+    }
+    DebugTrace("CGameSystem::Init // the player's files are kept in %s\n", PlayerFilePath("save").c_str());
+}
+
 void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     CStageManager::SetFactory(CreateGameStage);
     RegisterSaveBlockOwners();
     programFolder = platform::ProgramFolder();
-    platform::MakeDirectory(platform::JoinGamePath(programFolder, "save"));
+    UsePlayerFolder();
     platform::SetCurrentDirectory(programFolder);
     // Input-method editing stays off except in the text field that asks.
     platform::EnableIme(nullptr, false);

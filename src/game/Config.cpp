@@ -29,7 +29,7 @@ CConfig::CConfig() {
 int32_t CConfig::DefaultValue(int index) { return kRows[index].defaultValue; }
 int32_t CConfig::MaxValue(int index) { return kRows[index].maxValue; }
 
-std::string CConfig::FilePath() { return platform::JoinGamePath(g_game.programFolder, "save\\config.dat"); }
+std::string CConfig::FilePath() { return g_game.PlayerFilePath("save\\config.dat"); }
 
 int32_t CConfig::Held(int index) const { return std::clamp(values_[index], 0, kRows[index].maxValue); }
 

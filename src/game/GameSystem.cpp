@@ -5,6 +5,7 @@
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
 #include "gfx/Sprite.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "sound/SoundSettings.h"
 
@@ -30,6 +31,10 @@ CGameSystem::CGameSystem() {
         {SoundSettingOf, [] { return g_game.inactiveCounter; }, [] { return g_game.applicationActive != 0; }});
 }
 CGameSystem::~CGameSystem() = default;
+
+std::string CGameSystem::PlayerFilePath(std::string_view gamePath) const {
+    return platform::JoinGamePath(playerFolder.empty() ? programFolder : playerFolder, gamePath);
+}
 
 // The three digit strips: rows of "data\num.bmp" and its plane, ten 12x15
 // cells each.

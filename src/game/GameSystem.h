@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "archive/GameData.h"
 #include "game/Config.h"
@@ -95,6 +96,13 @@ public:
     bool initialised = false;
     HWND window = nullptr;
     std::string programFolder;
+    // The folder that holds save/: the program folder when the player may
+    // write it, else the player's own data folder (Init chooses).
+    std::string playerFolder;
+    // A game path of the player's files ("save\\config.dat") in
+    // playerFolder, or in the program folder while none was chosen.
+    std::string PlayerFilePath(std::string_view gamePath) const;
+    void UsePlayerFolder();
     char firstArchiveKey[9] = {};
     char secondArchiveKey[9] = {};
     std::unique_ptr<CEudcFont> fontRegistrar;

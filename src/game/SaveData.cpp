@@ -80,12 +80,12 @@ bool NumberedName(const std::string& name, const std::string& prefix, const std:
 
 }  // namespace
 
-std::string LatestSlotFilePath() { return platform::JoinGamePath(g_game.programFolder, "save\\latest.dat"); }
+std::string LatestSlotFilePath() { return g_game.PlayerFilePath("save\\latest.dat"); }
 
 std::string SaveSlotFilePath(int slot) {
     char name[32];
     std::snprintf(name, sizeof(name), "save\\savedata%03d.dat", slot);
-    return platform::JoinGamePath(g_game.programFolder, name);
+    return g_game.PlayerFilePath(name);
 }
 
 CSaveData::CSaveData() {
@@ -151,7 +151,7 @@ static bool IsLeftoverTemporary(const std::string& name) {
 }
 
 void CSaveData::RemoveLeftoverTemporaries() {
-    const std::string folder = platform::JoinGamePath(g_game.programFolder, "save");
+    const std::string folder = g_game.PlayerFilePath("save");
     for (const std::string& name : platform::ListFiles(folder)) {
         // What a write cut short by a crash leaves beside the save files,
         // their thumbnails, game.dat, config.dat and latest.dat. A link of

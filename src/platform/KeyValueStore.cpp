@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/Files.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 namespace {
@@ -57,15 +58,9 @@ bool ValidKey(const std::string& key) {
 
 std::string KeyValueStorePath() {
     if (!PathOverride().empty()) return PathOverride();
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    return base + "/veltrane2/registry";
+    // No home folder at all: no store, rather than one in a shared folder.
+    const std::string base = ConfigHome();
+    return base.empty() ? std::string() : base + "/veltrane2/registry";
 }
 
 void SetKeyValueStorePath(const std::string& path) { PathOverride() = path; }

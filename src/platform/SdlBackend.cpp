@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,34 @@ int ToCharCode(SDL_Keycode key, Uint16 mod) {
     static const char kTo[] = "!@#$%^&*()_+{}|:\"<>?~";
     const char* p = std::strchr(kFrom, static_cast<int>(key));
     return p ? kTo[p - kFrom] : static_cast<int>(key);
+}
+
+// SDL's video drivers that show nothing to anyone ("evdev" is "dummy" with
+// evdev input).
+constexpr const char* kUnseenVideoDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool UnseenVideoDriver(const char* driver) {
+    for (const char* unseen : kUnseenVideoDrivers) {
+        if (SDL_strcasecmp(driver, unseen) == 0) return true;
+    }
+    return false;
+}
+
+// SDL's video subsystem on a driver that shows the window to someone. SDL
+// itself falls back on the unseen drivers, on which the game would play
+// unseen and never end; they are used only when SDL_VIDEODRIVER names them
+// (as a test may).
+bool InitVideoOnADisplay() {
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named)
+        return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || UnseenVideoDriver(driver)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return false;
 }
 
 class SdlBackend : public Backend {
@@ -241,7 +270,7 @@ private:
         // SIGTERM and SIGINT are the program's (TerminationSignal.h), not a
         // close request that would ask the quit question.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        initialised_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        initialised_ = InitVideoOnADisplay();
         return initialised_;
     }
 

@@ -268,7 +268,7 @@ BOOL CSaveData::Save(int slot) {
 }
 
 BOOL CSaveData::WriteFile(const std::string& path, const char* title) {
-    platform::MakeDirectory(platform::JoinGamePath(g_game.programFolder, "save"));
+    platform::MakeDirectory(g_game.PlayerFilePath("save"));
     Out o;
     o.Bytes(kVersion, sizeof(kVersion));
     SaveHeader h;

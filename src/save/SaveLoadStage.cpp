@@ -56,7 +56,7 @@ CSaveLoadStage::~CSaveLoadStage() {
 std::string CSaveLoadStage::ThumbnailPath(int slot) {
     char name[32];
     std::snprintf(name, sizeof(name), "save\\tn%03d.bmp", slot);
-    return platform::JoinGamePath(g_game.programFolder, name);
+    return g_game.PlayerFilePath(name);
 }
 
 void CSaveLoadStage::Enter(const StageArgs* args) {
