@@ -1,5 +1,9 @@
 #include "platform/Random.h"
 
+#include <unistd.h>
+
+#include <chrono>
+
 #include "platform/Recorder.h"
 
 namespace platform {
@@ -10,6 +14,14 @@ uint32_t g_randState = 1;
 void SeedRand(uint32_t seed) {
     recorder::Observe(RecordChannel::Seed, &seed);
     g_randState = seed;
+}
+
+uint32_t StartSeed() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    // Two starts within one millisecond still differ by their process ids.
+    return static_cast<uint32_t>(ms) ^ (static_cast<uint32_t>(getpid()) * 2654435761u);
 }
 
 int Rand() {

@@ -10,6 +10,10 @@ namespace platform {
 constexpr int kRandMax = 32767;
 
 void SeedRand(uint32_t seed);
+// A seed that differs from one start of the program to the next (the wall
+// clock's milliseconds mixed with the process id), for SeedRand at the
+// start of a game. A recording keeps the seed SeedRand is given.
+uint32_t StartSeed();
 int Rand();  // 0..kRandMax
 
 }  // namespace platform
