@@ -66,6 +66,9 @@ void ClearEnd(int stage) {
 }  // namespace
 
 void BodyChange(const char* function) {
+    // The job the replay was counting in is replaced: the replay ends here
+    // and the change runs live.
+    if (g_game.loadReplay) EndSilentReplay();
     g_scriptHost.Push(1, function, "", "", "");
     g_scriptHost.EndCall();
     g_advScene.se.Stop();

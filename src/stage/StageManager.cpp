@@ -11,6 +11,7 @@ namespace {
 
 StageCreateFn g_factory = nullptr;
 StageEnteringFn g_enteringWatcher = nullptr;
+void (*g_replayEnder)() = nullptr;
 
 // After every request: queued clicks and keys were meant for the screen that
 // was on top before, so they go. Mouse moves, the wheel and posted control
@@ -26,6 +27,8 @@ void FlushQueuedInput() {
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
 
 void CStageManager::SetEnteringWatcher(StageEnteringFn watcher) { g_enteringWatcher = watcher; }
+
+void CStageManager::SetReplayEnder(void (*ender)()) { g_replayEnder = ender; }
 
 std::unique_ptr<CStage> CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
 
@@ -79,6 +82,7 @@ void CStageManager::Update() {
         UpdatePass();
         if (++passes >= kMaxReplayPasses) {
             DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n", passes);
+            if (g_replayEnder) g_replayEnder();
             g_game.loadReplay = 0;
             break;
         }

@@ -51,6 +51,10 @@ public:
 
     // Passes of one frame's silent replay before it is given up as stuck.
     static constexpr int kMaxReplayPasses = 1 << 20;
+    // Ends a replay given up so: the scene installs the one that goes live
+    // where the replay got to. Without one the load-replay flag is only
+    // cleared.
+    static void SetReplayEnder(void (*ender)());
 
 private:
     void ApplyReturn(const StageRequest& request);
