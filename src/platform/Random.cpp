@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 uint32_t g_randState = 1;
+std::optional<uint32_t> g_fixedStartSeed;
 }
 
 void SeedRand(uint32_t seed) {
@@ -16,7 +17,10 @@ void SeedRand(uint32_t seed) {
     g_randState = seed;
 }
 
+void FixStartSeed(std::optional<uint32_t> seed) { g_fixedStartSeed = seed; }
+
 uint32_t StartSeed() {
+    if (g_fixedStartSeed) return *g_fixedStartSeed;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -14,6 +15,9 @@ void SeedRand(uint32_t seed);
 // clock's milliseconds mixed with the process id), for SeedRand at the
 // start of a game. A recording keeps the seed SeedRand is given.
 uint32_t StartSeed();
+// None in the game: a test whose run must come out the same every time
+// fixes the seed StartSeed gives; nullopt gives each start its own again.
+void FixStartSeed(std::optional<uint32_t> seed);
 int Rand();  // 0..kRandMax
 
 }  // namespace platform
