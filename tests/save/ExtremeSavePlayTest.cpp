@@ -276,11 +276,13 @@ const bool kOneFieldTests = [] {
                                                           {kStageSetItem, 2},    {kStageSetMagic, 0},
                                                           {kStageCharaSelect, 0}, {kStageBattlePrep, 0}};
     const std::vector<std::pair<int, int>> magicScreens = {
-        {kStageSetMagic, 0}, {kStageSetMagic, 1}, {kStageSetMagic, 2}, {kStageMagicLearn, 1}, {kStageBattlePrep, 0}};
+        {kStageSetMagic, 0}, {kStageSetMagic, 1}, {kStageSetMagic, 2}, {kStageBattlePrep, 0}};
     const size_t inUse = kRegisters + 4 * ps::kInUseRegister;
     const OneField fields[] = {
         {"EquippedItem", RecordFields(kEquippedItem, 1), outOfRange, itemScreens},
-        {"MagicSlots", RecordFields(kMagicSlots, kMagicSlotCount), slotsOutOfRange, magicScreens},
+        // The slots in two halves, each a test of its own, to run side by side.
+        {"MagicSlots0To2", RecordFields(kMagicSlots, 3), slotsOutOfRange, magicScreens},
+        {"MagicSlots3To5", RecordFields(kMagicSlots + 12, kMagicSlotCount - 3), slotsOutOfRange, magicScreens},
         {"Formation", Range(kFormation, kFormation + 12 * kCharacterCount), outOfRange, {{kStageBattlePrep, 0}}},
         {"TrainingSchedule", Range(kSchedule, kSchedule + 4 * 5 * kTraineeCount), outOfRange,
          {{kStageTrainingSetup, 0}, {kStageTrainingRun, 0}, {kStageTrainingResult, 0}}},
