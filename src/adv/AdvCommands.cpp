@@ -9,6 +9,7 @@
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
 #include "script/CommandRegistry.h"
+#include "stage/StageManager.h"
 
 namespace {
 
@@ -196,4 +197,5 @@ void RegisterAdvCommands() {
     script::RegisterCommandBodies(kSceneCommands);
     script::RegisterCommandBodies(kGameStateCommands);
     script::SetCheckpointHooks({SceneCheckpoint, SceneResetCheckpointCount});
+    CStageManager::SetReplayEnder(EndSilentReplay);
 }

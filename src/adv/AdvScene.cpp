@@ -314,14 +314,19 @@ int SceneCheckpoint() {
     // A count passed without meeting the saved one (another script) ends
     // the replay too.
     if (g_game.loadReplay && s.checkpointCount >= s.checkpointTarget) {
-        g_game.loadReplay = 0;
-        s.Restore();
-        if (g_sceneBattle.resume) g_sceneBattle.resume();
-        if (g_sceneBattle.restorePool) g_sceneBattle.restorePool();
-        s.PresentTransitionRow();
+        EndSilentReplay();
         return 1;
     }
     return 0;
+}
+
+void EndSilentReplay() {
+    CAdvScene& s = g_advScene;
+    g_game.loadReplay = 0;
+    s.Restore();
+    if (g_sceneBattle.resume) g_sceneBattle.resume();
+    if (g_sceneBattle.restorePool) g_sceneBattle.restorePool();
+    s.PresentTransitionRow();
 }
 
 void CAdvScene::ReadState(const AdvRestoreArea& block) {

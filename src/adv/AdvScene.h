@@ -131,6 +131,12 @@ struct SceneBattleHooks {
     void (*openMockBattle)(int choice) = nullptr;
 };
 void SetSceneBattleHooks(const SceneBattleHooks& hooks);
+
+// Ends a silent replay where it is and goes live: the scene the save
+// described, the battle and its sprites rebuilt, then presented. Also for a
+// replay that ends before its checkpoint (its job ended or was replaced, or
+// it ran too long).
+void EndSilentReplay();
 const SceneBattleHooks& GetSceneBattleHooks();
 
 // The text with every "／" turned into a line break, cut to `size` bytes on

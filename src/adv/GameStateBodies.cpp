@@ -11,6 +11,7 @@
 #include "game/GameSystem.h"
 #include "platform/Random.h"
 #include "script/ScriptHost.h"
+#include "stage/PartyScreenGeometry.h"
 #include "stage/StageManager.h"
 
 namespace {
@@ -65,6 +66,9 @@ void ClearEnd(int stage) {
 }  // namespace
 
 void BodyChange(const char* function) {
+    // The job the replay was counting in is replaced: the replay ends here
+    // and the change runs live.
+    if (g_game.loadReplay) EndSilentReplay();
     g_scriptHost.Push(1, function, "", "", "");
     g_scriptHost.EndCall();
     g_advScene.se.Stop();
@@ -133,8 +137,13 @@ void BodySetCharaParam(int character, int kind, int delta) {
 void BodyRemovePants(int character) {
     CharacterRecord* r = Character(character);
     if (!r || r->equippedItem == -1) return;
-    const int e = r->equippedItem;
-    Data().SetRegister(300 + e, Data().GetRegister(300 + e) - 1);
+    // A loaded save may hold any item number and any in-use count: only an
+    // equipment item has an in-use register, and the count stays in int32.
+    const int32_t e = r->equippedItem;
+    if (e >= 0 && e < party_screen::kEquipmentItems) {
+        const int reg = party_screen::kInUseRegister + e;
+        Data().SetRegister(reg, SumHeld(Data().GetRegister(reg), -1));
+    }
     r->equippedItem = -1;
     std::fill(std::begin(r->equipmentBonus), std::end(r->equipmentBonus), 0);
 }

@@ -61,11 +61,7 @@ void CScenarioStage::Update() {
     const bool idle = g_scriptHost.call < 0 && g_scriptHost.pending.empty();
     // A replay whose job ended (or never started) before its checkpoint
     // goes live where it is.
-    if (g_game.loadReplay && idle) {
-        g_game.loadReplay = 0;
-        g_advScene.Restore();
-        g_advScene.PresentTransitionRow();
-    }
+    if (g_game.loadReplay && idle) EndSilentReplay();
     // The script runs one command a frame as fast as it can; with nothing
     // left to run, frames are presented and paced as under any other stage
     // instead of spinning.

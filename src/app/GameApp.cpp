@@ -132,7 +132,7 @@ BOOL CGameApp::InitInstance() {
         platform::SetToolWindowKey(VK_F12);
     }
     g_stageManager.SetStage(kStageLogo, STAGE_REPLACE, 0, nullptr);
-    platform::SeedRand(platform::ClockMs());
+    platform::SeedRand(platform::StartSeed());
     return TRUE;
 }
 

@@ -64,7 +64,7 @@ constexpr SaveBlockOwner kScriptBlock{
 void StartNewPlaythrough(int clearKind) {
     g_advScene.Reset();
     g_screenLayer.ClearBackground(RGB(0, 0, 0));
-    platform::SeedRand(platform::ClockMs());
+    platform::SeedRand(platform::StartSeed());
     g_scriptHost.Clear();
     g_scriptHost.Push(1, script::kGameEntryPoints[clearKind == 1 ? 0 : 1], "", "", "");
 }

@@ -143,6 +143,9 @@ BOOL CSprite::PlaceAboveSV(int n) {
 
 BOOL CSprite::PlaceBeforeQV(CSprite* other) {
     if (layer_ != &g_worldLayer || (other && (other->layer_ != layer_ || !other->inList_))) return FALSE;
+    // Before itself is where it already is; linking a node before itself
+    // would close the draw list into a loop.
+    if (other == this) return TRUE;
     InsertBefore(other);
     return TRUE;
 }

@@ -237,7 +237,10 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         s.colour = colour;
         s.colourImage.Fill(colour, nullptr);
         const SIZE extent = platform::GetTextExtent(font_, std::string_view(ch, static_cast<size_t>(len)));
-        const int w = std::min(extent.cx / 2, kGlyphSize / 2), h = std::min(extent.cy / 2, kGlyphSize / 2);
+        // Only the drawing is cut to 40x40; the pen moves on by the whole
+        // extent, so large fonts keep their spacing and wrap where they end.
+        const int advance = extent.cx / 2;
+        const int w = std::min(advance, kGlyphSize / 2), h = std::min(extent.cy / 2, kGlyphSize / 2);
         // The glyph's cell is w x h at (x + 1, y + 1); only its ink is
         // drawn, so the sprite (and the area it dirties) is cut to it.
         s.cell = RECT{x + 1, y + 1, x + 1 + w, y + 1 + h};
@@ -252,7 +255,7 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         const RECT outline{x + ink.left, y + ink.top, x + ink.right, y + ink.bottom};
         s.outlineSprite.SetSrcRect(&ink);
         s.outlineSprite.SetDestRect(&outline);
-        x += w;
+        x += advance;
         if (x > rect.right) ++wraps;
         ++count;
         p += len;

@@ -382,6 +382,19 @@ short GetKeyState(int vk) {
     return c.keyDown[vk & 0xFF] ? static_cast<short>(-128) : 0;
 }
 
+short GetAsyncKeyState(int vk) {
+    Core& c = C();
+    std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    bool down = false;
+    switch (vk) {
+    case VK_LBUTTON: down = c.buttons[0]; break;
+    case VK_RBUTTON: down = c.buttons[1]; break;
+    case VK_MBUTTON: down = c.buttons[2]; break;
+    default: down = c.physDown[vk & 0xFF]; break;
+    }
+    return down ? static_cast<short>(-32768) : 0;
+}
+
 POINT GetCursorClientPos(HWND) {
     Core& c = C();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);

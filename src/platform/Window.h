@@ -121,6 +121,10 @@ void TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Negative when the key is down, as the key messages retrieved so far say.
 short GetKeyState(int vk);
+// Negative when the key or mouse button (VK_LBUTTON, VK_RBUTTON,
+// VK_MBUTTON) is down now, as the backend last reported it, whatever
+// messages are still queued.
+short GetAsyncKeyState(int vk);
 // The cursor in client coordinates, as last reported.
 POINT GetCursorClientPos(HWND hwnd);
 // WM_TIMER with wParam = id every `ms` while the queue is otherwise empty.

@@ -97,9 +97,15 @@ int CallRow(int call) {
     static_assert(Traits::Matches(spec.args), "body parameters differ from the command's arguments");
     static_assert(!(flags & kCmdResult) || std::is_same_v<typename Traits::Result, int>,
                   "a command with a result needs a body that returns int");
+    static_assert(!(flags & kCmdQuietAtRestore) || ((flags & kCmdCheckpoint) && !(flags & kCmdResult)),
+                  "only a checkpoint command without a result can stay quiet at a restore");
     NoteCall(call);
     auto args = Traits::Read(call);
-    if constexpr ((flags & kCmdCheckpoint) != 0) CountCheckpoint();
+    if constexpr ((flags & kCmdCheckpoint) != 0) {
+        // The scene the load restored at this checkpoint is the one saved:
+        // such a command leaves it as it stands.
+        if (CountCheckpoint() && (flags & kCmdQuietAtRestore) != 0) return 0;
+    }
     constexpr BodyKind kind = (flags & kCmdActs) ? kActsInReplay : kSilentInReplay;
     if constexpr ((flags & kCmdResult) != 0) {
         scriptlib::SetRetInt(call, BodyRuns(kind) ? std::apply(Body, args) : 0);

@@ -16,6 +16,7 @@ enum CommandFlags : int {
     kCmdActs = 2,          // its body runs during a silent replay too
     kCmdCheckpoint = 4,    // counts a checkpoint first
     kCmdOptionalText = 8,  // a last text argument may be left out
+    kCmdQuietAtRestore = 16,  // its body does nothing when its checkpoint ended a silent replay
 };
 
 struct CommandSpec {
@@ -163,7 +164,7 @@ inline constexpr CommandSpec kGameCommands[] = {
     {"ChkregN", "ii", kCmdResult | kCmdActs},
     {"Mix", "ii", 0},
     {"Random", "ii", kCmdResult | kCmdActs},
-    {"AutoSave", "", kCmdCheckpoint},
+    {"AutoSave", "", kCmdCheckpoint | kCmdQuietAtRestore},
     {"SetReplay", "i", 0},
     {"ReplayEnd", "", kCmdActs},
     {"GameClear", "", kCmdActs},

@@ -11,10 +11,25 @@ namespace {
 
 StageCreateFn g_factory = nullptr;
 StageEnteringFn g_enteringWatcher = nullptr;
+void (*g_replayEnder)() = nullptr;
 
 // After every request: queued clicks and keys were meant for the screen that
 // was on top before, so they go. Mouse moves, the wheel and posted control
 // messages stay.
+// The button of a mouse-button message as a bit, and whether it is a
+// release: down, up and double click of each button follow in that order.
+unsigned ButtonBit(UINT msg) { return 1u << ((msg - WM_LBUTTONDOWN) / 3); }
+bool IsRelease(UINT msg) { return (msg - WM_LBUTTONDOWN) % 3 == 1; }
+bool IsButtonMessage(UINT msg) { return msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK; }
+
+unsigned ButtonsHeld() {
+    unsigned held = 0;
+    const int buttons[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    for (int i = 0; i < 3; ++i)
+        if (platform::GetAsyncKeyState(buttons[i]) < 0) held |= 1u << i;
+    return held;
+}
+
 void FlushQueuedInput() {
     platform::MSG msg;
     while (platform::PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {}
@@ -26,6 +41,8 @@ void FlushQueuedInput() {
 void CStageManager::SetFactory(StageCreateFn factory) { g_factory = factory; }
 
 void CStageManager::SetEnteringWatcher(StageEnteringFn watcher) { g_enteringWatcher = watcher; }
+
+void CStageManager::SetReplayEnder(void (*ender)()) { g_replayEnder = ender; }
 
 std::unique_ptr<CStage> CStageManager::CreateStage(int id) { return g_factory ? g_factory(id) : nullptr; }
 
@@ -63,6 +80,7 @@ void CStageManager::Update() {
         }
         FreeStageData(request.args.data);
         FlushQueuedInput();
+        releaseDropped_ = ButtonsHeld();
     }
 
     if (!g_game.loadReplay) {
@@ -79,6 +97,7 @@ void CStageManager::Update() {
         UpdatePass();
         if (++passes >= kMaxReplayPasses) {
             DebugTrace("CStageManager::Update // replay did not reach its checkpoint after %d passes; ended\n", passes);
+            if (g_replayEnder) g_replayEnder();
             g_game.loadReplay = 0;
             break;
         }
@@ -154,7 +173,15 @@ void CStageManager::UpdatePass() {
     }
 }
 
+bool CStageManager::ReleaseReachesStages(UINT msg) {
+    const unsigned button = ButtonBit(msg);
+    const bool dropped = IsRelease(msg) && (releaseDropped_ & button) != 0;
+    releaseDropped_ &= ~button;  // a new press, or the release that was due
+    return !dropped;
+}
+
 int CStageManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (IsButtonMessage(msg) && !ReleaseReachesStages(msg)) return 0;
     if (pending_.id != 0 || stack_.Empty()) return 0;
     int result = 0;
     for (CStage* s = GetTopStage(); s; s = Below(s)) {
@@ -201,6 +228,7 @@ void CStageManager::Reset() {
     RemoveAllStages();
     FreeStageData(pending_.args.data);
     pending_ = StageRequest{};
+    releaseDropped_ = 0;
 }
 
 void CStageManager::RemoveAllStages() {

@@ -51,6 +51,10 @@ public:
 
     // Passes of one frame's silent replay before it is given up as stuck.
     static constexpr int kMaxReplayPasses = 1 << 20;
+    // Ends a replay given up so: the scene installs the one that goes live
+    // where the replay got to. Without one the load-replay flag is only
+    // cleared.
+    static void SetReplayEnder(void (*ender)());
 
 private:
     void ApplyReturn(const StageRequest& request);
@@ -58,6 +62,8 @@ private:
     bool ApplyNewStage(const StageRequest& request);
     void ResumeUnbuiltPush(int id);
     void UpdatePass();
+    // False for the release of a press made before the stages last changed.
+    bool ReleaseReachesStages(UINT msg);
     static CStage* StageOf(LinkNode* node) { return node ? node->Owner<CStage>() : nullptr; }
     static CStage* Below(CStage* stage) { return StageOf(stage->node.prev); }
     // Unlinks a stage and hands it back: the stack owns the stages it holds.
@@ -65,6 +71,13 @@ private:
 
     CLinkList stack_;  // head = bottom, tail = top
     StageRequest pending_;
+    // Mouse buttons (bits: left, right, middle) held down when a request
+    // last changed the stages. The release of such a press reaches no
+    // stage: it belongs to a screen now closed or covered (or its press was
+    // discarded with the queued input), and would otherwise click the one
+    // the change uncovered. A release without a press (as the keys post
+    // them) still reaches the stages.
+    unsigned releaseDropped_ = 0;
 };
 
 extern CStageManager g_stageManager;

@@ -3,6 +3,11 @@
 // frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
 #include "platform/Input.h"
 #include "screens/TitleStage.h"
 #include "stage/StageManager.h"
@@ -120,6 +125,35 @@ TEST_F(RecordingTest, ADamagedRecordingFailsBeforeTheRun) {
     const platform::PlaybackResult result = testing_support::PlayRecording(damaged, VELTRANE_BUILD_DIR);
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.message, "line 1: not a recording");
+}
+
+// Each start seeds the random generator afresh, so that greetings, battle
+// rolls and training gains differ from run to run; the recording keeps the
+// seed it was given (its "s" line), which is what a playback replays.
+TEST(RecordedStart, ThreeStartsRecordThreeDifferentSeeds) {
+    testing_support::TempFolder folder;
+    std::set<std::string> seeds;
+    for (int start = 0; start < 3; ++start) {
+        const std::string path = folder.File("start" + std::to_string(start) + ".rec");
+        {
+            ProgramRun run(VELTRANE_BUILD_DIR, path);
+            ASSERT_TRUE(run.Start());
+            run.Step();
+        }
+        std::ifstream in(path);
+        std::string line, seed;
+        while (std::getline(in, line)) {
+            if (line.rfind("s ", 0) == 0) {
+                seed = line;
+                break;
+            }
+        }
+        EXPECT_FALSE(seed.empty()) << "start " << start << " recorded no seed";
+        seeds.insert(seed);
+        // Real time moves on between the starts, as it does between players'.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_EQ(seeds.size(), 3u);
 }
 
 }  // namespace

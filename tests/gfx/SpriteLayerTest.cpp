@@ -115,6 +115,30 @@ TEST_F(SpriteLayerTest, AnchorsOrderTheDrawList) {
     EXPECT_EQ(low.node.next, &high.node);
 }
 
+// A world sprite placed before itself stays where it is: the draw list
+// keeps its order and its end, and the next render ends.
+TEST_F(SpriteLayerTest, PlacingASpriteBeforeItselfChangesNothing) {
+    CCellImage red, green;
+    Solid(red, 10, 10, 0x00FF0000);
+    Solid(green, 10, 10, 0x0000FF00);
+    CSpriteImageQV a, b;
+    a.SetImage(&red, 0);
+    b.SetImage(&green, 0);
+    const int count = g_worldLayer.list.Count();
+    LinkNode* const prev = a.node.prev;
+    EXPECT_TRUE(a.PlaceBeforeQV(&a));
+    ASSERT_NE(a.node.next, &a.node);  // not a loop
+    EXPECT_EQ(a.node.prev, prev);
+    EXPECT_EQ(a.node.next, &b.node);
+    EXPECT_EQ(g_worldLayer.list.Count(), count);
+    CCellImage world;
+    world.Create(1200, 800);
+    RECT drawn;
+    g_worldLayer.Invalidate(nullptr);
+    g_worldLayer.Render(&world, &drawn);
+    EXPECT_EQ(world.Pixels()[5 * 1200 + 5], 0x0000FF00u);
+}
+
 TEST_F(SpriteLayerTest, OwnClipConfinesTheSprite) {
     CCellImage img;
     Solid(img, 100, 100, 0x00FFFFFF);

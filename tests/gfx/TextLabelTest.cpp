@@ -146,6 +146,19 @@ TEST_F(TextLabelTest, BigGlyphsAreCutTo40x40) {
     EXPECT_EQ(label.GlyphCell(0).bottom - label.GlyphCell(0).top, 40);
 }
 
+// Only the drawing is cut: the pen moves on by the glyph's whole width, so
+// a large font keeps its spacing and wraps after the glyph that crosses the
+// edge.
+TEST_F(TextLabelTest, BigGlyphsAdvanceByTheirWholeWidth) {
+    Make(100, 60);
+    label.SetText("あああ", FALSE);
+    ASSERT_EQ(label.GlyphCount(), 3);
+    EXPECT_EQ(label.GlyphCell(0).left, 1);
+    EXPECT_EQ(label.GlyphCell(1).left, 61);
+    EXPECT_EQ(label.GlyphCell(2).left, 1);  // the second one crossed x 100
+    EXPECT_GT(label.GlyphCell(2).top, label.GlyphCell(1).top);
+}
+
 TEST(ShiftJis, CountAndCharAt) {
     EXPECT_EQ(MbcsCharCount("あいa"), 3);
     char out[3];

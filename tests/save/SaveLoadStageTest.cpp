@@ -413,3 +413,35 @@ TEST_F(SaveLoadStageTest, ADamagedQuickSaveIsToldOnQuickLoad) {
 }
 
 }  // namespace
+namespace {
+
+// The overwrite question's "いいえ" lies over the slot rows. A click that
+// answers it, and a press made while it closes whose release comes frames
+// later, leave the screen under it alone: the question is not asked again.
+TEST_F(SaveLoadStageTest, AReleaseAfterTheQuestionClosesDoesNotClickTheRowUnderIt) {
+    std::strcpy(g_advScene.saveTitle, "first");
+    Open(kStageSave);
+    ClickRow(5);
+    ASSERT_TRUE(CSaveData::SlotExists(5));
+    const std::vector<uint8_t> before = testing_support::ReadFile(CSaveData::GetSlotPath(5));
+    const int x = 502, y = 340;  // "いいえ", over row 5
+    ASSERT_TRUE(ss::RowPosition(5).y < y && y < ss::RowPosition(6).y);
+    ClickRow(5);
+    ASSERT_EQ(Top(), kStageDialogue);
+    MoveTo(x, y);
+    platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);
+    Frame();
+    platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+    platform::ReportMouseButton(platform::MouseButton::Left, true, x, y);  // pressed again at once
+    Frame();
+    platform::ReportMouseButton(platform::MouseButton::Left, false, x, y);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(Top(), kStageSave);
+    EXPECT_FALSE(g_stageManager.HasPendingRequest());
+    EXPECT_EQ(testing_support::ReadFile(CSaveData::GetSlotPath(5)), before);
+    // The next whole click is the player's: it asks again.
+    Click(200, ss::RowPosition(5).y + 20);
+    EXPECT_EQ(Top(), kStageDialogue);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/StageFactory.h"
@@ -216,11 +217,47 @@ TEST_F(StageManagerTest, ResetDeletesWithoutLeaveAndDropsThePending) {
 TEST_F(StageManagerTest, MessagesReachNoStageWhileARequestIsPending) {
     Log().messageResult[5] = 1;
     Build({4, 5});
-    EXPECT_EQ(g_stageManager.OnWindowMessage(WM_LBUTTONUP, 0, 0), 1);
-    EXPECT_EQ(Log().Take(), (Lines{"5 message 0202"}));
+    EXPECT_EQ(g_stageManager.OnWindowMessage(WM_LBUTTONDOWN, 0, 0), 1);
+    EXPECT_EQ(Log().Take(), (Lines{"5 message 0201"}));
     g_stageManager.SetStage(6, STAGE_PUSH);
-    EXPECT_EQ(g_stageManager.OnWindowMessage(WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(g_stageManager.OnWindowMessage(WM_LBUTTONDOWN, 0, 0), 0);
     EXPECT_TRUE(Log().Take().empty());
+}
+
+// A press that reached a stage which then closed (or was covered): its
+// release, frames later, reaches no stage, so it cannot click the screen
+// that the close uncovered. The next whole click does, and so does a
+// release without a press (as the keys post them). So for each button.
+TEST_F(StageManagerTest, AReleaseWhosePressWentToAClosedStageReachesNoStage) {
+    env.OpenWindow();
+    const platform::MouseButton buttons[] = {platform::MouseButton::Left, platform::MouseButton::Right,
+                                             platform::MouseButton::Middle};
+    const UINT downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        const UINT down = downs[b], up = down + 1;
+        auto deliver = [&](bool pressed) {
+            platform::ReportMouseButton(buttons[b], pressed, 0, 0);
+            env.DispatchWaiting();
+        };
+        g_stageManager.Reset();
+        Build({4, 5});
+        deliver(true);
+        g_stageManager.SetStage(STAGE_RETURN, STAGE_OVERLAY, 5);
+        g_stageManager.Update();
+        Log().Take();
+        deliver(false);
+        g_stageManager.Update();
+        EXPECT_EQ(Log().Take(), (Lines{"4 update"}));
+        deliver(true);
+        deliver(false);
+        char press[32], release[32];
+        std::snprintf(press, sizeof(press), "4 message %04x", down);
+        std::snprintf(release, sizeof(release), "4 message %04x", up);
+        EXPECT_EQ(Log().Take(), (Lines{press, release}));
+        g_stageManager.OnWindowMessage(up, 0, 0);
+        EXPECT_EQ(Log().Take(), (Lines{release}));
+    }
 }
 
 TEST_F(StageManagerTest, ActivateReachesEveryStage) {

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
+#include "platform/Random.h"
 #include "platform/Recorder.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
@@ -165,7 +166,11 @@ DemoPlaythrough::DemoPlaythrough(HeadlessEnv& env, CGameApp& app)
           app_.OnIdle(0);
       }),
       env_(env),
-      app_(app) {}
+      app_(app) {
+    platform::FixStartSeed(0u);
+}
+
+DemoPlaythrough::~DemoPlaythrough() { platform::FixStartSeed(std::nullopt); }
 
 uint32_t DemoPlaythrough::Screen(int x, int y) const {
     return env_.backend->screen[static_cast<size_t>(y) * 800 + x] & 0x00FFFFFFu;

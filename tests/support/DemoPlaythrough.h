@@ -27,8 +27,11 @@ class HeadlessEnv;
 
 class DemoPlaythrough : public DemoDriver {
 public:
-    // env: linked to the built program folder; app: not started yet.
+    // env: linked to the built program folder; app: not started yet. The
+    // start's random seed is fixed (0), so that the autopilot meets the same
+    // rolls, and a recording of it the same frames, every time.
     DemoPlaythrough(HeadlessEnv& env, CGameApp& app);
+    ~DemoPlaythrough();
 
     // Plays it all; false at the first step that failed (its failure is
     // reported through the test framework).
