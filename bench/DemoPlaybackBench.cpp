@@ -66,7 +66,7 @@ public:
     // A pass runs from the end of the one before (its messages dispatched
     // first) to the end of its idle work.
     double passStart = 0, lastMark = 0, holding = 0;
-    double inputAt = 0;
+    double inputAt = 0, lastPresent = 0;
     int shownTop = -1;
     // Input to first frame, per timed screen, in the order opened.
     std::map<int, std::vector<double>> openings;
@@ -94,11 +94,15 @@ public:
             const double now = NowUs();
             holding = std::max(holding, now - lastMark);
             lastMark = now;
+            // The screen opened is timed from its input, or from the frame
+            // before it when one came after the input (a transition's).
+            const double from = std::max(inputAt, lastPresent);
+            lastPresent = now;
             const int top = g_stageManager.GetTopStageId();
             if (top == shownTop) return;
             shownTop = top;
             for (const auto& [stage, name] : kTimedScreens)
-                if (stage == top && inputAt > 0) openings[top].push_back(now - inputAt);
+                if (stage == top && from > 0) openings[top].push_back(now - from);
         };
     }
 };
