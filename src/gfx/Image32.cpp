@@ -2,6 +2,7 @@
 // the whole-image colour helpers.
 #include "gfx/Image32.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -42,15 +43,17 @@ bool MakeHeader32(int width, int height, BITMAPINFOHEADER* h) {
 
 }  // namespace
 
-BOOL CImage32::Create(int width, int height) {
+BOOL CImage32::Create(int width, int height) { return Make(width, height, true); }
+
+BOOL CImage32::Make(int width, int height, bool cleared) {
     BITMAPINFOHEADER h;
     if (!MakeHeader32(width, height, &h)) {
         DebugTrace("CDib::Create -> CreateDIBSection に失敗しました.\n");
         return FALSE;
     }
-    if (!CDib::Create(reinterpret_cast<const BITMAPINFO*>(&h), 40)) return FALSE;
-    Fill(0, nullptr);
-    return TRUE;
+    // A cleared block is black already (high bytes 0).
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(&h);
+    return cleared ? CDib::Create(info, 40) : CDib::CreateUncleared(info, 40);
 }
 
 BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
@@ -67,22 +70,25 @@ BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
     // The info block is copied out so that the header is read aligned.
     std::vector<uint32_t> info((size_t(infoBytes) + 3) / 4);
     std::memcpy(info.data(), file + 14, size_t(infoBytes));
-    CDib temp;
-    if (!temp.Create(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes)) return FALSE;
-    if (uint64_t(temp.ImageSize()) > size - offset) {
-        DebugTrace("CImage32::LoadBmpMemory -> 画素データが足りません.\n");
+    // The file's rows are read where they lie, once each: every header
+    // field and the stated size against the bytes present are checked
+    // before this image is made.
+    CDib source;
+    if (!source.Attach(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes, file + offset, size - offset))
         return FALSE;
-    }
-    std::memcpy(temp.Bits(), file + offset, size_t(temp.ImageSize()));
-    Create(temp.Width(), temp.Height());
-    HDC mine = GetMemDC();
-    if (!mine) return FALSE;
-    HDC theirs = temp.GetMemDC();
-    BOOL drawn = theirs ? temp.Draw(mine, 0, 0, nullptr) : FALSE;
-    temp.ReleaseMemDC();
-    ReleaseMemDC();
-    ClearAlpha();
-    return drawn;
+    return LoadRows(source.Width(), source.Height(),
+                    [&](int y, int count, uint32_t* out) { source.ReadRow(0, y, count, out); });
+}
+
+BOOL CImage32::LoadRows(int width, int height, const std::function<void(int y, int count, uint32_t* out)>& row) {
+    const bool fresh = !HasPixels();
+    // Every byte of a fresh image is written below, high bytes 0; an image
+    // that holds pixels keeps its size and takes the picture at the origin.
+    if (!Make(width, height, false) && fresh) return FALSE;
+    const int w = std::min(Width(), width), h = std::min(Height(), height);
+    for (int y = 0; y < h; ++y) row(y, w, Pixels() + int64_t(y) * width_);
+    if (!fresh) ClearAlpha();
+    return TRUE;
 }
 
 BOOL CImage32::CopyFrom(CImage32* src) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "gfx/Dib.h"
 
@@ -17,6 +18,10 @@ public:
     // An image that already holds pixels keeps its size and the new picture
     // is drawn over it at the origin, clipped. High bytes end up 0.
     BOOL LoadBmpMemory(const BYTE* file, size_t size);
+    // A picture of width x height whose rows `row` writes (count pixels of
+    // row y, 0x00RRGGBB), under LoadBmpMemory's rules for an image that
+    // holds pixels already.
+    BOOL LoadRows(int width, int height, const std::function<void(int y, int count, uint32_t* out)>& row);
     BOOL CopyFrom(CImage32* src);
     void ClearAlpha();
     BOOL GetPixel(int x, int y, COLORREF* out) const;
@@ -31,6 +36,11 @@ public:
     uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(pixels_); }
     const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(pixels_); }
     int PixelCount() const { return width_ * height_; }
+
+protected:
+    // A 32-bit top-down image, black or (for a caller that writes every
+    // pixel) with its rows as allocated.
+    BOOL Make(int width, int height, bool cleared);
 };
 
 // COLORREF (0x00BBGGRR) to pixel (0x00RRGGBB); -1 stays -1 ("no key").
