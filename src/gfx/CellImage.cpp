@@ -10,6 +10,7 @@
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "gfx/AlphaPlane.h"
+#include "gfx/AssetCache.h"
 #include "gfx/PixelOps.h"
 #include "gfx/RowBands.h"
 
@@ -51,8 +52,29 @@ BOOL CCellImage::GetCellRect(int n, RECT* out) const {
 BOOL CCellImage::LoadBmp(const char* relPath) {
     if (!relPath) return FALSE;
     CDataFile file(relPath);
-    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    if (!LoadBmpMemory(file.data, file.size)) return FALSE;
+    std::string key;
+    const bool kept = gfx_cache::KeyOf(file, &key);
+    if (auto picture = kept ? gfx_cache::Pictures().Find(key) : nullptr) {
+        const uint32_t* rows = picture->Pixels();
+        const int64_t stride = picture->width;
+        if (!LoadRows(picture->width, picture->height, [&](int y, int count, uint32_t* out) {
+                std::memcpy(out, rows + y * stride, size_t(count) * 4);
+            }))
+            return FALSE;
+    } else {
+        if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+        const bool fresh = !HasPixels();
+        if (!LoadBmpMemory(file.data, file.size)) return FALSE;
+        // What a fresh image took is the picture itself: a copy is kept
+        // when the cache has room for it.
+        if (kept && fresh && gfx_cache::Pictures().Fits(size_t(ImageSize()))) {
+            auto decoded = std::make_shared<gfx_cache::DecodedPicture>(Width(), Height());
+            if (decoded->pixels.Data()) {
+                std::memcpy(decoded->pixels.Data(), Pixels(), decoded->Bytes());
+                gfx_cache::Pictures().Insert(key, std::move(decoded));
+            }
+        }
+    }
     sourceName_ = relPath;
     return TRUE;
 }
