@@ -180,6 +180,28 @@ void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out) {
     *out = block;
 }
 
+uint32_t HsvPixel(int H, int S, int V) {
+    int R, G, B;
+    if (S == 0) {
+        R = G = B = V;
+    } else {
+        int h6 = H * 6, sector = h6 / 360, f = h6 % 360;
+        int p = (255 - S) * V / 255;
+        int q = (255 - S * f / 360) * V / 255;
+        int t = (255 - S * (360 - f) / 360) * V / 255;
+        switch (sector) {
+        case 0: R = V, G = t, B = p; break;
+        case 1: R = q, G = V, B = p; break;
+        case 2: R = p, G = V, B = t; break;
+        case 3: R = p, G = q, B = V; break;
+        case 4: R = t, G = p, B = V; break;
+        case 5: R = V, G = p, B = q; break;
+        default: R = G = B = 0; break;
+        }
+    }
+    return (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+}
+
 void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
     RECT r;
     if (!img || !cells || !img->HasPixels() || !ClipToImage(img, rect, &r)) return;
@@ -187,28 +209,8 @@ void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* row = img->Pixels() + int64_t(y) * img->Width();
         for (int x = r.left; x < r.right; ++x, c += 4) {
-            int H = int16_t(uint16_t(c[0] | (c[1] << 8)));
-            int S = c[2], V = c[3];
-            int R, G, B;
-            if (S == 0) {
-                R = G = B = V;
-            } else {
-                int h6 = H * 6, sector = h6 / 360, f = h6 % 360;
-                int p = (255 - S) * V / 255;
-                int q = (255 - S * f / 360) * V / 255;
-                int t = (255 - S * (360 - f) / 360) * V / 255;
-                switch (sector) {
-                case 0: R = V, G = t, B = p; break;
-                case 1: R = q, G = V, B = p; break;
-                case 2: R = p, G = V, B = t; break;
-                case 3: R = p, G = q, B = V; break;
-                case 4: R = t, G = p, B = V; break;
-                case 5: R = V, G = p, B = q; break;
-                default: R = G = B = 0; break;
-                }
-            }
-            row[x] =
-                (row[x] & 0xFF000000u) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+            const int H = int16_t(uint16_t(c[0] | (c[1] << 8)));
+            row[x] = (row[x] & 0xFF000000u) | HsvPixel(H, c[2], c[3]);
         }
     }
 }

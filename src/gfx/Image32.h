@@ -54,6 +54,8 @@ constexpr uint32_t ColorToPixel(COLORREF c) {
 void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out);
 // Writes cells of the same rectangle back; high bytes stay as they were.
 void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells);
+// One cell's pixel as HsvToRgb writes it (high byte 0).
+uint32_t HsvPixel(int hue, int saturation, int value);
 
 // Crossfade of width x height pixels in memory order (fewer when an image is
 // smaller): out = (new x a + old x (255 - a)) >> 8, a clamped to 0..255.
