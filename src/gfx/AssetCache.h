@@ -62,9 +62,9 @@ struct ParsedTiles {
 
 // Budgets in bytes: together they bound what the caches add to the
 // program's memory.
-constexpr size_t kPictureBudget = size_t(24) << 20;
+constexpr size_t kPictureBudget = size_t(20) << 20;
 constexpr size_t kPlaneBudget = size_t(4) << 20;
-constexpr size_t kTileBudget = size_t(12) << 20;
+constexpr size_t kTileBudget = size_t(8) << 20;
 
 SharedCache<DecodedPicture>& Pictures();
 SharedCache<DecodedPlane>& Planes();
