@@ -74,8 +74,8 @@ BOOL CCellImage::LoadBmp(const char* relPath) {
     CDataFile file(relPath);
     std::string key;
     const bool kept = gfx_cache::KeyOf(file, &key);
-    if (auto picture = kept ? gfx_cache::Pictures().Find(key) : nullptr) {
-        if (!TakeRows(this, picture->Pixels(), picture->width, picture->height)) return FALSE;
+    if (auto found = kept ? gfx_cache::Pictures().Find(key) : nullptr) {
+        if (!TakeRows(this, found->Pixels(), found->width, found->height)) return FALSE;
     } else {
         if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
         if (!kept || !HasPixels()) {
