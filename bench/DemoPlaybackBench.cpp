@@ -4,9 +4,16 @@
 // they show, and the composition), and each composition of a frame alone
 // (a pass that waits, as a transition does, composes several).
 // Prints the stages that were on top during the slowest frames.
+//
+// What the player feels is timed too: each pass's longest stretch without a
+// new frame on the screen (a pass that plays a transition in one loop
+// presents many frames and holds none of them long), the time from an input
+// to the first frame of a screen it opens, and the run's peak memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -17,6 +24,7 @@
 #include "game/GameSystem.h"
 #include "platform/Recorder.h"
 #include "platform/RecordingFile.h"
+#include "stage/StageIds.h"
 #include "stage/StageManager.h"
 #include "support/HeadlessEnv.h"
 
@@ -25,8 +33,24 @@ namespace {
 struct Pass {
     double us;         // the whole pass
     double composeUs;  // its longest composition (a pass that waits composes several frames)
+    double holdUs;     // its longest stretch between two presents (or its start or end)
     int top;
 };
+
+// The screens whose first frame after the input that opens them is timed,
+// at their first and second openings.
+constexpr std::array<std::pair<int, const char*>, 5> kTimedScreens{{
+    {kStageSetItem, "item"},
+    {kStageMagicLearn, "magic_learn"},
+    {kStageMagicSelect, "battle_magic"},
+    {kStageSetMagic, "set_magic"},
+    {kStageSave, "save"},
+}};
+
+bool IsInput(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_RBUTTONDOWN ||
+           message == WM_RBUTTONUP || message == WM_KEYDOWN;
+}
 
 // <chrono> does not build with the program's Shift-JIS literals.
 double NowUs() {
@@ -39,23 +63,54 @@ class TimedApp : public CGameApp {
 public:
     std::vector<Pass> passes;
     double composing = 0, composeStart = 0;
+    // A pass runs from the end of the one before (its messages dispatched
+    // first) to the end of its idle work.
+    double passStart = 0, lastMark = 0, holding = 0;
+    double inputAt = 0, lastPresent = 0;
+    int shownTop = -1;
+    // Input to first frame, per timed screen, in the order opened.
+    std::map<int, std::vector<double>> openings;
     BOOL OnIdle(LONG count) override {
         composing = 0;
         const double start = NowUs();
         const BOOL more = CGameApp::OnIdle(count);
-        passes.push_back({NowUs() - start, composing, g_stageManager.GetTopStageId()});
+        const double end = NowUs();
+        holding = std::max(holding, end - lastMark);
+        passes.push_back({end - start, composing, holding, g_stageManager.GetTopStageId()});
+        passStart = lastMark = end;
+        holding = 0;
         return more;
     }
-    void Observe() {
+    void Observe(platform::HeadlessBackend* backend) {
         g_game.composeObserver = [this](bool begins) {
             if (begins) composeStart = NowUs();
             else composing = std::max(composing, NowUs() - composeStart);
+        };
+        dispatchObserver = [this](const platform::MSG& msg) {
+            if (IsInput(msg.message)) inputAt = NowUs();
+        };
+        passStart = lastMark = NowUs();
+        backend->onPresent = [this](const RECT&) {
+            const double now = NowUs();
+            holding = std::max(holding, now - lastMark);
+            lastMark = now;
+            // The screen opened is timed from its input, or from the frame
+            // before it when one came after the input (a transition's).
+            const double from = std::max(inputAt, lastPresent);
+            lastPresent = now;
+            const int top = g_stageManager.GetTopStageId();
+            if (top == shownTop) return;
+            shownTop = top;
+            for (const auto& [stage, name] : kTimedScreens)
+                if (stage == top && from > 0) openings[top].push_back(now - from);
         };
     }
 };
 
 void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
             bool perSecond);
+void ReportHolds(benchmark::State& state, std::vector<Pass> passes);
+void ReportOpenings(benchmark::State& state, const std::map<int, std::vector<double>>& openings);
 
 void WholeDemoPlayback(benchmark::State& state) {
     platform::RecordingFile recording;
@@ -65,23 +120,64 @@ void WholeDemoPlayback(benchmark::State& state) {
         return;
     }
     std::vector<Pass> passes;
+    std::map<int, std::vector<double>> openings;
     bool passed = true;
     for (auto _ : state) {
         testing_support::HeadlessEnv env;
         env.LinkBuiltProgram(VELTRANE_BUILD_DIR);
         platform::StartPlayback(recording);
         TimedApp app;
-        app.Observe();
+        app.Observe(env.backend);
         app.Run();
         g_game.composeObserver = nullptr;
+        env.backend->onPresent = nullptr;
         passed = platform::StopPlayback().passed && passed;
         passes = std::move(app.passes);
+        openings = std::move(app.openings);
     }
     if (!passed) state.SkipWithError("the playback came to a different frame");
     if (passes.empty()) return;
     Report(state, passes, &Pass::us, "frame", true);
     // A pass's longest composition is no rate.
     Report(state, passes, &Pass::composeUs, "compose", false);
+    ReportHolds(state, passes);
+    ReportOpenings(state, openings);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// Hitches: passes that held one picture on the screen for more than a 60 Hz
+// frame step (16 ms) or a 30 Hz one (33 ms), and the ten longest.
+void ReportHolds(benchmark::State& state, std::vector<Pass> passes) {
+    std::sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.holdUs > b.holdUs; });
+    int above16 = 0, above33 = 0;
+    for (const Pass& p : passes) {
+        above16 += p.holdUs > 16000.0;
+        above33 += p.holdUs > 33000.0;
+    }
+    state.counters["hitch_above_16ms"] = above16;
+    state.counters["hitch_above_33ms"] = above33;
+    state.counters["hitch_longest_us"] = passes[0].holdUs;
+    std::printf("hitch: the ten longest (us @ stage on top):");
+    for (size_t i = 0; i < std::min<size_t>(10, passes.size()); ++i)
+        std::printf(" %.0f@%d", passes[i].holdUs, passes[i].top);
+    std::printf("\n");
+}
+
+// From the input to the first frame of each timed screen, its first and
+// second openings (counters <screen>_open1_us and _open2_us).
+void ReportOpenings(benchmark::State& state, const std::map<int, std::vector<double>>& openings) {
+    for (const auto& [stage, name] : kTimedScreens) {
+        auto it = openings.find(stage);
+        const std::vector<double> none;
+        const std::vector<double>& times = it == openings.end() ? none : it->second;
+        std::printf("open %s (stage %d), %zu openings, us:", name, stage, times.size());
+        for (double t : times) std::printf(" %.0f", t);
+        std::printf("\n");
+        for (size_t i = 0; i < std::min<size_t>(2, times.size()); ++i)
+            state.counters[std::string(name) + "_open" + std::to_string(i + 1) + "_us"] = times[i];
+    }
 }
 
 constexpr double kGoalUs = 33000.0 * 0.03;

@@ -121,8 +121,9 @@ void Inflate(benchmark::State& state) {
                    std::to_string(packedSize * 100 / in.size()) + "%");
 }
 
-// The bitmap above as a 24-bit file loaded into a 32-bit image (the row
-// conversion), next to the Memcpy of its bytes.
+// The bitmap above as a 24-bit file loaded into a fresh 32-bit image, as a
+// screen loads its pictures (the row conversion), next to the Memcpy of its
+// bytes; ns_per_pixel is the decode rate.
 void LoadBmp(benchmark::State& state) {
     std::vector<uint8_t> file = Data(0);
     auto put32 = [&](size_t at, uint32_t v) {
@@ -135,12 +136,14 @@ void LoadBmp(benchmark::State& state) {
     put32(22, 600);
     put32(26, 1 | (24 << 16));
     put32(34, 800 * 600 * 3);
-    CImage32 image;
     for (auto _ : state) {
+        CImage32 image;
         if (!image.LoadBmpMemory(file.data(), file.size())) state.SkipWithError("bitmap not loaded");
         benchmark::DoNotOptimize(image.Pixels());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    state.counters["ns_per_pixel"] = benchmark::Counter(double(state.iterations()) * 800 * 600,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(Memcpy)->Arg(0)->Arg(1);

@@ -1,5 +1,6 @@
 #include "adv/PictureLayers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,18 +15,18 @@ void CopyName(char (&out)[256], const char* name) { std::snprintf(out, sizeof(ou
 
 void RecolourImage(CImage32* image, int hue, int saturation) {
     if (!image || !image->HasPixels()) return;
-    BYTE* cells = nullptr;
-    RgbToHsv(image, nullptr, &cells);
-    if (!cells) return;
-    const int count = image->PixelCount();
-    for (int i = 0; i < count; ++i) {
-        BYTE* c = cells + 4 * i;
-        const int16_t h = static_cast<int16_t>(((hue % 360) + 360) % 360);
-        std::memcpy(c, &h, 2);
-        c[2] = static_cast<BYTE>(saturation < 0 ? 0 : saturation > 255 ? 255 : saturation);
+    // Every pixel takes the one hue and saturation and keeps its value (its
+    // largest channel), so its colour is one of 256: worked out once each.
+    const int h = ((hue % 360) + 360) % 360;
+    const int s = saturation < 0 ? 0 : saturation > 255 ? 255 : saturation;
+    uint32_t byValue[256];
+    for (int v = 0; v < 256; ++v) byValue[v] = HsvPixel(h, s, v);
+    uint32_t* p = image->Pixels();
+    for (int i = 0, n = image->PixelCount(); i < n; ++i) {
+        const uint32_t x = p[i];
+        const uint32_t v = std::max({x & 0xFF, (x >> 8) & 0xFF, (x >> 16) & 0xFF});
+        p[i] = (x & 0xFF000000u) | byValue[v];
     }
-    HsvToRgb(image, nullptr, cells);
-    std::free(cells);
 }
 
 BOOL CCharLayer::Load(const char* n) {

@@ -95,6 +95,7 @@ void CArchiveManager::Init(int slotCount) {
 }
 
 void CArchiveManager::Clear() {
+    ++generation_;
     slots_.reset();
     slotCount_ = 0;
     openedCount_ = 0;
@@ -131,6 +132,7 @@ void CArchiveManager::OpenArchive(const char* path, const char* key, BOOL scramb
     }
     IndexEntries(added);
     ++openedCount_;
+    ++generation_;
 }
 
 CArchiveManager::SortKey CArchiveManager::KeyOf(ArchiveEntry* entry) {

@@ -63,6 +63,9 @@ public:
     int GetSlotCount() const { return slotCount_; }
     int GetOpenedCount() const { return openedCount_; }
     const CLinkList& Index() const { return index_; }
+    // Changes whenever the set of archives does (opened, cleared): what was
+    // decoded from an entry is the same while it stays.
+    uint64_t Generation() const { return generation_; }
 
 private:
     // Merges one archive's entries (in table order) into the index. Of
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<ArchiveSlot[]> slots_;
     int slotCount_ = 0;
     int openedCount_ = 0;
+    uint64_t generation_ = 0;
 };
 
 extern CArchiveManager g_archiveManager;

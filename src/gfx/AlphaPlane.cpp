@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
+#include "gfx/AssetCache.h"
 #include "gfx/Image32.h"
 
 namespace {
@@ -81,6 +83,20 @@ BOOL CAlphaPlane::Parse(const BYTE* file, size_t size) {
     return TRUE;
 }
 
+BOOL CAlphaPlane::TakeBytes(int w, int h, const BYTE* from) {
+    if (!from || !PlaneSizeOk(w, h)) return FALSE;
+    const size_t n = size_t(w) * size_t(h);
+    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[n + 1]);
+    if (!bytes) return FALSE;
+    std::memcpy(bytes.get(), from, n);
+    bytes[n] = 0;
+    bytes_ = std::move(bytes);
+    width_ = w;
+    height_ = h;
+    OnCreate();
+    return TRUE;
+}
+
 void CAlphaPlane::Destroy() {
     OnDestroy();
     bytes_.reset();
@@ -103,8 +119,28 @@ CNamedAlphaPlane::~CNamedAlphaPlane() { Destroy(); }
 BOOL CNamedAlphaPlane::Load(const char* relPath) {
     if (!relPath || std::strlen(relPath) >= kNameBytes) return FALSE;
     CDataFile file(relPath);
-    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    return LoadMemory(relPath, file.data, file.size);
+    std::string key;
+    const bool kept = gfx_cache::KeyOf(file, &key);
+    auto decoded = kept ? gfx_cache::Planes().Find(key) : nullptr;
+    if (!decoded) {
+        if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+        if (!LoadMemory(relPath, file.data, file.size)) return FALSE;
+        const size_t n = size_t(width_) * size_t(height_);
+        if (kept && n && gfx_cache::Planes().Fits(n)) {
+            auto copy = std::make_shared<gfx_cache::DecodedPlane>(width_, height_);
+            if (copy->block.Data()) {
+                std::memcpy(copy->block.Data(), bytes_.get(), n);
+                gfx_cache::Planes().Insert(key, std::move(copy));
+            }
+        }
+        return TRUE;
+    }
+    char name[kNameBytes];
+    std::strcpy(name, relPath);
+    if (!TakeBytes(decoded->width, decoded->height, decoded->Data())) return FALSE;
+    std::memcpy(name_, name, kNameBytes);
+    loadMarker_ = 0;
+    return TRUE;
 }
 
 BOOL CNamedAlphaPlane::LoadMemory(const char* relPath, const BYTE* file, size_t size) {

@@ -35,6 +35,8 @@ public:
     // the data, spans past the row, negative or oversized dimensions) is
     // refused and the plane is left as it was.
     BOOL Parse(const BYTE* file, size_t size);
+    // A copy of w x h bytes in place of the earlier content.
+    BOOL TakeBytes(int w, int h, const BYTE* from);
     void Destroy();
     // The byte at (x, y); 0 outside the plane.
     BYTE Get(int x, int y) const;

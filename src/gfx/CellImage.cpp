@@ -10,6 +10,7 @@
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "gfx/AlphaPlane.h"
+#include "gfx/AssetCache.h"
 #include "gfx/PixelOps.h"
 #include "gfx/RowBands.h"
 
@@ -48,11 +49,47 @@ BOOL CCellImage::GetCellRect(int n, RECT* out) const {
     return FALSE;
 }
 
+namespace {
+
+// A decoded picture's rows into an image under LoadRows' rules.
+BOOL TakeRows(CImage32* to, const uint32_t* rows, int width, int height) {
+    return to->LoadRows(width, height, [&](int y, int count, uint32_t* out) {
+        std::memcpy(out, rows + int64_t(y) * width, size_t(count) * 4);
+    });
+}
+
+// A copy of a fresh picture for the cache, when it has room for it.
+void Keep(const std::string& key, const CImage32& picture) {
+    if (!gfx_cache::Pictures().Fits(size_t(picture.ImageSize()))) return;
+    auto decoded = std::make_shared<gfx_cache::DecodedPicture>(picture.Width(), picture.Height());
+    if (!decoded->pixels.Data()) return;
+    std::memcpy(decoded->pixels.Data(), picture.Pixels(), decoded->Bytes());
+    gfx_cache::Pictures().Insert(key, std::move(decoded));
+}
+
+}  // namespace
+
 BOOL CCellImage::LoadBmp(const char* relPath) {
     if (!relPath) return FALSE;
     CDataFile file(relPath);
-    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    if (!LoadBmpMemory(file.data, file.size)) return FALSE;
+    std::string key;
+    const bool kept = gfx_cache::KeyOf(file, &key);
+    if (auto found = kept ? gfx_cache::Pictures().Find(key) : nullptr) {
+        if (!TakeRows(this, found->Pixels(), found->width, found->height)) return FALSE;
+    } else {
+        if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+        if (!kept || !HasPixels()) {
+            // A fresh image takes the picture itself.
+            if (!LoadBmpMemory(file.data, file.size)) return FALSE;
+            if (kept) Keep(key, *this);
+        } else {
+            // An image that holds pixels takes the picture over them.
+            CImage32 picture;
+            if (!picture.LoadBmpMemory(file.data, file.size)) return FALSE;
+            Keep(key, picture);
+            if (!TakeRows(this, picture.Pixels(), picture.Width(), picture.Height())) return FALSE;
+        }
+    }
     sourceName_ = relPath;
     return TRUE;
 }

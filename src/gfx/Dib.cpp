@@ -2,6 +2,7 @@
 #include "gfx/Dib.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -47,6 +48,24 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
+// 24-bit pixels (B, G, R in memory) to words 0x00RRGGBB, four per byte
+// shuffle; the loads stay inside the count x 3 bytes. Returns how many it
+// converted.
+__attribute__((target("ssse3"))) int Widen24Ssse3(const BYTE* p, int count, uint32_t* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + int64_t(i) * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(v, spread));
+    }
+    return i;
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
 }  // namespace
 
 void CopyPixelBytes(void* dst, const void* src, size_t bytes) {
@@ -78,7 +97,15 @@ CDib::~CDib() { Destroy(); }
 
 BOOL CDib::OnCreate() { return TRUE; }
 
-BOOL CDib::Create(const BITMAPINFO* info, int infoBytes) {
+BOOL CDib::Create(const BITMAPINFO* info, int infoBytes) { return Build(info, infoBytes, nullptr, 0, true); }
+
+BOOL CDib::CreateUncleared(const BITMAPINFO* info, int infoBytes) { return Build(info, infoBytes, nullptr, 0, false); }
+
+BOOL CDib::Attach(const BITMAPINFO* info, int infoBytes, const BYTE* rows, size_t available) {
+    return rows ? Build(info, infoBytes, rows, available, false) : FALSE;
+}
+
+BOOL CDib::Build(const BITMAPINFO* info, int infoBytes, const BYTE* rows, size_t available, bool cleared) {
     if (pixels_) {
         DebugTrace("CDib::Create -> すでに作成されています.\n");
         return FALSE;
@@ -127,15 +154,26 @@ BOOL CDib::Create(const BITMAPINFO* info, int infoBytes) {
     int64_t size = stride * absHeight;
     if (size > kMaxBitmapBytes || size > INT32_MAX) return refuse();
 
+    // Rows held elsewhere must all be there before anything is made.
+    if (rows && uint64_t(size) > available) {
+        DebugTrace("CDib::Attach -> 画素データが足りません.\n");
+        return FALSE;
+    }
     std::unique_ptr<BYTE[]> header(new (std::nothrow) BYTE[size_t(infoBytes)]);
-    std::unique_ptr<BYTE[], PixelBlockDelete> block(new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]());
-    if (!header || !block) return refuse();
+    std::unique_ptr<BYTE[], PixelBlockDelete> block;
+    if (!rows) {
+        block.reset(cleared ? new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]()
+                            : new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]);
+        if (!block) return refuse();
+    }
+    if (!header) return refuse();
     std::memcpy(header.get(), info, size_t(infoBytes));
 
     header_ = std::move(header);
     headerBytes_ = infoBytes;
     pixelBlock_ = std::move(block);
-    pixels_ = pixelBlock_.get();
+    // A view's rows are only read (ReadRow, ReadPixel, drawing from it).
+    pixels_ = rows ? const_cast<BYTE*>(rows) : pixelBlock_.get();
     imageSize_ = int32_t(size);
     width_ = h.biWidth;
     height_ = absHeight;
@@ -226,7 +264,9 @@ void CDib::ReadRow(int x, int y, int count, uint32_t* out) const {
     const bool plainMasks = mask_[0] == 0xFF0000 && mask_[1] == 0xFF00 && mask_[2] == 0xFF;
     if (bitCount_ == 24) {
         const BYTE* p = row + int64_t(x) * 3;
-        for (int i = 0; i < count; ++i, p += 3) out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        int i = HasSsse3() ? Widen24Ssse3(p, count, out) : 0;
+        for (p += int64_t(i) * 3; i < count; ++i, p += 3)
+            out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     } else if (bitCount_ == 32 && plainMasks) {
         std::memcpy(out, row + int64_t(x) * 4, size_t(count) * 4);
         for (int i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;

@@ -76,6 +76,13 @@ public:
     // colour table or masks that do not fit in infoBytes, a zero or absurd
     // size. The pixels start zeroed.
     BOOL Create(const BITMAPINFO* info, int infoBytes);
+    // The same, for a caller that writes every pixel byte itself: the rows
+    // start with whatever the allocator gave.
+    BOOL CreateUncleared(const BITMAPINFO* info, int infoBytes);
+    // A read-only view of rows held elsewhere (a .bmp file in memory), with
+    // the same header checks; FALSE when `available` bytes do not hold every
+    // row. The rows must outlive the view; nothing may draw into it.
+    BOOL Attach(const BITMAPINFO* info, int infoBytes, const BYTE* rows, size_t available);
     void Destroy();
 
     HDC GetMemDC();
@@ -135,6 +142,7 @@ protected:
     int maskShift_[3] = {};
     int maskBits_[3] = {};
 
+    BOOL Build(const BITMAPINFO* info, int infoBytes, const BYTE* rows, size_t available, bool cleared);
     BYTE* RowPointer(int y) { return pixels_ + int64_t(topDown_ ? y : height_ - 1 - y) * stride_; }
     const BYTE* RowPointer(int y) const { return pixels_ + int64_t(topDown_ ? y : height_ - 1 - y) * stride_; }
     void WritePixel(int x, int y, uint32_t pixel);

@@ -2,6 +2,7 @@
 // the whole-image colour helpers.
 #include "gfx/Image32.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -42,15 +43,17 @@ bool MakeHeader32(int width, int height, BITMAPINFOHEADER* h) {
 
 }  // namespace
 
-BOOL CImage32::Create(int width, int height) {
+BOOL CImage32::Create(int width, int height) { return Make(width, height, true); }
+
+BOOL CImage32::Make(int width, int height, bool cleared) {
     BITMAPINFOHEADER h;
     if (!MakeHeader32(width, height, &h)) {
         DebugTrace("CDib::Create -> CreateDIBSection に失敗しました.\n");
         return FALSE;
     }
-    if (!CDib::Create(reinterpret_cast<const BITMAPINFO*>(&h), 40)) return FALSE;
-    Fill(0, nullptr);
-    return TRUE;
+    // A cleared block is black already (high bytes 0).
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(&h);
+    return cleared ? CDib::Create(info, 40) : CDib::CreateUncleared(info, 40);
 }
 
 BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
@@ -67,22 +70,25 @@ BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
     // The info block is copied out so that the header is read aligned.
     std::vector<uint32_t> info((size_t(infoBytes) + 3) / 4);
     std::memcpy(info.data(), file + 14, size_t(infoBytes));
-    CDib temp;
-    if (!temp.Create(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes)) return FALSE;
-    if (uint64_t(temp.ImageSize()) > size - offset) {
-        DebugTrace("CImage32::LoadBmpMemory -> 画素データが足りません.\n");
+    // The file's rows are read where they lie, once each: every header
+    // field and the stated size against the bytes present are checked
+    // before this image is made.
+    CDib source;
+    if (!source.Attach(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes, file + offset, size - offset))
         return FALSE;
-    }
-    std::memcpy(temp.Bits(), file + offset, size_t(temp.ImageSize()));
-    Create(temp.Width(), temp.Height());
-    HDC mine = GetMemDC();
-    if (!mine) return FALSE;
-    HDC theirs = temp.GetMemDC();
-    BOOL drawn = theirs ? temp.Draw(mine, 0, 0, nullptr) : FALSE;
-    temp.ReleaseMemDC();
-    ReleaseMemDC();
-    ClearAlpha();
-    return drawn;
+    return LoadRows(source.Width(), source.Height(),
+                    [&](int y, int count, uint32_t* out) { source.ReadRow(0, y, count, out); });
+}
+
+BOOL CImage32::LoadRows(int width, int height, const std::function<void(int y, int count, uint32_t* out)>& row) {
+    const bool fresh = !HasPixels();
+    // Every byte of a fresh image is written below, high bytes 0; an image
+    // that holds pixels keeps its size and takes the picture at the origin.
+    if (!Make(width, height, false) && fresh) return FALSE;
+    const int w = std::min(Width(), width), h = std::min(Height(), height);
+    for (int y = 0; y < h; ++y) row(y, w, Pixels() + int64_t(y) * width_);
+    if (!fresh) ClearAlpha();
+    return TRUE;
 }
 
 BOOL CImage32::CopyFrom(CImage32* src) {
@@ -174,6 +180,28 @@ void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out) {
     *out = block;
 }
 
+uint32_t HsvPixel(int H, int S, int V) {
+    int R, G, B;
+    if (S == 0) {
+        R = G = B = V;
+    } else {
+        int h6 = H * 6, sector = h6 / 360, f = h6 % 360;
+        int p = (255 - S) * V / 255;
+        int q = (255 - S * f / 360) * V / 255;
+        int t = (255 - S * (360 - f) / 360) * V / 255;
+        switch (sector) {
+        case 0: R = V, G = t, B = p; break;
+        case 1: R = q, G = V, B = p; break;
+        case 2: R = p, G = V, B = t; break;
+        case 3: R = p, G = q, B = V; break;
+        case 4: R = t, G = p, B = V; break;
+        case 5: R = V, G = p, B = q; break;
+        default: R = G = B = 0; break;
+        }
+    }
+    return (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+}
+
 void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
     RECT r;
     if (!img || !cells || !img->HasPixels() || !ClipToImage(img, rect, &r)) return;
@@ -181,28 +209,8 @@ void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells) {
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* row = img->Pixels() + int64_t(y) * img->Width();
         for (int x = r.left; x < r.right; ++x, c += 4) {
-            int H = int16_t(uint16_t(c[0] | (c[1] << 8)));
-            int S = c[2], V = c[3];
-            int R, G, B;
-            if (S == 0) {
-                R = G = B = V;
-            } else {
-                int h6 = H * 6, sector = h6 / 360, f = h6 % 360;
-                int p = (255 - S) * V / 255;
-                int q = (255 - S * f / 360) * V / 255;
-                int t = (255 - S * (360 - f) / 360) * V / 255;
-                switch (sector) {
-                case 0: R = V, G = t, B = p; break;
-                case 1: R = q, G = V, B = p; break;
-                case 2: R = p, G = V, B = t; break;
-                case 3: R = p, G = q, B = V; break;
-                case 4: R = t, G = p, B = V; break;
-                case 5: R = V, G = p, B = q; break;
-                default: R = G = B = 0; break;
-                }
-            }
-            row[x] =
-                (row[x] & 0xFF000000u) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+            const int H = int16_t(uint16_t(c[0] | (c[1] << 8)));
+            row[x] = (row[x] & 0xFF000000u) | HsvPixel(H, c[2], c[3]);
         }
     }
 }

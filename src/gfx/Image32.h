@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "gfx/Dib.h"
 
@@ -17,6 +18,10 @@ public:
     // An image that already holds pixels keeps its size and the new picture
     // is drawn over it at the origin, clipped. High bytes end up 0.
     BOOL LoadBmpMemory(const BYTE* file, size_t size);
+    // A picture of width x height whose rows `row` writes (count pixels of
+    // row y, 0x00RRGGBB), under LoadBmpMemory's rules for an image that
+    // holds pixels already.
+    BOOL LoadRows(int width, int height, const std::function<void(int y, int count, uint32_t* out)>& row);
     BOOL CopyFrom(CImage32* src);
     void ClearAlpha();
     BOOL GetPixel(int x, int y, COLORREF* out) const;
@@ -31,6 +36,11 @@ public:
     uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(pixels_); }
     const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(pixels_); }
     int PixelCount() const { return width_ * height_; }
+
+protected:
+    // A 32-bit top-down image, black or (for a caller that writes every
+    // pixel) with its rows as allocated.
+    BOOL Make(int width, int height, bool cleared);
 };
 
 // COLORREF (0x00BBGGRR) to pixel (0x00RRGGBB); -1 stays -1 ("no key").
@@ -44,6 +54,8 @@ constexpr uint32_t ColorToPixel(COLORREF c) {
 void RgbToHsv(CImage32* img, const RECT* rect, BYTE** out);
 // Writes cells of the same rectangle back; high bytes stay as they were.
 void HsvToRgb(CImage32* img, const RECT* rect, const BYTE* cells);
+// One cell's pixel as HsvToRgb writes it (high byte 0).
+uint32_t HsvPixel(int hue, int saturation, int value);
 
 // Crossfade of width x height pixels in memory order (fewer when an image is
 // smaller): out = (new x a + old x (255 - a)) >> 8, a clamped to 0..255.

@@ -98,19 +98,20 @@ BOOL CTextLabel::Setup(const RECT* r, int anchor) {
     glyphDC_ = glyphImage_.GetMemDC();
     outlineImage_.Create(kOutlineSize, kOutlineSize);
     outlineImage_.Fill(kOutlineColour, nullptr);
+    // Every slot's two sprites take their places now, so that the order of
+    // the screen's sprites is what it always was; a slot's planes are made
+    // when a text first needs it, and its glyph is coloured by the label's
+    // image of that colour.
+    CCellImage* white = ColourImage(0xFFFFFF);
     for (int i = 0; i < kMaxGlyphs; ++i) {
         Slot& s = slots_[i];
-        s.glyphPlane.Create(kGlyphSize, kGlyphSize);
-        s.outlinePlane.Create(kOutlineSize, kOutlineSize);
         const SpriteStyle outlineStyle{SPRITE_MASKED, 0, 0, -1, &s.outlinePlane};
         s.outlineSprite.SetImage(&outlineImage_, 0);
         s.outlineSprite.SetStyle(&outlineStyle);
         s.outlineSprite.PlaceAboveSV(anchor);
         s.outlineSprite.Show(FALSE);
-        s.colourImage.Create(kGlyphSize, kGlyphSize);
-        s.colourImage.Fill(0xFFFFFF, nullptr);
         const SpriteStyle glyphStyle{SPRITE_MASKED, 0, 0, -1, &s.glyphPlane};
-        s.glyphSprite.SetImage(&s.colourImage, 0);
+        s.glyphSprite.SetImage(white, 0);
         s.glyphSprite.SetStyle(&glyphStyle);
         s.glyphSprite.PlaceAboveSV(anchor);
         s.glyphSprite.Show(FALSE);
@@ -118,6 +119,16 @@ BOOL CTextLabel::Setup(const RECT* r, int anchor) {
     setUp_ = true;
     SetFont(nullptr, 24, -1);
     return TRUE;
+}
+
+CCellImage* CTextLabel::ColourImage(COLORREF colour) {
+    for (const auto& [c, image] : colourImages_)
+        if (c == colour) return image.get();
+    auto image = std::make_unique<CCellImage>();
+    image->Create(kGlyphSize, kGlyphSize);
+    image->Fill(colour, nullptr);
+    colourImages_.emplace_back(colour, std::move(image));
+    return colourImages_.back().second.get();
 }
 
 void CTextLabel::Release() {
@@ -129,10 +140,10 @@ void CTextLabel::Release() {
         Slot& s = slots_[i];
         s.glyphSprite.Remove();
         s.outlineSprite.Remove();
-        s.colourImage.Destroy();
         s.glyphPlane.Destroy();
         s.outlinePlane.Destroy();
     }
+    colourImages_.clear();
     if (font_) DeleteGdiFont(font_);
     font_ = nullptr;
     glyphCount_ = 0;
@@ -221,6 +232,10 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         }
         char ch[3] = {p[0], len == 2 ? p[1] : '\0', '\0'};
         Slot& s = slots_[count];
+        if (!s.glyphPlane.Bytes()) {
+            s.glyphPlane.Create(kGlyphSize, kGlyphSize);
+            s.outlinePlane.Create(kOutlineSize, kOutlineSize);
+        }
         // Drawn at twice the size, at most 80x80 of it.
         glyphImage_.Fill(RGB(0, 0, 0), nullptr);
         RECT drawn{0, 0, kGlyphSize, kGlyphSize};
@@ -235,7 +250,7 @@ void CTextLabel::SetText(const char* text, BOOL parseTags) {
         maxAscent = std::max(maxAscent, s.ascent);
         maxDescent = std::max(maxDescent, s.descent);
         s.colour = colour;
-        s.colourImage.Fill(colour, nullptr);
+        s.glyphSprite.SetImagePtr(ColourImage(colour));
         const SIZE extent = platform::GetTextExtent(font_, std::string_view(ch, static_cast<size_t>(len)));
         // Only the drawing is cut to 40x40; the pen moves on by the whole
         // extent, so large fonts keep their spacing and wrap where they end.

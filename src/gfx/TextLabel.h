@@ -10,6 +10,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
@@ -62,7 +64,6 @@ private:
         CNamedAlphaPlane outlinePlane;
         CSpriteImageSV glyphSprite;
         CSpriteImageSV outlineSprite;
-        CCellImage colourImage;
         RECT cell{0, 0, 0, 0};
         COLORREF colour = 0xFFFFFF;
         int ascent = 0;
@@ -77,12 +78,15 @@ private:
     };
 
     void ApplyTag(const char* begin, const char* end, COLORREF* colour);
+    // The label's glyph-sized image of one colour, made at its first use.
+    CCellImage* ColourImage(COLORREF colour);
 
     HFONT font_ = nullptr;
     HDC glyphDC_ = nullptr;
     std::unique_ptr<Slot[]> slots_;
     CCellImage glyphImage_;
     CCellImage outlineImage_;
+    std::vector<std::pair<COLORREF, std::unique_ptr<CCellImage>>> colourImages_;
     int glyphCount_ = 0;
     char face_[256] = {};
     int weight_ = 0;

@@ -9,6 +9,7 @@
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "gfx/AlphaPlane.h"
+#include "gfx/AssetCache.h"
 #include "gfx/CellImage.h"
 #include "gfx/PixelOps.h"
 
@@ -185,9 +186,30 @@ CTileSet::~CTileSet() { Release(); }
 BOOL CTileSet::Load(const char* relPath) {
     if (!relPath) return FALSE;
     CDataFile file(relPath);
+    std::string key;
+    const bool kept = gfx_cache::KeyOf(file, &key);
+    if (auto parsed = kept ? gfx_cache::Tiles().Find(key) : nullptr) {
+        // The words are shared, read-only, with every set loaded from the file.
+        file_ = parsed->words;
+        fileSize_ = parsed->fileSize;
+        rowIndex_ = parsed->rowIndex;
+        sheetWidth_ = parsed->sheetWidth;
+        sheetHeight_ = parsed->sheetHeight;
+        tileWidth_ = parsed->tileWidth;
+        tileHeight_ = parsed->tileHeight;
+        tileCount_ = parsed->tileCount;
+        sourceName_ = relPath;
+        return TRUE;
+    }
     if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
     if (!Parse(file.data, file.size)) return FALSE;
     sourceName_ = relPath;
+    if (kept) {
+        auto parsed = std::make_shared<gfx_cache::ParsedTiles>();
+        *parsed = gfx_cache::ParsedTiles{file_,      fileSize_,   rowIndex_,  sheetWidth_,
+                                         sheetHeight_, tileWidth_, tileHeight_, tileCount_};
+        gfx_cache::Tiles().Insert(key, std::move(parsed));
+    }
     return TRUE;
 }
 
@@ -220,7 +242,7 @@ BOOL CTileSet::Parse(const BYTE* bytes, size_t size) {
             pos += recSize;
         }
     }
-    file_ = std::move(words);
+    file_ = std::shared_ptr<const uint32_t[]>(std::move(words));
     fileSize_ = int32_t(size);
     rowIndex_ = std::move(index);
     sheetWidth_ = int32_t(sw);

@@ -66,7 +66,9 @@ public:
 
 private:
     std::string sourceName_;
-    std::unique_ptr<uint32_t[]> file_;  // the file copy, in words
+    // The file copy, in words; shared, read-only, with the other sets
+    // loaded from the same file.
+    std::shared_ptr<const uint32_t[]> file_;
     int32_t fileSize_ = 0;
     std::vector<uint32_t> rowIndex_;  // word offset of each tile's first record
     int32_t sheetWidth_ = 0, sheetHeight_ = 0, tileWidth_ = 0, tileHeight_ = 0, tileCount_ = 0;

@@ -35,6 +35,7 @@ bool Application::DispatchWaiting() {
         }
         if (IsSwallowedAccelerator(msg)) continue;
         TranslateMessage(&msg);
+        if (dispatchObserver) dispatchObserver(msg);
         DispatchMessage(&msg);
     }
     return true;

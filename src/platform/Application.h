@@ -11,6 +11,8 @@
 // are swallowed before they are dispatched.
 #pragma once
 
+#include <functional>
+
 #include "platform/FrameWindow.h"
 
 namespace platform {
@@ -31,6 +33,9 @@ public:
 
     FrameWindow* mainWindow = nullptr;
     int exitCode = 0;
+    // Sees every message the loop dispatches, just before it goes (a
+    // benchmark's clock on the input).
+    std::function<void(const MSG&)> dispatchObserver;
 
 private:
     bool quit_ = false;

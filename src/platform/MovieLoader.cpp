@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "platform/DebugOutput.h"
 #include "platform/LibraryFile.h"
@@ -69,6 +71,13 @@ uint32_t Answer(Ask ask, uint32_t* code = nullptr) {
 }
 
 }  // namespace
+
+void PreloadMovieModule() {
+    static std::once_flag started;
+    // Detached: the load ends on its own, and an exit meanwhile waits for
+    // the loader at most as long as the load takes.
+    std::call_once(started, [] { std::thread([] { Table(); }).detach(); });
+}
 
 std::unique_ptr<Movie> Movie::Open(const std::string& path, HWND notify, MovieFrameSink* sink) {
     recorder::UnrecordedScope unrecorded;

@@ -50,6 +50,11 @@ public:
 
 struct MovieImpl;
 
+// Starts loading the movie module (and the libraries it links) on a thread
+// of its own, so that the first movie does not wait for it; once only. A
+// movie opened meanwhile waits for that load rather than starting another.
+void PreloadMovieModule();
+
 class Movie {
 public:
     // path is a native path (platform::NativePath). notify may be null.

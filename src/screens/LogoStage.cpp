@@ -5,6 +5,7 @@
 #include "game/GameSystem.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
+#include "platform/MoviePlayer.h"
 #include "platform/Random.h"
 #include "screens/ScreenGeometry.h"
 #include "sound/SoundChannels.h"
@@ -50,6 +51,9 @@ void CLogoStage::Update() {
         break;
     case 1:
         g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
+        // The first logo is on the screen: the opening movie's module loads
+        // meanwhile.
+        platform::PreloadMovieModule();
         state = 2;
         break;
     case 2:

@@ -110,6 +110,26 @@ TEST_F(TextLabelTest, ColourTagsByNameAndTagsLeftAloneWithoutParsing) {
     EXPECT_EQ(label.Size(), 20);
 }
 
+// A label holds the planes of the glyphs its texts needed, not of all 100
+// slots, and one colour image per colour; the glyphs still take their
+// colour.
+TEST_F(TextLabelTest, SlotsAreMadeAsTheTextNeedsThem) {
+    Make(400);
+    EXPECT_EQ(label.GlyphPlane(0).Bytes(), nullptr);
+    label.SetText("<fc=red>A<fc=white>B", TRUE);
+    ASSERT_EQ(label.GlyphCount(), 2);
+    EXPECT_NE(label.GlyphPlane(1).Bytes(), nullptr);
+    EXPECT_NE(label.OutlinePlane(1).Bytes(), nullptr);
+    EXPECT_EQ(label.GlyphPlane(2).Bytes(), nullptr);
+    EXPECT_EQ(label.OutlinePlane(2).Bytes(), nullptr);
+    const CCellImage* red = label.GlyphSprite(0).image;
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->Pixels()[0], 0xFF0000u);
+    EXPECT_EQ(label.GlyphSprite(1).image->Pixels()[0], 0xFFFFFFu);
+    label.SetText("<fc=red>C", TRUE);
+    EXPECT_EQ(label.GlyphSprite(0).image, red);
+}
+
 TEST_F(TextLabelTest, OutlineIsTheDilationOfTheGlyph) {
     Make(400);
     label.SetText("A", FALSE);

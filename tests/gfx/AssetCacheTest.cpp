@@ -1,0 +1,147 @@
+// The decoded pictures, planes and tile sets that screens share: read from
+// an archive once, handed out as copies (or, for tile sets, read-only words),
+// kept within their budget.
+#include <gtest/gtest.h>
+
+#include "GfxTestUtil.h"
+#include "ImageWriters.h"
+#include "archive/ArchiveManager.h"
+#include "archive/ArchiveTestUtil.h"
+#include "gfx/AssetCache.h"
+#include "gfx/TileSet.h"
+#include "platform/Files.h"
+#include "support/HeadlessEnv.h"
+
+using namespace gfx_test;
+
+namespace {
+
+struct Sized {
+    size_t bytes;
+    size_t Bytes() const { return bytes; }
+};
+
+std::shared_ptr<const Sized> Of(size_t bytes) { return std::make_shared<Sized>(Sized{bytes}); }
+
+}  // namespace
+
+TEST(SharedCache, LetsGoOfTheLeastAskedForThenTheOldest) {
+    SharedCache<Sized> cache(100);
+    for (const char* key : {"often", "once", "twice"}) {
+        EXPECT_EQ(cache.Find(key), nullptr);
+        cache.Insert(key, Of(30));
+    }
+    for (int i = 0; i < 3; ++i) cache.Find("often");
+    cache.Find("twice");
+    // Over the budget: of those asked for once ("once" and "new", each
+    // asked for before it was kept, as loaders do), the oldest goes.
+    EXPECT_EQ(cache.Find("new"), nullptr);
+    cache.Insert("new", Of(30));
+    EXPECT_EQ(cache.Find("once"), nullptr);
+    EXPECT_NE(cache.Find("often"), nullptr);
+    EXPECT_NE(cache.Find("twice"), nullptr);
+    EXPECT_EQ(cache.Bytes(), 90u);
+    // A value held elsewhere outlives its entry.
+    std::shared_ptr<const Sized> held = cache.Find("new");
+    cache.Find("big");
+    cache.Insert("big", Of(90));
+    EXPECT_EQ(held->Bytes(), 30u);
+    EXPECT_LE(cache.Bytes(), 100u);
+    // What is larger than the whole budget is never kept.
+    cache.Insert("huge", Of(101));
+    EXPECT_EQ(cache.Find("huge"), nullptr);
+    EXPECT_FALSE(cache.Fits(101));
+}
+
+class AssetCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gfx_cache::Pictures().Clear();
+        gfx_cache::Planes().Clear();
+        gfx_cache::Tiles().Clear();
+        platform::MakeDirectory(env.folder.File("data"));
+        g_archiveManager.Init(4);
+        demodata::Picture pic(3, 2, 0x123456);
+        pic.At(2, 1) = 0xFF00FF;
+        demodata::Mask mask(3, 2, 0);
+        mask.At(1, 1) = 200;
+        demodata::Picture sheet(4, 2, 0xFF0000FF);
+        testing_support::WriteFile(env.folder.File("data/assets.pak"),
+                                   archive_test::Build({{"pic.bmp", 0, demodata::EncodeBmp24(pic)},
+                                                        {"pic.wm2", 0, demodata::EncodeWm2(mask)},
+                                                        {"fx.til", 0, demodata::EncodeTil(sheet, 2, 2)}},
+                                                       true));
+        g_archiveManager.OpenArchive("data\\assets.pak", "testkey1", TRUE);
+    }
+    void TearDown() override {
+        g_archiveManager.Clear();
+        gfx_cache::Pictures().Clear();
+        gfx_cache::Planes().Clear();
+        gfx_cache::Tiles().Clear();
+    }
+    testing_support::HeadlessEnv env;
+};
+
+TEST_F(AssetCacheTest, ArchivePicturesAreDecodedOnceAndHandedOutAsCopies) {
+    CCellImage first, second;
+    ASSERT_TRUE(first.LoadBmp("data\\pic.bmp"));
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 1u);
+    first.Pixels()[0] = 0x00ABCDEF;  // a screen drawing into its own copy
+    ASSERT_TRUE(second.LoadBmp("data\\pic.bmp"));
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 1u);
+    EXPECT_EQ(At(second, 0, 0), 0x123456u);
+    EXPECT_EQ(At(second, 2, 1), 0xFF00FFu);
+    EXPECT_EQ(second.SourceName(), "data\\pic.bmp");
+    // A kept picture drawn into an image that holds pixels keeps its size.
+    CCellImage larger;
+    ASSERT_TRUE(larger.Create(4, 1));
+    larger.Fill(0x0000FF, nullptr);
+    ASSERT_TRUE(larger.LoadBmp("data\\pic.bmp"));
+    EXPECT_EQ(larger.Width(), 4);
+    EXPECT_EQ(larger.Height(), 1);
+    EXPECT_EQ(At(larger, 0, 0), 0x123456u);
+    EXPECT_EQ(At(larger, 3, 0), 0xFF0000u);
+}
+
+TEST_F(AssetCacheTest, PlanesAndTileSetsAreKeptToo) {
+    CNamedAlphaPlane a, b;
+    ASSERT_TRUE(a.Load("data\\pic.wm2"));
+    a.Fill(7);
+    ASSERT_TRUE(b.Load("data\\pic.wm2"));
+    EXPECT_EQ(gfx_cache::Planes().Count(), 1u);
+    EXPECT_EQ(b.Get(1, 1), 200);
+    EXPECT_EQ(b.Get(0, 0), 0);
+    EXPECT_STREQ(b.Name(), "data\\pic.wm2");
+
+    CTileSet s, t;
+    ASSERT_TRUE(s.Load("data\\fx.til"));
+    ASSERT_TRUE(t.Load("data\\fx.til"));
+    EXPECT_EQ(gfx_cache::Tiles().Count(), 1u);
+    s.Release();
+    EXPECT_EQ(t.TileCount(), 2);
+    CCellImage target;
+    ASSERT_TRUE(target.Create(2, 2));
+    EXPECT_TRUE(t.Draw(&target, 0, 0, 1, nullptr));
+    EXPECT_EQ(At(target, 1, 1), 0x0000FFu);
+}
+
+TEST_F(AssetCacheTest, LooseFilesAndANewSetOfArchivesAreReadAgain) {
+    demodata::Picture loose(1, 1, 0x010203);
+    testing_support::WriteFile(env.folder.File("data/loose.bmp"), demodata::EncodeBmp24(loose));
+    CCellImage img;
+    ASSERT_TRUE(img.LoadBmp("data\\loose.bmp"));
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 0u);
+
+    CCellImage before;
+    ASSERT_TRUE(before.LoadBmp("data\\pic.bmp"));
+    // The same name in another archive, once the set of archives changed.
+    demodata::Picture other(1, 1, 0x445566);
+    testing_support::WriteFile(env.folder.File("data/other.pak"),
+                               archive_test::Build({{"pic.bmp", 0, demodata::EncodeBmp24(other)}}, true));
+    g_archiveManager.Init(4);
+    g_archiveManager.OpenArchive("data\\other.pak", "testkey1", TRUE);
+    CCellImage after;
+    ASSERT_TRUE(after.LoadBmp("data\\pic.bmp"));
+    EXPECT_EQ(after.Width(), 1);
+    EXPECT_EQ(At(after, 0, 0), 0x445566u);
+}
