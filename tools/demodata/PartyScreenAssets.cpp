@@ -4,6 +4,7 @@
 // info; the item screen's rows, pictures and info; the deployment's
 // background; the MVP sheet, backgrounds and cut-ins; their voices.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "AtlasDrawing.h"
 #include "DemoData.h"
 #include "OggWriter.h"
+#include "battle/BattleGeometry.h"
 #include "battle/BattlePrepGeometry.h"
 #include "battle/MvpGeometry.h"
 #include "stage/PartyScreenGeometry.h"
@@ -179,7 +181,20 @@ void DrawDeployment(DemoSink& sink) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (x < 6 || y < 6 || x >= p.width - 6 || y >= p.height - 6) m.At(x, y) = 200;
-    DrawLabel(p, 12, 10, 16, "set4 (deployment)", 0x00FFFFFF, &m);
+    // The party's status panel lies on the picture's top-left (the field's
+    // corner under the screen's): a box right of the portrait, labelled
+    // beside the numbers and bars the stage draws into it.
+    const int portraitW = kHudSheets[SHEET_ALLY_PORTRAIT].tileW;
+    p.FillRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 0x00283848);
+    p.FrameRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 0x00FFFFFF);
+    m.FillRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 255);
+    const bp::Number* n = bp::kMemberNumbers;
+    DrawLabel(p, portraitW + 3, 8, 14, "STATUS", 0x00FFFFFF, &m);
+    DrawLabel(p, portraitW + 4, n[0].y + 2, 12, "HP", 0x00FFFFFF, &m);
+    DrawLabel(p, portraitW + 4, n[2].y + 2, 12, "MP", 0x00FFFFFF, &m);
+    for (int k = 0; k < 3; ++k)
+        DrawLabel(p, n[4 + k].x - 26, n[4 + k].y + 2, 12, std::array{"Mg", "Sp", "Ar"}[k], 0x00FFFFFF, &m);
+    DrawLabel(p, 12, bp::kPanelHeight + 10, 16, "set4 (deployment)", 0x00FFFFFF, &m);
     AddMasked(sink, bp::kBackground, p, m);
 }
 
