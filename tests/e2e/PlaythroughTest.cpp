@@ -206,6 +206,12 @@ const std::vector<std::string> kSoundCuesNotYetStarted = {
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
     // 43 reaches a column.
     "77:SEB_0036@1", "77:SEB_0036@2"};
+// Paths of the battles (PathsTaken's names) the demo never takes: its
+// magic table gives the types in a rotation by id, while the rules heal,
+// support and set statuses by id.
+const std::vector<std::string> kPathsNotYetTaken = {
+    "status:sleep",   "status:move-only", "status:barrier",   "status:haste", "status:extra-magic",
+    "status:reflect", "status:nullify",   "status:time-stop", "healing"};
 
 template <class T>
 std::string Joined(const std::vector<T>& items) {
@@ -257,6 +263,10 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     const std::vector<std::string> silent = watch.sounds.CuesNeverStarted();
     std::printf("effect sound cues never started: %s\n", Joined(silent).c_str());
     CheckAgainstTheList("effect sound cue never started:", silent, kSoundCuesNotYetStarted);
+
+    const std::vector<std::string> paths = watch.paths.NeverTaken();
+    std::printf("paths never taken: %s\n", Joined(paths).c_str());
+    CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.

@@ -2,7 +2,8 @@
 // every stage it enters (also one pushed and left within a frame, or under
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
-// enters reach the screen, and through SoundLog every sound that starts. One at a time: it installs the watchers when made
+// enters reach the screen, through SoundLog every sound that starts, and
+// through PathsTaken the battle statuses set. One at a time: it installs the watchers when made
 // and removes them when it goes.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/EffectVisibility.h"
+#include "support/PathsTaken.h"
 #include "support/SoundLog.h"
 
 namespace testing_support {
@@ -25,6 +27,7 @@ public:
     // After each frame of the run.
     void AfterFrame() {
         effects.AfterFrame();
+        paths.AfterFrame();
         ++frames;
     }
 
@@ -38,6 +41,7 @@ public:
     std::set<std::string> called;
     EffectVisibility effects;
     SoundLog sounds;
+    PathsTaken paths;
     int frames = 0;  // frames run since it was made
 };
 
