@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "AtlasDrawing.h"
 #include "DemoData.h"
+#include "MagicTable.h"
 #include "OggWriter.h"
 #include "battle/BattleGeometry.h"
 #include "battle/BattlePrepGeometry.h"
@@ -137,7 +139,7 @@ void DrawSheets(DemoSink& sink) {
                0x00604050 + 0x00100810 * static_cast<uint32_t>(c % 6));
 }
 
-void DrawMagicSheets(DemoSink& sink) {
+void DrawMagicSheets(const DemoContext& context, DemoSink& sink) {
     Picture rows(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     Mask rowMask(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     for (int k = 0; k < sm::kKinds; ++k) {
@@ -153,8 +155,18 @@ void DrawMagicSheets(DemoSink& sink) {
                   sm::kIconSize, sm::kIconSize, 0x00402010 + 0x00040208 * static_cast<uint32_t>(n),
                   std::to_string(n / 2) + (n % 2 ? "+" : ""));
     AddMasked(sink, sm::kIcons, icons, iconMask);
-    CellSheet(sink, sm::kInfo, ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, ps::kInfoWidth, ps::kInfoHeight,
-              0x00302840, [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
+    // Info cell 2k is magic kind k, 2k + 1 its upgrade (row k + 24); each
+    // says the side its magic aims at.
+    constexpr int kKinds = 24;
+    Picture info(ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, 0);
+    Mask infoMask(info.width, info.height, 0);
+    Cells(info, &infoMask, RECT{0, 0, info.width, info.height}, ps::kInfoWidth, ps::kInfoHeight, 0x00302840,
+          [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
+    const std::vector<MagicRow> magic = MagicRows(context, 2 * kKinds);
+    for (int n = 0; n < sm::kInfoCells; ++n)
+        DrawLabel(info, 4, n * ps::kInfoHeight + 42, 12, AimedAt(magic[static_cast<size_t>(n / 2 + n % 2 * kKinds)]),
+                  0x00FFE080, &infoMask);
+    AddMasked(sink, sm::kInfo, info, infoMask);
     // The small digits of the MP costs (set2number) are the battle menus'
     // sheet, drawn with those.
 }
@@ -236,7 +248,7 @@ void DrawMvp(DemoSink& sink) {
 DEMODATA_GENERATOR(PartyScreenPictures) {
     DrawAtlas(sink);
     DrawSheets(sink);
-    DrawMagicSheets(sink);
+    DrawMagicSheets(context, sink);
     DrawItemSheets(sink);
     DrawDeployment(sink);
     DrawMvp(sink);
