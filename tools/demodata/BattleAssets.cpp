@@ -89,6 +89,11 @@ void DrawBtl1(DemoSink& sink) {
             }
             break;
         }
+        case PIECE_SIDE_INDICATOR:
+            // The button's looks (normal, hovered, pressed ..): each names
+            // what it does, whichever side is shown.
+            Cells(p, &m, r, piece.cellW, piece.cellH, 0x00305070, [](int) { return std::string("表示"); });
+            break;
         default:
             Cells(p, &m, r, piece.cellW, piece.cellH, 0x00305070,
                   [&](int n) { return std::string(piece.name) + (W(r) > piece.cellW ? " " + std::to_string(n) : ""); });
