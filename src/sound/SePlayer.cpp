@@ -6,6 +6,7 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundSettings.h"
 #include "sound/SoundVolume.h"
+#include "sound/SoundWatch.h"
 
 CSePlayer::CSePlayer() : node(this) {}
 
@@ -38,6 +39,7 @@ BOOL CSePlayer::Load(const char* soundName) {
     state = PLAYER_LOADED;
     std::strcpy(name, soundName);
     if (useList) Link();
+    sound::ReportSound(sound::SoundEvent::SeLoaded, name, this);
     return TRUE;
 }
 
@@ -68,6 +70,7 @@ void CSePlayer::Play() {
     if (!buffer) return;
     buffer->Play();
     state = PLAYER_PLAYING;
+    sound::ReportSound(sound::SoundEvent::SeStarted, name, this);
 }
 
 void CSePlayer::Stop() {

@@ -6,6 +6,7 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundSettings.h"
 #include "sound/SoundVolume.h"
+#include "sound/SoundWatch.h"
 
 CVoicePlayer::CVoicePlayer() : node(this) {}
 
@@ -81,6 +82,7 @@ void CVoicePlayer::Play(BOOL loadFirst) {
         return;
     }
     buffer->Play();
+    sound::ReportSound(sound::SoundEvent::VoiceStarted, name, this);
 }
 
 void CVoicePlayer::Stop() {

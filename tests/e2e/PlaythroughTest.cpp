@@ -193,6 +193,25 @@ struct UnseenSprite {
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
 };
+// Sound cues of effect and cut-in stages (as SoundLog names them) that
+// never start: loaded without a cue that plays it, or waiting for targets
+// that reach them.
+const std::vector<std::string> kSoundCuesNotYetStarted = {
+    // The seal's cut-in loads five sounds and plays the first four.
+    "134:SEB_0174",
+    // The thunder sounds on each cell a unit stands on when its streak
+    // strikes: the demo casts it on two slimes, never on a full grid.
+    "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@14", "63:SEB_0061@15", "63:SEB_0061@17",
+    "63:SEB_0061@18",
+    // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
+    // 43 reaches a column.
+    "77:SEB_0036@1", "77:SEB_0036@2"};
+// Paths of the battles (PathsTaken's names) the demo never takes: its
+// magic table gives the types in a rotation by id, while the rules heal,
+// support and set statuses by id.
+const std::vector<std::string> kPathsNotYetTaken = {
+    "status:sleep",   "status:move-only", "status:barrier",   "status:haste", "status:extra-magic",
+    "status:reflect", "status:nullify",   "status:time-stop", "healing"};
 
 template <class T>
 std::string Joined(const std::vector<T>& items) {
@@ -240,6 +259,14 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     for (const auto& [entry, found] : listed)
         EXPECT_TRUE(found) << "stage " << entry->stageId << ": " << entry->sprite
                            << " is listed as unseen but reached the screen: take it off the list";
+
+    const std::vector<std::string> silent = watch.sounds.CuesNeverStarted();
+    std::printf("effect sound cues never started: %s\n", Joined(silent).c_str());
+    CheckAgainstTheList("effect sound cue never started:", silent, kSoundCuesNotYetStarted);
+
+    const std::vector<std::string> paths = watch.paths.NeverTaken();
+    std::printf("paths never taken: %s\n", Joined(paths).c_str());
+    CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.
@@ -255,6 +282,12 @@ TEST(WholeDemoGame, FromTheLogosToTheQuitByTheAutopilot) {
     const bool played = play.Play();
     EXPECT_TRUE(played);
     watch.effects.Finish();
+    {
+        std::ofstream log("playthrough-sounds.log");
+        watch.sounds.Write(log);
+        std::printf("%zu sounds and voices started, each in playthrough-sounds.log (frame, stage on top, kind, name)\n",
+                    watch.sounds.starts.size());
+    }
     // A run cut short misses what came after: only its lists are printed.
     CheckEverythingWasReached(watch, played);
     // What was played, for the log.

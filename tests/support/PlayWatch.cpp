@@ -4,6 +4,7 @@
 
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
+#include "sound/SoundWatch.h"
 #include "stage/StageIds.h"
 #include "stage/StageManager.h"
 #include "stage/StageRequest.h"
@@ -16,6 +17,7 @@ PlayWatch* g_watch = nullptr;
 
 void OnEntering(CStage& stage) {
     g_watch->entered.insert(stage.stageId);
+    g_watch->sounds.OnEntering(stage.stageId);
     g_watch->effects.OnEntering(stage);
 }
 
@@ -26,17 +28,25 @@ void OnCall(const char* signature) {
     g_watch->called.emplace(signature, end);
 }
 
+void OnSound(sound::SoundEvent event, const char* name, const void* player) {
+    const int top = g_stageManager.GetTopStageId();
+    if (event == sound::SoundEvent::SeLoaded) g_watch->sounds.OnLoaded(top, name, player);
+    else g_watch->sounds.OnStarted(top, name, player, event == sound::SoundEvent::VoiceStarted, g_watch->frames);
+}
+
 }  // namespace
 
 PlayWatch::PlayWatch() {
     g_watch = this;
     CStageManager::SetEnteringWatcher(OnEntering);
     script::SetCallWatcher(OnCall);
+    sound::SetSoundWatcher(OnSound);
 }
 
 PlayWatch::~PlayWatch() {
     CStageManager::SetEnteringWatcher(nullptr);
     script::SetCallWatcher(nullptr);
+    sound::SetSoundWatcher(nullptr);
     g_watch = nullptr;
 }
 

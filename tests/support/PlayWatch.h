@@ -2,7 +2,8 @@
 // every stage it enters (also one pushed and left within a frame, or under
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
-// enters reach the screen. One at a time: it installs the watchers when made
+// enters reach the screen, through SoundLog every sound that starts, and
+// through PathsTaken the battle statuses set. One at a time: it installs the watchers when made
 // and removes them when it goes.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "support/EffectVisibility.h"
+#include "support/PathsTaken.h"
+#include "support/SoundLog.h"
 
 namespace testing_support {
 
@@ -22,7 +25,11 @@ public:
     PlayWatch& operator=(const PlayWatch&) = delete;
 
     // After each frame of the run.
-    void AfterFrame() { effects.AfterFrame(); }
+    void AfterFrame() {
+        effects.AfterFrame();
+        paths.AfterFrame();
+        ++frames;
+    }
 
     // Every stage id the factory builds (1 to the last, but 31) that was
     // not entered, and every command name of the command set (each once, in
@@ -33,6 +40,9 @@ public:
     std::set<int> entered;
     std::set<std::string> called;
     EffectVisibility effects;
+    SoundLog sounds;
+    PathsTaken paths;
+    int frames = 0;  // frames run since it was made
 };
 
 // The command names of the command set, each once, in its order.

@@ -78,13 +78,22 @@ void DrawBtl1(DemoSink& sink) {
                 // numbers' 7-pixel advance.
                 FaceDigits(p, m, r, piece.cellW, piece.cellH, kFaceW, colour);
             } else if (p0 == PIECE_BIG_DIGITS) {
-                // The turn counter's digits fill their 46-pixel advance.
-                FaceDigits(p, m, r, piece.cellW, piece.cellH, kBigDigitAdvance - 2, colour);
+                // The turn counter's digits fill their 46-pixel advance
+                // and the cell's rows above the turn label (drawn 24 rows
+                // down the counter) and the right column's unit panel (25
+                // rows below the counter's top), so every turn reads whole.
+                constexpr int kBigDigitRows = 22;
+                FaceDigits(p, m, r, piece.cellW, kBigDigitRows, kBigDigitAdvance - 2, colour);
             } else {
                 Digits(p, m, r, piece.cellW, piece.cellH, colour);
             }
             break;
         }
+        case PIECE_SIDE_INDICATOR:
+            // The button's looks (normal, hovered, pressed ..): each names
+            // what it does, whichever side is shown.
+            Cells(p, &m, r, piece.cellW, piece.cellH, 0x00305070, [](int) { return std::string("表示"); });
+            break;
         default:
             Cells(p, &m, r, piece.cellW, piece.cellH, 0x00305070,
                   [&](int n) { return std::string(piece.name) + (W(r) > piece.cellW ? " " + std::to_string(n) : ""); });

@@ -1,6 +1,6 @@
 // The magic, special and item skill effects' sheets and sounds. Every sheet
-// has the tiles its effect's schedules reach (a few more where any count
-// will do); each tile is a small framed card naming the first effect that
+// has the tiles its effect's schedules and sound cues reach (a few more
+// where any count will do); each tile is a small framed card naming the first effect that
 // shows the sheet, the sheet and the tile, so a frame in the middle of an
 // effect shows what is drawn where. Narrow cards of three colours keep the
 // archive small.
@@ -36,6 +36,27 @@ int FirstEffectOf(std::string_view sheet) {
         for (const fx::Track& t : c.def->tracks)
             if (Shows(t, sheet)) return c.ids[0];
     return sheet == CEffectStage91::kSecondSheet ? 91 : 0;
+}
+
+// Tiles a sheet needs for every sound cue of its effects to fall inside the
+// runs: a track's echo comes while its sprite still runs, and a frame cue
+// while the first sprite of each plain run of the effect still runs (the
+// effect ends when all of its sprites have finished).
+int RunTiles(const fx::Track& t, int frame) {
+    const int start = t.starts.empty() ? 0 : t.starts[0];
+    return frame < start ? 1 : (frame - start) / std::max<int>(t.pace, 1) + 1;
+}
+bool PlainRun(const fx::Track& t) { return t.tiles == fx::Tiles::Run && t.frames == 0 && t.after < 0 && !t.holds; }
+int CueTiles(std::string_view sheet) {
+    int need = 1;
+    for (const fx::EffectClass& c : fx::EffectClasses())
+        for (const fx::Track& t : c.def->tracks) {
+            if (!Shows(t, sheet) || t.tiles != fx::Tiles::Run) continue;
+            if (t.echo >= 0) need = std::max(need, t.echoDelay / std::max<int>(t.pace, 1) + 1);
+            if (!PlainRun(t)) continue;
+            for (const fx::Cue& cue : c.def->cues) need = std::max(need, RunTiles(t, cue.frame));
+        }
+    return need;
 }
 
 // Where the card sits in its tile. The effects place their large pictures
@@ -152,7 +173,7 @@ uint32_t Hue(int k) {
 }
 
 std::vector<uint8_t> Sheet(const fx::SheetNeed& need, int k) {
-    const int tiles = std::max(need.tiles, kPlainTiles);
+    const int tiles = std::max({need.tiles, kPlainTiles, CueTiles(need.name)});
     const Layout l = WithPairBursts(need.name, SheetLayout(need.name));
     // One row: the sheet's tile count is its width in tiles.
     Picture sheet(l.tileW * tiles, l.tileH, 0);

@@ -4,13 +4,17 @@
 // info; the item screen's rows, pictures and info; the deployment's
 // background; the MVP sheet, backgrounds and cut-ins; their voices.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "AtlasDrawing.h"
 #include "DemoData.h"
+#include "MagicTable.h"
 #include "OggWriter.h"
+#include "battle/BattleGeometry.h"
 #include "battle/BattlePrepGeometry.h"
 #include "battle/MvpGeometry.h"
 #include "stage/PartyScreenGeometry.h"
@@ -135,7 +139,7 @@ void DrawSheets(DemoSink& sink) {
                0x00604050 + 0x00100810 * static_cast<uint32_t>(c % 6));
 }
 
-void DrawMagicSheets(DemoSink& sink) {
+void DrawMagicSheets(const DemoContext& context, DemoSink& sink) {
     Picture rows(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     Mask rowMask(sm::kRowSheetWidth, sm::kRowSheetHeight, 0);
     for (int k = 0; k < sm::kKinds; ++k) {
@@ -151,8 +155,18 @@ void DrawMagicSheets(DemoSink& sink) {
                   sm::kIconSize, sm::kIconSize, 0x00402010 + 0x00040208 * static_cast<uint32_t>(n),
                   std::to_string(n / 2) + (n % 2 ? "+" : ""));
     AddMasked(sink, sm::kIcons, icons, iconMask);
-    CellSheet(sink, sm::kInfo, ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, ps::kInfoWidth, ps::kInfoHeight,
-              0x00302840, [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
+    // Info cell 2k is magic kind k, 2k + 1 its upgrade (row k + 24); each
+    // says the side its magic aims at.
+    constexpr int kKinds = 24;
+    Picture info(ps::kInfoWidth, ps::kInfoHeight * sm::kInfoCells, 0);
+    Mask infoMask(info.width, info.height, 0);
+    Cells(info, &infoMask, RECT{0, 0, info.width, info.height}, ps::kInfoWidth, ps::kInfoHeight, 0x00302840,
+          [](int n) { return "magic " + std::to_string(n / 2) + (n % 2 ? " UP" : "") + "   MP"; });
+    const std::vector<MagicRow> magic = MagicRows(context, 2 * kKinds);
+    for (int n = 0; n < sm::kInfoCells; ++n)
+        DrawLabel(info, 4, n * ps::kInfoHeight + 42, 12, AimedAt(magic[static_cast<size_t>(n / 2 + n % 2 * kKinds)]),
+                  0x00FFE080, &infoMask);
+    AddMasked(sink, sm::kInfo, info, infoMask);
     // The small digits of the MP costs (set2number) are the battle menus'
     // sheet, drawn with those.
 }
@@ -179,7 +193,20 @@ void DrawDeployment(DemoSink& sink) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (x < 6 || y < 6 || x >= p.width - 6 || y >= p.height - 6) m.At(x, y) = 200;
-    DrawLabel(p, 12, 10, 16, "set4 (deployment)", 0x00FFFFFF, &m);
+    // The party's status panel lies on the picture's top-left (the field's
+    // corner under the screen's): a box right of the portrait, labelled
+    // beside the numbers and bars the stage draws into it.
+    const int portraitW = kHudSheets[SHEET_ALLY_PORTRAIT].tileW;
+    p.FillRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 0x00283848);
+    p.FrameRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 0x00FFFFFF);
+    m.FillRect(portraitW, 0, bp::kPanelWidth[0] - portraitW, bp::kPanelHeight, 255);
+    const bp::Number* n = bp::kMemberNumbers;
+    DrawLabel(p, portraitW + 3, 8, 14, "STATUS", 0x00FFFFFF, &m);
+    DrawLabel(p, portraitW + 4, n[0].y + 2, 12, "HP", 0x00FFFFFF, &m);
+    DrawLabel(p, portraitW + 4, n[2].y + 2, 12, "MP", 0x00FFFFFF, &m);
+    for (int k = 0; k < 3; ++k)
+        DrawLabel(p, n[4 + k].x - 26, n[4 + k].y + 2, 12, std::array{"Mg", "Sp", "Ar"}[k], 0x00FFFFFF, &m);
+    DrawLabel(p, 12, bp::kPanelHeight + 10, 16, "set4 (deployment)", 0x00FFFFFF, &m);
     AddMasked(sink, bp::kBackground, p, m);
 }
 
@@ -221,7 +248,7 @@ void DrawMvp(DemoSink& sink) {
 DEMODATA_GENERATOR(PartyScreenPictures) {
     DrawAtlas(sink);
     DrawSheets(sink);
-    DrawMagicSheets(sink);
+    DrawMagicSheets(context, sink);
     DrawItemSheets(sink);
     DrawDeployment(sink);
     DrawMvp(sink);

@@ -1,0 +1,59 @@
+#include "support/PathsTaken.h"
+
+#include "battle/Battle.h"
+#include "stage/StageIds.h"
+#include "stage/StageManager.h"
+
+namespace testing_support {
+
+namespace {
+
+// A unit status counter, by its field.
+struct StatusPath {
+    const char* name;
+    int32_t UnitStatus::*field;
+};
+constexpr StatusPath kStatusPaths[] = {
+    {"status:defence-down", &UnitStatus::defenceDown}, {"status:berserk", &UnitStatus::berserk},
+    {"status:sleep", &UnitStatus::sleep},              {"status:move-only", &UnitStatus::moveOnly},
+    {"status:barrier", &UnitStatus::barrierHits},      {"status:haste", &UnitStatus::haste},
+    {"status:extra-magic", &UnitStatus::extraMagic},   {"status:reflect", &UnitStatus::reflect},
+    {"status:nullify", &UnitStatus::nullify},
+};
+constexpr int kStatusCount = static_cast<int>(std::size(kStatusPaths));
+constexpr int kPartyBarrier = kStatusCount, kTimeStop = kStatusCount + 1, kHealing = kStatusCount + 2;
+constexpr const char* kFieldPaths[] = {"status:party-barrier", "status:time-stop", "healing"};
+
+}  // namespace
+
+void PathsTaken::AfterFrame() {
+    static_assert(kHealing + 1 == kPaths);
+    if (!g_battle.open) {
+        open_ = false;
+        return;
+    }
+    const bool showingResult = g_stageManager.GetTopStageId() == kStageBattleResult;
+    for (int slot = 0; slot < kUnitSlots; ++slot) {
+        const int side = slot / kSideSlots, index = slot % kSideSlots;
+        if (index >= g_battle.Count(side)) continue;
+        const CBattleUnitSprite& u = g_battle.Unit(side, index);
+        if (u.state == UNIT_FREE) continue;
+        const UnitStatus& s = g_battle.Status(side, index);
+        for (int k = 0; k < kStatusCount; ++k) taken_[k] = taken_[k] || s.*kStatusPaths[k].field > 0;
+        const int hp = u.stats.Hp();
+        if (open_ && showingResult && hp > lastHp_[slot] && lastHp_[slot] > 0) taken_[kHealing] = true;
+        lastHp_[slot] = hp;
+    }
+    taken_[kPartyBarrier] = taken_[kPartyBarrier] || g_battle.partyBarrier > 0;
+    taken_[kTimeStop] = taken_[kTimeStop] || g_battle.timeStop > 0;
+    open_ = true;
+}
+
+std::vector<std::string> PathsTaken::NeverTaken() const {
+    std::vector<std::string> out;
+    for (int k = 0; k < kPaths; ++k)
+        if (!taken_[k]) out.emplace_back(k < kStatusCount ? kStatusPaths[k].name : kFieldPaths[k - kStatusCount]);
+    return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,25 @@
+// Battle paths a run takes, seen from the battle's state after each frame:
+// every unit status and field status set at least once, and healing that
+// raised a unit's HP while an action's result was shown.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class PathsTaken {
+public:
+    void AfterFrame();
+    // The paths' names that were never taken, in the table's order.
+    std::vector<std::string> NeverTaken() const;
+
+private:
+    static constexpr int kPaths = 12;
+    std::array<bool, kPaths> taken_{};
+    std::array<int, 18> lastHp_{};
+    bool open_ = false;
+};
+
+}  // namespace testing_support
