@@ -64,7 +64,8 @@ struct TimeArgument {
     int argument;
 };
 constexpr TimeArgument kTimeArguments[] = {{"Wait", 0},    {"HitWait", 0}, {"ScrollStart", 1},
-                                           {"FadeOut", 1}, {"FadeIn", 0},  {"Flash", 1}};
+                                           {"FadeOut", 1}, {"FadeIn", 0},  {"Flash", 1},
+                                           {"CE_Cleanup", 0}};
 
 bool IsTimeArgument(const char* command, int argument) {
     for (const TimeArgument& t : kTimeArguments) {
