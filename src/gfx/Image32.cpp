@@ -2,6 +2,7 @@
 // the whole-image colour helpers.
 #include "gfx/Image32.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,16 @@ BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
     uint32_t offset = Le32(file + 10);
     if (offset < 54 || offset > size || offset - 14 > uint32_t(INT_MAX)) {
         DebugTrace("CImage32::LoadBmpMemory -> 画素データの位置が不正です.\n");
+        return FALSE;
+    }
+    // The rows the header states must all be in the file before anything is
+    // allocated for them (a few bytes may claim a picture of a gigabyte).
+    // Sides past the limit are refused below; here they count as the limit.
+    const int64_t statedWidth = std::min<int64_t>(int32_t(Le32(file + 18)), kMaxBitmapSide);
+    const int64_t statedHeight = std::min<int64_t>(std::llabs(int32_t(Le32(file + 22))), kMaxBitmapSide);
+    const int64_t rowBytes = (statedWidth * (file[28] | file[29] << 8) + 31) / 32 * 4;
+    if (rowBytes * statedHeight > int64_t(size - offset)) {
+        DebugTrace("CImage32::LoadBmpMemory -> 画素データが足りません.\n");
         return FALSE;
     }
     int infoBytes = int(offset - 14);
