@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "archive/ArchiveManager.h"
 #include "gfx/EudcFont.h"
+#include "gfx/RowBands.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Input.h"
@@ -31,6 +32,11 @@ inline HWND BootGame(const std::string& programFolder = "") {
             std::error_code ec;
             fs::create_symlink(build / name, fs::path(folder) / name, ec);
         }
+        // One drawing thread: the fuzz runs share the machine four at a time,
+        // and a blit that waits for band workers of its own process while
+        // the others hold the cores leaves a unit waiting far longer than it
+        // would take to draw the rows itself.
+        gfx_detail::SetBandThreads(1);
         platform::InstallHeadlessBackend();
         platform::UseManualClock(true, 0);
         platform::SetRuntimeFolder(folder);

@@ -26,16 +26,17 @@ struct ScreenRow {
     bool battle;  // opened with the battle's party set up, as the preparation is
 };
 constexpr ScreenRow kScreens[] = {
-    {kStageSetMagic, 0, false},        {kStageSetMagic, 2, false},     {kStageSetItem, 1, false},
-    {kStageCharaSelect, 0, false},     {kStageMagicLearn, 1, false},   {kStageCompose, 1, false},
-    {kStageTrainingSetup, 0, false},   {kStageTrainingResult, 0, false}, {kStageSpecialTraining, 0, false},
-    {kStageMockBattleSelect, 2, false}, {kStageBattlePrep, 0, true},   {kStageGameMenu, 0, false},
+    {kStageSetMagic, 0, false},         {kStageSetMagic, 2, false},       {kStageSetItem, 1, false},
+    {kStageCharaSelect, 0, false},      {kStageMagicLearn, 1, false},     {kStageCompose, 1, false},
+    {kStageTrainingSetup, 0, false},    {kStageTrainingResult, 0, false}, {kStageSpecialTraining, 0, false},
+    {kStageMockBattleSelect, 2, false}, {kStageBattlePrep, 0, true},      {kStageGameMenu, 0, false},
 };
 
 void Frames(int n, int clickEvery) {
     for (int i = 0; i < n; ++i) {
         fuzz::GameFrame();
-        if (clickEvery && i % clickEvery == clickEvery - 1) fuzz::Click(400 + 37 * (i % 7) - 111, 300 + 29 * (i % 5) - 58);
+        if (clickEvery && i % clickEvery == clickEvery - 1)
+            fuzz::Click(400 + 37 * (i % 7) - 111, 300 + 29 * (i % 5) - 58);
     }
 }
 

@@ -47,20 +47,25 @@ int64_t IntValue(Input& in) {
 }
 
 // Waits and repeats a script asks for are done in full, as the game does (a Wait of
-// 2^31 ms blocks for weeks); the target keeps them short.
+// 2^31 ms blocks for weeks); the target keeps them short, with room past
+// the game's own bounds (50 flashes, a blend of 100 steps) so that those
+// are still met.
 struct TimeArgument {
     const char* command;
     int argument;
+    int most;
 };
-constexpr TimeArgument kTimeArguments[] = {{"Wait", 0},    {"HitWait", 0}, {"ScrollStart", 1},
-                                           {"FadeOut", 1}, {"FadeIn", 0},  {"Flash", 1},
-                                           {"CE_Cleanup", 0}};
+constexpr TimeArgument kTimeArguments[] = {{"Wait", 0, 500},      {"HitWait", 0, 500}, {"ScrollStart", 1, 500},
+                                           {"FadeOut", 1, 200},   {"FadeIn", 0, 200},  {"Flash", 1, 60},
+                                           {"CE_Cleanup", 0, 120}};
 
-bool IsTimeArgument(const char* command, int argument) {
+// The argument's value as the target passes it.
+int64_t Bounded(const char* command, int argument, int64_t value) {
     for (const TimeArgument& t : kTimeArguments) {
-        if (std::string_view(t.command) == command && t.argument == argument) return true;
+        if (std::string_view(t.command) == command && t.argument == argument)
+            return std::clamp<int64_t>(value, -5, t.most);
     }
-    return false;
+    return value;
 }
 
 std::string TextArg(Input& in) {
@@ -100,9 +105,7 @@ std::string MakeSource(Input& in) {
                 call += TextArg(in);
                 continue;
             }
-            int64_t value = IntValue(in);
-            if (IsTimeArgument(c.name, static_cast<int>(a - c.args))) value = std::clamp<int64_t>(value, -5, 2000);
-            call += std::to_string(value);
+            call += std::to_string(Bounded(c.name, static_cast<int>(a - c.args), IntValue(in)));
         }
         body += call + ");\n";
     }
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_stageManager.SetStage(4, STAGE_RESET);
     for (int i = 0; i < 48; ++i) {
         fuzz::GameFrame();
-        if (i % 4 == 3) fuzz::Click(400, 300);
+        if (i % 2 == 1) fuzz::Click(400, 300);
         if (g_scriptHost.call == -1 && g_scriptHost.pending.empty() && i > 8) break;
     }
     // Back to a clean scene for the next input.
