@@ -10,8 +10,8 @@
 #include "battle/Battle.h"
 #include "battle/BattleCommands.h"
 #include "battle/BattleFxPool.h"
-#include "script/CommandRegistry.h"
 #include "screens/DemoScreenTest.h"
+#include "script/CommandRegistry.h"
 
 namespace {
 

@@ -108,13 +108,20 @@ TEST_F(TransitionTest, StepCountsTimingAndTheFinalPicture) {
 TEST_F(TransitionTest, AQuitRequestEndsEveryTransitionWithTheNewFrameShown) {
     constexpr int kMany = 60;
     const PresentRequest cases[] = {
-        Req(kPresentWipe, 0, 30, 1, 0, 0, 1),       Req(kPresentComb, 0, 30, 1),
-        Req(kPresentDissolve, kMany, 30, 0, 1, 1),  Req(kPresentSlide, 800, 30, 1),
-        Req(kPresentBlinds, kMany, 30, 1),          Req(kPresentBlindsStaggered, 400, 30, 1),
-        Req(kPresentSplit, 300, 30, 1),             Req(kPresentSqueeze, kMany, 30, 1),
-        Req(kPresentZoomBox, kMany, 30, 1, 400, 300), Req(kPresentFlip, kMany, 30, 1),
-        Req(kPresentMosaic, kMany, 30, 0, 0, 0, 1), Req(kPresentIris, 1000, 30, 1, 400, 300),
-        Req(kPresentRowJitter, 800, 30),            Req(kPresentCrossfade, kMany, 30),
+        Req(kPresentWipe, 0, 30, 1, 0, 0, 1),
+        Req(kPresentComb, 0, 30, 1),
+        Req(kPresentDissolve, kMany, 30, 0, 1, 1),
+        Req(kPresentSlide, 800, 30, 1),
+        Req(kPresentBlinds, kMany, 30, 1),
+        Req(kPresentBlindsStaggered, 400, 30, 1),
+        Req(kPresentSplit, 300, 30, 1),
+        Req(kPresentSqueeze, kMany, 30, 1),
+        Req(kPresentZoomBox, kMany, 30, 1, 400, 300),
+        Req(kPresentFlip, kMany, 30, 1),
+        Req(kPresentMosaic, kMany, 30, 0, 0, 0, 1),
+        Req(kPresentIris, 1000, 30, 1, 400, 300),
+        Req(kPresentRowJitter, 800, 30),
+        Req(kPresentCrossfade, kMany, 30),
     };
     for (const PresentRequest& r : cases) {
         SCOPED_TRACE(r.mode);
