@@ -2,9 +2,11 @@
 //   fuzz_seeds <out> <demo sources> <build folder>
 // The settings files are the ones the game writes; the sounds, archive
 // entries, texts and script calls come from the demo data and scenario.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ std::string g_out;
 void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
     platform::MakeDirectory(g_out + "/" + target);
     platform::WriteFileAtomic(g_out + "/" + target + "/" + name, bytes.data(), bytes.size());
+}
+
+// The same, unless the target has a seed of these very bytes already.
+void PutNew(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+    static std::set<std::pair<std::string, std::vector<uint8_t>>> seen;
+    if (seen.insert({target, bytes}).second) Put(target, name, bytes);
 }
 
 std::vector<uint8_t> Read(const std::string& path) {
@@ -222,20 +230,28 @@ void StoryFiles(const std::string& folder, const std::string& build) {
     g_game.saveData.ResetForNewGame(0);
     g_scriptHost.Push(1, "fS0000010", "", "", "");
     g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    // Clicks in the middle, where the choices lie, and on the first name of
+    // the sweetheart choice.
+    constexpr POINT kClicks[] = {{400, 300}, {720, 31}, {400, 230}};
+    // The first messages, the first choice and what follows it.
+    constexpr int kAt[] = {20, 45, 90, 180, 300, 600, 1200, 1800};
     int made = 0;
-    for (int frame = 1; frame <= 900 && made < 6; ++frame) {
+    for (int frame = 1; frame <= 1800; ++frame) {
         fuzz::GameFrame();
-        if (frame % 3 == 0) fuzz::Click(400, 300);
-        if (frame % 150 != 0) continue;
-        if (g_game.saveData.Save(9)) Put("saveresume", "story" + std::to_string(made), Read(CSaveData::GetSlotPath(9)));
+        if (frame % 3 == 0) fuzz::Click(kClicks[frame / 3 % 3].x, kClicks[frame / 3 % 3].y);
+        if (std::find(std::begin(kAt), std::end(kAt), frame) == std::end(kAt)) continue;
+        ++made;
+        // Only what differs from the seeds before it.
+        if (g_game.saveData.Save(9))
+            PutNew("saveresume", "story" + std::to_string(made), Read(CSaveData::GetSlotPath(9)));
         CCellImage capture;
         std::vector<uint8_t> thumbnail;
         const RECT dst{0, 0, save_screen::kThumbWidth, save_screen::kThumbHeight};
         if (capture.Create(dst.right, dst.bottom) && g_game.composeBuffer) {
             g_game.composeBuffer->DrawRect(&capture, &dst, nullptr, nullptr, static_cast<COLORREF>(-1));
-            if (capture.EncodeBmp24(nullptr, &thumbnail)) Put("thumbnail", "story" + std::to_string(made), thumbnail);
+            if (capture.EncodeBmp24(nullptr, &thumbnail))
+                PutNew("thumbnail", "story" + std::to_string(made), thumbnail);
         }
-        ++made;
     }
     Put("userfont", "tolve", Read(build + "/TOLVE.TTE"));
     // What the game writes when it ends goes into the folder while it is there.
