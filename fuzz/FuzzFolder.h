@@ -1,11 +1,11 @@
 // Shared by the fuzz targets: a program folder of their own under /tmp,
-// made once per process, with file writes that do not wait for the disk
-// (each run writes throw-away files).
+// made once per process and removed at its end, with file writes that do
+// not wait for the disk (each run writes throw-away files).
 #pragma once
 
-#include <cstdlib>
 #include <string>
 
+#include "TempFolder.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
 
@@ -13,9 +13,7 @@ namespace fuzz {
 
 inline const std::string& ProgramFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/v2fuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::string f = made ? made : "/tmp";
+        const std::string f = MakeTempFolder("v2fuzz");
         platform::MakeDirectory(f + "/save");
         platform::SetProgramFolder(f);
         platform::SetFileWritesSynced(false);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/MoviePlayer.h"
@@ -24,8 +25,7 @@ struct CountingSink : platform::MovieFrameSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
-        char pattern[] = "/tmp/v2fuzzmovie.XXXXXX";
-        std::string folder = mkdtemp(pattern);
+        const std::string folder = fuzz::MakeTempFolder("v2fuzzmovie");
         platform::UseManualClock(true);
         platform::OpenAudioDevice(platform::AudioOutputKind::Headless);
         return folder + "/m.mpg";

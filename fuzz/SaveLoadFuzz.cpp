@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "TempFolder.h"
 #include "app/SaveBlockOwners.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
@@ -37,8 +38,7 @@ std::string StateOf(const CSaveData& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/v2fuzzsave.XXXXXX";
-        std::string f = mkdtemp(pattern);
+        const std::string f = fuzz::MakeTempFolder("v2fuzzsave");
         platform::MakeDirectory(f + "/save");
         g_game.programFolder = f;
         RegisterSaveBlockOwners();

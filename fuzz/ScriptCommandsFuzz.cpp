@@ -8,32 +8,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Compiler.h"
 #include "FuzzFolder.h"
+#include "HeadlessGame.h"
 #include "Module.h"
 #include "ScriptCommandsInput.h"
-#include "adv/AdvScene.h"
-#include "app/MainFrame.h"
-#include "archive/ArchiveManager.h"
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Input.h"
-#include "platform/SingleInstance.h"
-#include "platform/Window.h"
 #include "script/CommandSet.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLibrary.h"
 #include "stage/StageManager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class Input {
 public:
@@ -58,19 +47,25 @@ int64_t IntValue(Input& in) {
 }
 
 // Waits and repeats a script asks for are done in full, as the game does (a Wait of
-// 2^31 ms blocks for weeks); the target keeps them short.
+// 2^31 ms blocks for weeks); the target keeps them short, with room past
+// the game's own bounds (50 flashes, a blend of 100 steps) so that those
+// are still met.
 struct TimeArgument {
     const char* command;
     int argument;
+    int most;
 };
-constexpr TimeArgument kTimeArguments[] = {{"Wait", 0},    {"HitWait", 0}, {"ScrollStart", 1},
-                                           {"FadeOut", 1}, {"FadeIn", 0},  {"Flash", 1}};
+constexpr TimeArgument kTimeArguments[] = {{"Wait", 0, 500},      {"HitWait", 0, 500}, {"ScrollStart", 1, 500},
+                                           {"FadeOut", 1, 200},   {"FadeIn", 0, 200},  {"Flash", 1, 60},
+                                           {"CE_Cleanup", 0, 120}};
 
-bool IsTimeArgument(const char* command, int argument) {
+// The argument's value as the target passes it.
+int64_t Bounded(const char* command, int argument, int64_t value) {
     for (const TimeArgument& t : kTimeArguments) {
-        if (std::string_view(t.command) == command && t.argument == argument) return true;
+        if (std::string_view(t.command) == command && t.argument == argument)
+            return std::clamp<int64_t>(value, -5, t.most);
     }
-    return false;
+    return value;
 }
 
 std::string TextArg(Input& in) {
@@ -110,52 +105,17 @@ std::string MakeSource(Input& in) {
                 call += TextArg(in);
                 continue;
             }
-            int64_t value = IntValue(in);
-            if (IsTimeArgument(c.name, static_cast<int>(a - c.args))) value = std::clamp<int64_t>(value, -5, 2000);
-            call += std::to_string(value);
+            call += std::to_string(Bounded(c.name, static_cast<int>(a - c.args), IntValue(in)));
         }
         body += call + ");\n";
     }
     return "func fz() {\n" + body + "}\n";
 }
 
-HWND Boot() {
-    const std::string folder = fuzz::ProgramFolder();
-    const fs::path build = VELTRANE_BUILD_DIR;
-    for (const char* name : {"data", "liborpl.so", "veltrane2.sb", "TOLVE.TTE"}) {
-        std::error_code ec;
-        fs::create_symlink(build / name, fs::path(folder) / name, ec);
-    }
-    platform::InstallHeadlessBackend();
-    platform::UseManualClock(true, 0);
-    platform::SetRuntimeFolder(folder);
-    platform::SetDebugOutputSink([](std::string_view) {});
-    static CMainFrame* frame = new CMainFrame();
-    frame->Create("fuzz", platform::WS_OVERLAPPEDWINDOW);
-    HWND hwnd = frame->GetSafeHwnd();
-    platform::ShowWindow(hwnd, platform::SW_SHOW);
-    g_game.applicationActive = 1;
-    g_game.Init(hwnd, 800, 600);
-    g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
-    return hwnd;
-}
-
-void Frame() {
-    platform::PumpBackendEvents();
-    platform::MSG msg;
-    while (platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        platform::TranslateMessage(&msg);
-        platform::DispatchMessage(&msg);
-    }
-    g_game.Frame();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static HWND hwnd = Boot();
-    (void)hwnd;
+    fuzz::BootGame();
     Input in(data, size);
     const orpl::CompileResult compiled = orpl::Compile({{"fz.orpl", MakeSource(in)}});
     if (!compiled.ok) return 0;
@@ -172,12 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_scriptHost.Push(1, "fz", "", "", "");
     g_stageManager.SetStage(4, STAGE_RESET);
     for (int i = 0; i < 48; ++i) {
-        Frame();
-        if (i % 4 == 3) {
-            platform::ReportMouseMove(400, 300);
-            platform::ReportMouseButton(platform::MouseButton::Left, true, 400, 300);
-            platform::ReportMouseButton(platform::MouseButton::Left, false, 400, 300);
-        }
+        fuzz::GameFrame();
+        if (i % 2 == 1) fuzz::Click(400, 300);
         if (g_scriptHost.call == -1 && g_scriptHost.pending.empty() && i > 8) break;
     }
     // Back to a clean scene for the next input.

@@ -2,13 +2,16 @@
 //   fuzz_seeds <out> <demo sources> <build folder>
 // The settings files are the ones the game writes; the sounds, archive
 // entries, texts and script calls come from the demo data and scenario.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Compiler.h"
+#include "HeadlessGame.h"
 #include "ScriptCommandsInput.h"
 #include "adv/AdvScene.h"
 #include "adv/GameDatRecord.h"
@@ -24,7 +27,11 @@
 #include "platform/Profile.h"
 #include "platform/Sjis.h"
 #include "platform/TextRasterizer.h"
+#include "save/SaveLoadStage.h"
 #include "script/CommandSet.h"
+#include "script/ScriptHost.h"
+#include "stage/StageIds.h"
+#include "stage/StageManager.h"
 
 namespace {
 
@@ -35,6 +42,12 @@ std::string g_out;
 void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
     platform::MakeDirectory(g_out + "/" + target);
     platform::WriteFileAtomic(g_out + "/" + target + "/" + name, bytes.data(), bytes.size());
+}
+
+// The same, unless the target has a seed of these very bytes already.
+void PutNew(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+    static std::set<std::pair<std::string, std::vector<uint8_t>>> seen;
+    if (seen.insert({target, bytes}).second) Put(target, name, bytes);
 }
 
 std::vector<uint8_t> Read(const std::string& path) {
@@ -207,6 +220,66 @@ void ScenarioFiles(const std::string& demo) {
     }
 }
 
+// The demo's story played from NEW GAME with clicks, on the game booted
+// headless: at points of it, the save it would write (the loaded-save
+// target's seeds) and the thumbnail the save screen would make of the
+// screen (the thumbnail target's); then a label's texts and the program's
+// user-defined-character font.
+void StoryFiles(const std::string& folder, const std::string& build) {
+    fuzz::BootGame(folder);
+    g_game.saveData.ResetForNewGame(0);
+    g_scriptHost.Push(1, "fS0000010", "", "", "");
+    g_stageManager.SetStage(kStageScenario, STAGE_RESET);
+    // Clicks in the middle, where the choices lie, and on the first name of
+    // the sweetheart choice.
+    constexpr POINT kClicks[] = {{400, 300}, {720, 31}, {400, 230}};
+    // The first messages, the first choice and what follows it.
+    constexpr int kAt[] = {20, 45, 90, 180, 300, 600, 1200, 1800};
+    int made = 0;
+    for (int frame = 1; frame <= 1800; ++frame) {
+        fuzz::GameFrame();
+        if (frame % 3 == 0) fuzz::Click(kClicks[frame / 3 % 3].x, kClicks[frame / 3 % 3].y);
+        if (std::find(std::begin(kAt), std::end(kAt), frame) == std::end(kAt)) continue;
+        ++made;
+        // Only what differs from the seeds before it.
+        if (g_game.saveData.Save(9))
+            PutNew("saveresume", "story" + std::to_string(made), Read(CSaveData::GetSlotPath(9)));
+        CCellImage capture;
+        std::vector<uint8_t> thumbnail;
+        const RECT dst{0, 0, save_screen::kThumbWidth, save_screen::kThumbHeight};
+        if (capture.Create(dst.right, dst.bottom) && g_game.composeBuffer) {
+            g_game.composeBuffer->DrawRect(&capture, &dst, nullptr, nullptr, static_cast<COLORREF>(-1));
+            if (capture.EncodeBmp24(nullptr, &thumbnail))
+                PutNew("thumbnail", "story" + std::to_string(made), thumbnail);
+        }
+    }
+    Put("userfont", "tolve", Read(build + "/TOLVE.TTE"));
+    // What the game writes when it ends goes into the folder while it is there.
+    g_game.Shutdown();
+}
+
+// The label target's input form: a size byte, a byte of the tag switch
+// and width, the text. The demo's message lines, some with their colour
+// tags, at the message window's size and at sizes over the glyph cell.
+void LabelFiles(const std::string& demo) {
+    const std::vector<uint8_t> source = Read(demo + "/scenario/main.orpl");
+    const std::string text(source.begin(), source.end());
+    int made = 0;
+    for (size_t at = text.find("Mess("); at != std::string::npos && made < 16; at = text.find("Mess(", at + 1)) {
+        const size_t open = text.find('"', at), close = open == std::string::npos ? open : text.find('"', open + 1);
+        if (close == std::string::npos || text.find('\n', at) < open) continue;
+        const std::string sjis = platform::Utf8ToSjis(text.substr(open + 1, close - open - 1));
+        const uint8_t sizes[] = {22, 48, 9, 80};
+        std::vector<uint8_t> input{static_cast<uint8_t>(sizes[made % 4] - 1), static_cast<uint8_t>(0x80 | (made & 1))};
+        input.insert(input.end(), sjis.begin(), sjis.end());
+        Put("textlabel", "m" + std::to_string(made++), input);
+    }
+    const std::string tagged = platform::Utf8ToSjis("<fs=60>大きく<fc=red>赤\n<fs=0>次の行<fc=nosuch><fs=>");
+    std::vector<uint8_t> input{21, 0xFF};
+    input.insert(input.end(), tagged.begin(), tagged.end());
+    Put("textlabel", "tags", input);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +300,8 @@ int main(int argc, char** argv) {
     SettingsFiles(folder);
     ArchiveFiles(fs::absolute(argv[3]).string());
     ScenarioFiles(argv[2]);
+    LabelFiles(argv[2]);
+    StoryFiles(folder, fs::absolute(argv[3]).string());
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

@@ -1,5 +1,6 @@
 #include "battle/BattleCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/DebugTrace.h"
@@ -62,12 +63,6 @@ void BodyBattleCall(int as, int ac, int ar, int ts, int tc, int tr, int n) {
 void BodyBattleCallCombi(int s1, int c1, int r1, int s2, int c2, int r2, int ts, int tc, int tr, int n) {
     RequestPairAttack(CellPos{s1, c1, r1}, CellPos{s2, c2, r2}, CellPos{ts, tc, tr}, n);
 }
-void BodyCE_Cleanup(int steps) {
-    g_battleFxPool.Clear();
-    if (steps == 0) return;
-    const PresentRequest blend = Crossfade(steps);
-    g_game.SetPresent(&blend, TRUE);
-}
 
 constexpr script::CommandBody kBattleCommands[] = {
     script::Row<"BattleOpen", BodyBattleOpen>(),
@@ -89,6 +84,16 @@ constexpr script::CommandBody kBattleCommands[] = {
 };
 
 }  // namespace
+
+void BodyCE_Cleanup(int steps) {
+    g_battleFxPool.Clear();
+    if (steps == 0) return;
+    // A script may ask for any int of steps: a few seconds' blend at most.
+    constexpr int kMostBlendSteps = 100;
+    const PresentRequest blend = Crossfade(std::min(steps, kMostBlendSteps));
+    g_game.SetPresent(&blend, TRUE);
+    g_game.Present();
+}
 
 void RegisterBattleCommands() { script::RegisterCommandBodies(kBattleCommands); }
 

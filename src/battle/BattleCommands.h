@@ -6,6 +6,10 @@
 
 void RegisterBattleCommands();
 
+// "CE_Cleanup": the battle pool emptied and, for steps not 0, the screen
+// blended on in steps of 30 ms (at most a few seconds).
+void BodyCE_Cleanup(int steps);
+
 // The script's hand-made battle work ("BattleSetChara" and the rest).
 void PlaceBattleUnit(int side, int column, int row, int id, int animSet);
 void RemoveBattleUnits(int id);

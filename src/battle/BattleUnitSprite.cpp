@@ -1,5 +1,6 @@
 #include "battle/BattleUnitSprite.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -67,9 +68,9 @@ BOOL CBattleUnitSprite::SetAction(int mode, int newPattern) {
     actionMode = mode;
     pattern = newPattern;
     // A set or pattern outside the table gives an empty script (it ends at
-    // once) and no sheet.
+    // once) and no sheet; so does a set whose row number is past any int.
     const BattleAnimRow* row = nullptr;
-    if (animSet >= 0 && pattern >= 0 && pattern < kAnimPatterns)
+    if (animSet >= 0 && animSet < INT_MAX / kAnimPatterns && pattern >= 0 && pattern < kAnimPatterns)
         row = g_game.tables.Animation(animSet * kAnimPatterns + pattern);
     if (row) {
         actionRow = *row;

@@ -158,6 +158,10 @@ void CGameSystem::FinalCopy() {
     p.Flush();
 }
 
+// Whether the next step may run: a quit request ends every transition
+// at once, the new frame then put on the screen whole.
+static bool Going() { return !platform::QuitAsked(); }
+
 // Runs one step: draw, put it on the screen, wait out the step's time.
 template <class Draw>
 static void Step(CGameSystem* game, WindowPainter& painter, Draw draw) {
@@ -193,7 +197,7 @@ bool CGameSystem::TransWipe(const RECT&) {
     }
     WindowPainter p(window, W, H);
     RECT visible;
-    while (IntersectRects(strip, p.Screen(), &visible)) {
+    while (Going() && IntersectRects(strip, p.Screen(), &visible)) {
         Step(this, p, [&] { p.CopySame(*composeBuffer, visible); });
         strip.left += dx;
         strip.right += dx;
@@ -209,9 +213,9 @@ bool CGameSystem::TransComb(const RECT&) {
     const int extent = columns ? width : height;
     WindowPainter p(window, width, height);
     auto line = [&](int at) { return columns ? RECT{at, 0, at + 1, height} : RECT{0, at, width, at + 1}; };
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2 && Going(); ++pass) {
         int a = pass, b = extent - 2 + pass;
-        while (a < extent) {
+        while (a < extent && Going()) {
             Step(this, p, [&] {
                 p.CopySame(*composeBuffer, line(a));
                 p.CopySame(*composeBuffer, line(b));
@@ -232,7 +236,7 @@ bool CGameSystem::TransDissolve(const RECT&) {
     std::vector<int> counters(static_cast<size_t>(cols) * rows);
     for (int& c : counters) c = platform::Rand() % n + 1;
     WindowPainter p(window, width, height);
-    for (int step = 0; step < n; ++step) {
+    for (int step = 0; step < n && Going(); ++step) {
         Step(this, p, [&] {
             for (int i = 0; i < cols * rows; ++i) {
                 if (--counters[i] != 0) continue;
@@ -251,7 +255,7 @@ bool CGameSystem::TransSlide(const RECT&) {
     if (dir == 1 || dir == 2 || dir == 4 || dir == 8) {
         const int px = (dir == 1 || dir == 2) ? W / n : H / n;
         WindowPainter p(window, W, H);
-        for (int k = 1; k <= n; ++k) {
+        for (int k = 1; k <= n && Going(); ++k) {
             const int d = k * px;
             Step(this, p, [&] {
                 switch (dir) {
@@ -297,7 +301,7 @@ bool CGameSystem::TransBlinds(const RECT&) {
     const bool fromLeading = dir == 1 || dir == 4;
     WindowPainter p(window, width, height);
     auto span = [&](int a, int b) { return vertical ? RECT{a, 0, b, height} : RECT{0, a, width, b}; };
-    for (int step = 0; step < total; ++step) {
+    for (int step = 0; step < total && Going(); ++step) {
         Step(this, p, [&] {
             for (int i = 0; i < count; ++i) {
                 if (counters[i] < 0 || counters[i] >= w) continue;
@@ -335,7 +339,7 @@ bool CGameSystem::TransSplit(const RECT&) {
         da = -b;
     }
     WindowPainter p(window, W, H);
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n && Going(); ++k) {
         Step(this, p, [&] {
             p.CopySame(*composeBuffer, a);
             p.CopySame(*composeBuffer, c);
@@ -361,7 +365,7 @@ bool CGameSystem::TransSqueeze(const RECT&) {
             return horizontal ? RECT{start, 0, start + len, height} : RECT{0, start, width, start + len};
         };
         int prevStart = 0, prevLen = L;
-        for (int k = 0; k < n / 2; ++k) {
+        for (int k = 0; k < n / 2 && Going(); ++k) {
             a += inc;
             const int len = std::max(0, static_cast<int>(std::cos(a) * L));
             const int start = (L - len) >> 1;
@@ -373,7 +377,7 @@ bool CGameSystem::TransSqueeze(const RECT&) {
             prevStart = start;
             prevLen = len;
         }
-        for (int k = 0; k < n / 2; ++k) {
+        for (int k = 0; k < n / 2 && Going(); ++k) {
             a += inc;
             const int len = std::abs(static_cast<int>(std::cos(a) * L));
             const int start = (L - len) >> 1;
@@ -393,7 +397,7 @@ bool CGameSystem::TransZoomBox(const RECT&) {
     int64_t L = 0, R = 0, T = 0, B = 0;
     WindowPainter p(window, W, H);
     RECT previous{0, 0, W, H};
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n && Going(); ++k) {
         L += l;
         R += r;
         T += t;
@@ -434,7 +438,7 @@ bool CGameSystem::TransFlip(const RECT&) {
         const RECT oppositeHalf = movingFirst ? band(f, full) : band(0, f);
         WindowPainter p(window, W, H);
         int prevE = f;
-        for (int k = 0; k < n / 2; ++k) {
+        for (int k = 0; k < n / 2 && Going(); ++k) {
             a += inc;
             const int e = std::abs(static_cast<int>(std::cos(a) * f));
             Step(this, p, [&] {
@@ -446,7 +450,7 @@ bool CGameSystem::TransFlip(const RECT&) {
             });
             prevE = e;
         }
-        for (int k = 0; k < n / 2; ++k) {
+        for (int k = 0; k < n / 2 && Going(); ++k) {
             a += inc;
             const int e = std::abs(static_cast<int>(std::cos(a) * f));
             Step(this, p, [&] { p.Stretch(*newFrame, oppositeHalf, movingFirst ? band(f, f + e) : band(f - e, f)); });
@@ -473,11 +477,11 @@ bool CGameSystem::TransMosaic(const RECT&) {
     if (n > 1) {
         const int h = n / 2;
         int size = 0;
-        for (int k = 0; k < h; ++k) {
+        for (int k = 0; k < h && Going(); ++k) {
             size += s;
             Step(this, p, [&] { cover(*oldFrame, size); });
         }
-        for (int k = 0; k < h; ++k) {
+        for (int k = 0; k < h && Going(); ++k) {
             Step(this, p, [&] { cover(*newFrame, size); });
             size -= s;
         }
@@ -502,7 +506,7 @@ bool CGameSystem::TransIris(const RECT&) {
         int64_t previous = opening ? 0 : int64_t(D) * D / 4;
         int d = opening ? t : D - t;
         WindowPainter p(window, W, H);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n && Going(); ++k) {
             const int64_t edge = int64_t(d) * d / 4;
             const int64_t lo = opening ? previous : edge, hi = opening ? edge : previous;
             Step(this, p, [&] {
@@ -544,11 +548,11 @@ bool CGameSystem::TransRowJitter(const RECT&) {
             }
             p.CopySame(*composeBuffer, RECT{0, 0, W, H});
         };
-        for (int k = 0; k < h; ++k) {
+        for (int k = 0; k < h && Going(); ++k) {
             Step(this, p, [&] { scatter(*oldFrame); });
             e += c;
         }
-        for (int k = 0; k < h; ++k) {
+        for (int k = 0; k < h && Going(); ++k) {
             Step(this, p, [&] { scatter(*newFrame); });
             e -= c;
         }
@@ -563,7 +567,7 @@ bool CGameSystem::TransCrossfade(const RECT&) {
     if (n <= 0) return false;
     WindowPainter p(window, width, height);
     double sum = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && Going(); ++k) {
         sum += 256.0 / n;
         const int a = static_cast<int>(sum);
         Step(this, p, [&] {
@@ -587,7 +591,7 @@ bool CGameSystem::TransRuleFade(const RECT&) {
                     static_cast<size_t>(width));
     WindowPainter p(window, width, height);
     double sum = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && Going(); ++k) {
         sum += 272.0 / n;
         const int level = static_cast<int>(sum);
         Step(this, p, [&] {

@@ -66,6 +66,16 @@ BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
         DebugTrace("CImage32::LoadBmpMemory -> 画素データの位置が不正です.\n");
         return FALSE;
     }
+    // The rows the header states must all be in the file before anything is
+    // allocated for them (a few bytes may claim a picture of a gigabyte).
+    // Sides past the limit are refused below; here they count as the limit.
+    const int64_t statedWidth = std::min<int64_t>(int32_t(Le32(file + 18)), kMaxBitmapSide);
+    const int64_t statedHeight = std::min<int64_t>(std::llabs(int32_t(Le32(file + 22))), kMaxBitmapSide);
+    const int64_t rowBytes = (statedWidth * (file[28] | file[29] << 8) + 31) / 32 * 4;
+    if (rowBytes * statedHeight > int64_t(size - offset)) {
+        DebugTrace("CImage32::LoadBmpMemory -> 画素データが足りません.\n");
+        return FALSE;
+    }
     int infoBytes = int(offset - 14);
     // The info block is copied out so that the header is read aligned.
     std::vector<uint32_t> info((size_t(infoBytes) + 3) / 4);

@@ -2,13 +2,16 @@
 // checked before use, and its sprites back on screen after a save and load.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "BattleTestUtil.h"
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
 #include "battle/Battle.h"
+#include "battle/BattleCommands.h"
 #include "battle/BattleFxPool.h"
-#include "script/CommandRegistry.h"
 #include "screens/DemoScreenTest.h"
+#include "script/CommandRegistry.h"
 
 namespace {
 
@@ -191,6 +194,30 @@ TEST_F(BattleFxPoolSaveTest, ASaveAndLoadRestoresThePoolAtTheCheckpoint) {
     EXPECT_EQ(SceneCheckpoint(), 1);
     EXPECT_EQ(g_battleFxPool.WriteState(), before);
     EXPECT_TRUE(g_battleFxPool.images[3].sprite.InList());
+}
+
+// The script's clean-up after a cut-in: the pool's white screen goes and
+// the screen under it is blended on, in a bounded number of steps.
+class BattleFxPoolCleanUpTest : public DemoScreenTest {};
+
+TEST_F(BattleFxPoolCleanUpTest, TheEmptiedScreenIsBlendedOnInBoundedSteps) {
+    g_game.config[CFG_SCREEN_EFFECTS] = 1;
+    const struct {
+        int steps;
+        uint32_t waits;
+    } cases[] = {{16, 16}, {1585604495, 100}, {-3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ASSERT_TRUE(g_battleFxPool.LoadScreenImage(0, "data\\btl\\fx\\FXWHITE.bmp"));
+        g_battleFxPool.images[0].sprite.Show(TRUE);
+        g_game.Present();
+        const std::vector<uint32_t> withImage = env.backend->screen;
+        const uint32_t waits0 = g_game.transitionWaits;
+        BodyCE_Cleanup(c.steps);
+        EXPECT_EQ(g_game.transitionWaits - waits0, c.waits);
+        EXPECT_NE(env.backend->screen, withImage);
+        EXPECT_EQ(std::memcmp(env.backend->screen.data(), g_game.composeBuffer->Pixels(), 800 * 600 * 4), 0);
+    }
 }
 
 // Focus lost twice before it comes back (a minimise, then the switch to

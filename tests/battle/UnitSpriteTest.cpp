@@ -2,6 +2,8 @@
 // the grid by sheet width.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "BattleTestUtil.h"
 #include "battle/BattleUnitSprite.h"
 #include "battle/BattleVoices.h"
@@ -103,6 +105,17 @@ TEST_F(UnitSprite, AScriptOutsideTheTableEndsAtOnce) {
     unit.Init(0, 60, 4, nullptr);  // no rows at all
     EXPECT_FALSE(unit.NextFrame());
     EXPECT_EQ(unit.sprite.tileIndex, 0);
+    // A set whose row number would pass INT_MAX (357913942 x 12 wraps to
+    // row 8) has no rows either.
+    g_game.tables.animations.assign(12, AnimRow({0, -2, 0}));
+    g_game.tables.animations[8] = AnimRow({5, -2, 0});
+    for (int set : {357913942, 1226863215, INT_MAX}) {
+        SCOPED_TRACE(set);
+        CBattleUnitSprite far;
+        far.Init(0, set, 4, nullptr);
+        EXPECT_FALSE(far.NextFrame());
+        EXPECT_EQ(far.sprite.tileIndex, 0);
+    }
 }
 
 }  // namespace

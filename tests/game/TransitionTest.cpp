@@ -103,6 +103,39 @@ TEST_F(TransitionTest, StepCountsTimingAndTheFinalPicture) {
     }
 }
 
+// A quit request ends every transition before its next step, whatever its
+// step count, with the new frame on the screen whole.
+TEST_F(TransitionTest, AQuitRequestEndsEveryTransitionWithTheNewFrameShown) {
+    constexpr int kMany = 60;
+    const PresentRequest cases[] = {
+        Req(kPresentWipe, 0, 30, 1, 0, 0, 1),
+        Req(kPresentComb, 0, 30, 1),
+        Req(kPresentDissolve, kMany, 30, 0, 1, 1),
+        Req(kPresentSlide, 800, 30, 1),
+        Req(kPresentBlinds, kMany, 30, 1),
+        Req(kPresentBlindsStaggered, 400, 30, 1),
+        Req(kPresentSplit, 300, 30, 1),
+        Req(kPresentSqueeze, kMany, 30, 1),
+        Req(kPresentZoomBox, kMany, 30, 1, 400, 300),
+        Req(kPresentFlip, kMany, 30, 1),
+        Req(kPresentMosaic, kMany, 30, 0, 0, 0, 1),
+        Req(kPresentIris, 1000, 30, 1, 400, 300),
+        Req(kPresentRowJitter, 800, 30),
+        Req(kPresentCrossfade, kMany, 30),
+    };
+    for (const PresentRequest& r : cases) {
+        SCOPED_TRACE(r.mode);
+        std::memcpy(g_game.composeBuffer->Pixels(), g_game.newFrame->Pixels(), W * H * 4);
+        std::memcpy(platform::WindowPixels(hwnd), g_game.oldFrame->Pixels(), W * H * 4);
+        platform::PostQuitMessage(0);
+        Run(r);
+        platform::ClearMessageQueue();
+        EXPECT_EQ(Waits(), 0u);
+        EXPECT_TRUE(ScreenIsCompose());
+        EXPECT_EQ(At(env.backend->screen, 123, 456), NewPixel(123, 456));
+    }
+}
+
 TEST_F(TransitionTest, WipeColumnsAfterChosenSteps) {
     Run(Req(kPresentWipe, 0, 5, 1, 0, 0, 40));
     ASSERT_GE(shots.size(), 3u);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "GfxTestUtil.h"
 #include "gfx/Image32.h"
 #include "support/HeadlessEnv.h"
@@ -185,6 +187,27 @@ TEST(BmpLoad, BadHeadersAreRefused) {
     CCellImage img;
     EXPECT_FALSE(img.LoadBmpMemory(nullptr, 100));
     EXPECT_TRUE(env.Traced("CDib::Create"));
+}
+
+// A few bytes whose header claims a picture of a gigabyte are refused
+// before any memory is touched for its rows (counted in page faults: a
+// gigabyte zeroed is a quarter of a million of them).
+TEST(BmpLoad, AHeaderClaimingMoreRowsThanTheFileHoldsAllocatesNothing) {
+    testing_support::HeadlessEnv env;
+    const std::vector<std::vector<uint8_t>> files{
+        BuildBmp(24, 11520, 30720, BI_RGB, {}, {0}),
+        BuildBmp(24, 11520, -30720, BI_RGB, {}, {0}),
+        BuildBmp(32, 16384, 16383, BI_RGB, {}, std::vector<uint8_t>(4096, 0)),
+    };
+    for (const std::vector<uint8_t>& f : files) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        CCellImage img;
+        EXPECT_FALSE(img.LoadBmpMemory(f.data(), f.size()));
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_minflt - before.ru_minflt, 2000);
+        EXPECT_FALSE(img.HasPixels());
+    }
 }
 
 TEST(BmpLoad, SecondPictureIsDrawnIntoTheFirstSize) {
