@@ -81,6 +81,14 @@ bool UnseenVideoDriver(const char* driver) {
     return false;
 }
 
+// Wayland finds its compositor's socket only under XDG_RUNTIME_DIR; without
+// it the client library cannot connect and says so on stderr itself, which
+// would stand beside our own single line.
+bool DriverCannotConnect(const char* driver) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return SDL_strcasecmp(driver, "wayland") == 0 && (!runtime || !*runtime);
+}
+
 // SDL's video subsystem on a driver that shows the window to someone. SDL
 // itself falls back on the unseen drivers, on which the game would play
 // unseen and never end; they are used only when SDL_VIDEODRIVER names them
@@ -90,7 +98,7 @@ bool InitVideoOnADisplay() {
         return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
-        if (!driver || UnseenVideoDriver(driver)) continue;
+        if (!driver || UnseenVideoDriver(driver) || DriverCannotConnect(driver)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
     }

@@ -58,19 +58,23 @@ answer 2 "Usage: veltrane2" err --no-such-option
 answer 2 "Usage: veltrane2" err --record
 answer 2 "Usage: veltrane2" err stray-word
 
-# No display: unset, and one nobody serves.
+# No display: unset (with and without a runtime folder, where a Wayland
+# compositor's socket would be), and one nobody serves.
 n=4000
 while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-for display in "" ":$n"; do
+for display in "" "-" ":$n"; do
     start=$(date +%s)
     if [ -z "$display" ]; then
         env -u DISPLAY XDG_RUNTIME_DIR="$root" SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
+    elif [ "$display" = "-" ]; then
+        env -u DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
     else
         DISPLAY="$display" XDG_RUNTIME_DIR="$root" SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
     fi
     code=$?
     [ "$code" -eq 1 ] || fail "display '$display': status $code (124: still running after 10 s)"
     grep -q "no display could be opened" "$root/err.txt" || fail "display '$display': not said on stderr"
+    [ "$(wc -l <"$root/err.txt")" -eq 1 ] || fail "display '$display': more than one line on stderr: $(cat "$root/err.txt")"
     [ $(($(date +%s) - start)) -le 10 ] || fail "display '$display': took over 10 s"
 done
 
