@@ -36,6 +36,26 @@ protected:
     static bool Same(const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
+    // A random view over a world of w x h: moved by up to reach, or new.
+    static void Pan(std::mt19937& random, int reach, RECT* view) {
+        const int dx = int(random() % unsigned(2 * reach + 1)) - reach;
+        const int dy = int(random() % unsigned(2 * reach + 1)) - reach;
+        *view = RECT{view->left + dx, view->top + dy, view->right + dx, view->bottom + dy};
+    }
+    static RECT NewView(std::mt19937& random, int w, int h) {
+        const int vw = 40 + int(random() % unsigned(w - 40)), vh = 30 + int(random() % unsigned(h - 30));
+        const int x = int(random() % unsigned(w - vw + 1)), y = int(random() % unsigned(h - vh + 1));
+        return RECT{x, y, x + vw, y + vh};
+    }
+    // Whether two images of one size hold the same pixels within r.
+    static ::testing::AssertionResult SameWithin(const CCellImage& a, const CCellImage& b, const RECT& r) {
+        const int w = a.Width();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (a.Pixels()[y * w + x] != b.Pixels()[y * w + x])
+                    return ::testing::AssertionFailure() << "they differ at " << x << "," << y;
+        return ::testing::AssertionSuccess();
+    }
     testing_support::HeadlessEnv env;
     CCellImage target;
 };
@@ -462,17 +482,8 @@ TEST_F(SpriteLayerTest, TheShownPartMatchesAWholeRenderAfterRandomChanges) {
         case 1: s.MoveBy(int(random() % 11) - 5, int(random() % 11) - 5); break;
         case 2: s.Show(random() % 2 ? TRUE : FALSE); break;
         case 3: s.Attach(); break;
-        case 4: {  // a small pan
-            const int dx = int(random() % 21) - 10, dy = int(random() % 21) - 10;
-            view = RECT{view.left + dx, view.top + dy, view.right + dx, view.bottom + dy};
-            break;
-        }
-        case 5: {  // a new view, of another size
-            const int w = 40 + int(random() % (kW - 40)), h = 30 + int(random() % (kH - 30));
-            const int x = int(random() % (kW - w + 1)), y = int(random() % (kH - h + 1));
-            view = RECT{x, y, x + w, y + h};
-            break;
-        }
+        case 4: Pan(random, 10, &view); break;
+        case 5: view = NewView(random, kW, kH); break;
         }
         RECT drawn;
         if (random() % 50 == 0) g_worldLayer.Render(&world, &drawn);
@@ -481,10 +492,7 @@ TEST_F(SpriteLayerTest, TheShownPartMatchesAWholeRenderAfterRandomChanges) {
         for (CSprite* shown : g_worldLayer.ShownSprites()) shown->Render(&whole, &g_worldLayer.bounds);
         RECT seen;
         if (!IntersectRects(view, g_worldLayer.bounds, &seen)) continue;
-        for (int y = seen.top; y < seen.bottom; ++y)
-            for (int x = seen.left; x < seen.right; ++x)
-                ASSERT_EQ(world.Pixels()[y * kW + x], whole.Pixels()[y * kW + x])
-                    << "step " << step << " at " << x << "," << y;
+        ASSERT_TRUE(SameWithin(world, whole, seen)) << "step " << step;
     }
 }
 
@@ -526,17 +534,8 @@ TEST_F(SpriteLayerTest, StretchedSpritesChangedOutsideTheViewComeIntoItAsAWholeC
         case 1: s.MoveBy(int(random() % 11) - 5, int(random() % 11) - 5); break;
         case 2: s.Show(random() % 4 ? TRUE : FALSE); break;
         case 3: s.Attach(); break;
-        case 4: {
-            const int dx = int(random() % 41) - 20, dy = int(random() % 41) - 20;
-            view = RECT{view.left + dx, view.top + dy, view.right + dx, view.bottom + dy};
-            break;
-        }
-        case 5: {
-            const int w = 40 + int(random() % (kW - 40)), h = 30 + int(random() % (kH - 30));
-            const int x = int(random() % (kW - w + 1)), y = int(random() % (kH - h + 1));
-            view = RECT{x, y, x + w, y + h};
-            break;
-        }
+        case 4: Pan(random, 20, &view); break;
+        case 5: view = NewView(random, kW, kH); break;
         case 6: {  // a change somewhere else in the world
             const int x = int(random() % kW), y = int(random() % kH);
             const RECT r{x, y, x + 1 + int(random() % 60), y + 1 + int(random() % 60)};
@@ -555,10 +554,7 @@ TEST_F(SpriteLayerTest, StretchedSpritesChangedOutsideTheViewComeIntoItAsAWholeC
         else g_worldLayer.RenderShown(&world, view, &drawn);
         RECT seen = g_worldLayer.bounds;
         if (!plain && !IntersectRects(view, g_worldLayer.bounds, &seen)) continue;
-        for (int y = seen.top; y < seen.bottom; ++y)
-            for (int x = seen.left; x < seen.right; ++x)
-                ASSERT_EQ(world.Pixels()[y * kW + x], whole.Pixels()[y * kW + x])
-                    << "step " << step << " at " << x << "," << y;
+        ASSERT_TRUE(SameWithin(world, whole, seen)) << "step " << step;
     }
 }
 
