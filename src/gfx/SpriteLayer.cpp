@@ -61,31 +61,82 @@ RECT OutsideBounds(const RECT& a, const RECT& b) {
     return out;
 }
 
+// Pieces of a minus b, appended to out.
+void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out) {
+    RECT in;
+    if (!IntersectRects(a, b, &in)) {
+        out->push_back(a);
+        return;
+    }
+    if (a.top < in.top) out->push_back(RECT{a.left, a.top, a.right, in.top});
+    if (in.bottom < a.bottom) out->push_back(RECT{a.left, in.bottom, a.right, a.bottom});
+    if (a.left < in.left) out->push_back(RECT{a.left, in.top, in.left, in.bottom});
+    if (in.right < a.right) out->push_back(RECT{in.right, in.top, a.right, in.bottom});
+}
+
 }  // namespace
 
+// Where a stretched blit starts reading depends on where its clip cuts it, so
+// a stretched sprite's pixels are drawn only in the render of a dirty
+// rectangle over them, clipped to all of it, as a render of the whole layer
+// every frame draws them. A change under one is never left for later, and so
+// what is left for later never lies under one: redrawing it leaves out the
+// stretched sprites' rectangles, which are up to date.
+bool CSpriteLayer::UnderStretched(const RECT& r) {
+    if (IsRectEmpty(r)) return false;
+    RECT in;
+    for (const CSprite* s : ShownSprites())
+        if (s->Stretched() && IntersectRects(s->dest, r, &in)) return true;
+    return false;
+}
+
+void CSpriteLayer::RedrawLeft(CCellImage* target, const RECT& left, RECT* drawn) {
+    if (IsRectEmpty(left)) return;
+    std::vector<RECT> pieces{left}, next;
+    for (const CSprite* s : ShownSprites()) {
+        if (!s->Stretched()) continue;
+        next.clear();
+        for (const RECT& p : pieces) Subtract(p, s->dest, &next);
+        pieces.swap(next);
+    }
+    for (const RECT& p : pieces) {
+        RECT d;
+        Redraw(target, p, p, &d);
+        *drawn = UnionRects(*drawn, d);
+    }
+}
+
 void CSpriteLayer::Render(CCellImage* target, RECT* drawn) {
-    const RECT r = UnionRects(dirty, hidden_);
+    const RECT r = dirty, left = hidden_;
     hidden_ = RECT{0, 0, 0, 0};
+    RECT d{0, 0, 0, 0};
+    RedrawLeft(target, left, &d);
+    dirty = r;
     Redraw(target, r, r, drawn);
+    if (drawn) *drawn = UnionRects(*drawn, d);
 }
 
 void CSpriteLayer::RenderShown(CCellImage* target, const RECT& shown, RECT* drawn) {
     RECT s;
     IntersectRects(shown, bounds, &s);
-    RECT r = dirty;
+    const RECT r = dirty;
     // A shown rectangle that moved or grew takes in what was left undrawn
     // outside the last one.
     const RECT exposed = OutsideBounds(s, lastShown_);
-    RECT taken;
-    if (IntersectRects(exposed, hidden_, &taken)) r = UnionRects(r, taken);
-    hidden_ = UnionRects(hidden_, OutsideBounds(dirty, s));
+    RECT taken{0, 0, 0, 0};
+    IntersectRects(exposed, hidden_, &taken);
     lastShown_ = s;
-    // A stretched sprite keeps all of r as its clip and so draws outside s
-    // too, where everything is left for later anyway: inside s its pixels
-    // come out as a plain render of r would draw them.
+    const RECT outside = OutsideBounds(r, s);
+    const bool all = UnderStretched(outside);
+    if (!all) hidden_ = UnionRects(hidden_, outside);
+    RECT d{0, 0, 0, 0};
+    RedrawLeft(target, taken, &d);
     RECT inside;
-    IntersectRects(r, s, &inside);
+    if (all) inside = r;
+    else IntersectRects(r, s, &inside);
+    dirty = r;
     Redraw(target, inside, r, drawn);
+    if (drawn) *drawn = UnionRects(*drawn, d);
 }
 
 void CSpriteLayer::Redraw(CCellImage* target, const RECT& r, const RECT& whole, RECT* drawn) {

@@ -51,6 +51,11 @@ public:
 protected:
     // Redraws r; stretched sprites are clipped to whole instead, which holds r.
     void Redraw(CCellImage* target, const RECT& r, const RECT& whole, RECT* drawn);
+    // Whether a visible stretched sprite lies over part of r.
+    bool UnderStretched(const RECT& r);
+    // Redraws what was left for later within left, but for the rectangles
+    // of stretched sprites; the drawn parts join drawn.
+    void RedrawLeft(CCellImage* target, const RECT& left, RECT* drawn);
 
     CSprite** anchors_ = nullptr;
     // The bounds of what RenderShown left undrawn: every pixel of the target

@@ -36,6 +36,26 @@ protected:
     static bool Same(const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
+    // A random view over a world of w x h: moved by up to reach, or new.
+    static void Pan(std::mt19937& random, int reach, RECT* view) {
+        const int dx = int(random() % unsigned(2 * reach + 1)) - reach;
+        const int dy = int(random() % unsigned(2 * reach + 1)) - reach;
+        *view = RECT{view->left + dx, view->top + dy, view->right + dx, view->bottom + dy};
+    }
+    static RECT NewView(std::mt19937& random, int w, int h) {
+        const int vw = 40 + int(random() % unsigned(w - 40)), vh = 30 + int(random() % unsigned(h - 30));
+        const int x = int(random() % unsigned(w - vw + 1)), y = int(random() % unsigned(h - vh + 1));
+        return RECT{x, y, x + vw, y + vh};
+    }
+    // Whether two images of one size hold the same pixels within r.
+    static ::testing::AssertionResult SameWithin(const CCellImage& a, const CCellImage& b, const RECT& r) {
+        const int w = a.Width();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (a.Pixels()[y * w + x] != b.Pixels()[y * w + x])
+                    return ::testing::AssertionFailure() << "they differ at " << x << "," << y;
+        return ::testing::AssertionSuccess();
+    }
     testing_support::HeadlessEnv env;
     CCellImage target;
 };
@@ -410,7 +430,9 @@ TEST_F(SpriteLayerTest, ARenderOfTheShownPartDrawsTheRestWhenItIsShown) {
 
 // Where a stretched blit starts reading depends on where its clip cuts it: in
 // the view, a stretched sprite comes out as a plain render of the same dirty
-// rectangle draws it, not as the view's narrower clip would.
+// rectangle draws it, not as the view's narrower clip would; and the part of
+// the change outside the view that lies under it is drawn at once, since a
+// later render would clip it otherwise.
 TEST_F(SpriteLayerTest, AStretchedSpriteAcrossTheViewsEdgeKeepsTheDirtyRectangleAsItsClip) {
     CCellImage picture, shown, plain;
     picture.Create(7, 5);
@@ -429,7 +451,7 @@ TEST_F(SpriteLayerTest, AStretchedSpriteAcrossTheViewsEdgeKeepsTheDirtyRectangle
     const RECT view{300, 100, 700, 400}, changed{260, 160, 600, 330};
     g_worldLayer.Invalidate(&changed);
     g_worldLayer.RenderShown(&shown, view, &drawn);
-    EXPECT_TRUE(Same(drawn, RECT{300, 160, 600, 330}));
+    EXPECT_TRUE(Same(drawn, changed));
     g_worldLayer.Invalidate(&changed);
     g_worldLayer.Render(&plain, &drawn);
     int differ = 0;
@@ -460,17 +482,8 @@ TEST_F(SpriteLayerTest, TheShownPartMatchesAWholeRenderAfterRandomChanges) {
         case 1: s.MoveBy(int(random() % 11) - 5, int(random() % 11) - 5); break;
         case 2: s.Show(random() % 2 ? TRUE : FALSE); break;
         case 3: s.Attach(); break;
-        case 4: {  // a small pan
-            const int dx = int(random() % 21) - 10, dy = int(random() % 21) - 10;
-            view = RECT{view.left + dx, view.top + dy, view.right + dx, view.bottom + dy};
-            break;
-        }
-        case 5: {  // a new view, of another size
-            const int w = 40 + int(random() % (kW - 40)), h = 30 + int(random() % (kH - 30));
-            const int x = int(random() % (kW - w + 1)), y = int(random() % (kH - h + 1));
-            view = RECT{x, y, x + w, y + h};
-            break;
-        }
+        case 4: Pan(random, 10, &view); break;
+        case 5: view = NewView(random, kW, kH); break;
         }
         RECT drawn;
         if (random() % 50 == 0) g_worldLayer.Render(&world, &drawn);
@@ -479,10 +492,69 @@ TEST_F(SpriteLayerTest, TheShownPartMatchesAWholeRenderAfterRandomChanges) {
         for (CSprite* shown : g_worldLayer.ShownSprites()) shown->Render(&whole, &g_worldLayer.bounds);
         RECT seen;
         if (!IntersectRects(view, g_worldLayer.bounds, &seen)) continue;
-        for (int y = seen.top; y < seen.bottom; ++y)
-            for (int x = seen.left; x < seen.right; ++x)
-                ASSERT_EQ(world.Pixels()[y * kW + x], whole.Pixels()[y * kW + x])
-                    << "step " << step << " at " << x << "," << y;
+        ASSERT_TRUE(SameWithin(world, whole, seen)) << "step " << step;
+    }
+}
+
+// Stretched sprites read their source from where the clip cuts them, so the
+// view-only render must draw their pixels in the same renders, with the same
+// clip, as a compose of the whole layer every frame: random stretched and
+// plain sprites change in and out of the view while it pans and jumps, and
+// after each render the view equals that compose.
+TEST_F(SpriteLayerTest, StretchedSpritesChangedOutsideTheViewComeIntoItAsAWholeComposeDrewThem) {
+    constexpr int kW = 300, kH = 200, kSprites = 8;
+    g_worldLayer.Create(kW, kH);
+    CCellImage world, whole, pictures[kSprites];
+    world.Create(kW, kH);
+    whole.Create(kW, kH);
+    CSpriteImageQV sprites[kSprites];
+    std::mt19937 random(5);
+    for (int i = 0; i < kSprites; ++i) {
+        const int w = 3 + int(random() % 9), h = 3 + int(random() % 9);
+        pictures[i].Create(w, h);
+        for (int k = 0; k < w * h; ++k) pictures[i].Pixels()[k] = 0x00010307u * uint32_t(k + 1) + uint32_t(i);
+        sprites[i].SetImage(&pictures[i], 0);
+        sprites[i].Show(TRUE);
+    }
+    const auto place = [&](CSprite& s) {
+        const int x = int(random() % (kW + 40)) - 40, y = int(random() % (kH + 40)) - 40;
+        const int w = 5 + int(random() % 70), h = 5 + int(random() % 50);
+        const RECT dest{x, y, x + w, y + h};
+        s.SetDestRect(&dest);
+    };
+    for (CSprite& s : sprites) place(s);
+    RECT view{0, 0, 120, 90}, drawn;
+    g_worldLayer.Render(&world, &drawn);
+    whole.Fill(RGB(0, 0, 0), nullptr);
+    for (CSprite* shown : g_worldLayer.ShownSprites()) shown->Render(&whole, &g_worldLayer.bounds);
+    for (int step = 0; step < 3000; ++step) {
+        CSprite& s = sprites[random() % kSprites];
+        switch (random() % 7) {
+        case 0: place(s); break;
+        case 1: s.MoveBy(int(random() % 11) - 5, int(random() % 11) - 5); break;
+        case 2: s.Show(random() % 4 ? TRUE : FALSE); break;
+        case 3: s.Attach(); break;
+        case 4: Pan(random, 20, &view); break;
+        case 5: view = NewView(random, kW, kH); break;
+        case 6: {  // a change somewhere else in the world
+            const int x = int(random() % kW), y = int(random() % kH);
+            const RECT r{x, y, x + 1 + int(random() % 60), y + 1 + int(random() % 60)};
+            g_worldLayer.Invalidate(&r);
+            break;
+        }
+        }
+        // The whole compose: this frame's dirty rectangle, every sprite clipped to it.
+        const RECT dirty = g_worldLayer.dirty;
+        if (!IsRectEmpty(dirty)) {
+            whole.Fill(RGB(0, 0, 0), &dirty);
+            for (CSprite* shown : g_worldLayer.ShownSprites()) shown->Render(&whole, &dirty);
+        }
+        const bool plain = random() % 60 == 0;
+        if (plain) g_worldLayer.Render(&world, &drawn);
+        else g_worldLayer.RenderShown(&world, view, &drawn);
+        RECT seen = g_worldLayer.bounds;
+        if (!plain && !IntersectRects(view, g_worldLayer.bounds, &seen)) continue;
+        ASSERT_TRUE(SameWithin(world, whole, seen)) << "step " << step;
     }
 }
 
