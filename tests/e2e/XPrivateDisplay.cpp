@@ -14,14 +14,14 @@ namespace {
 // A display number no server uses: no lock file, and no socket of it in the
 // file system or in the abstract namespace, where the servers of other
 // sandboxes on this machine show (a client would reach theirs first).
-int FreeDisplayNumber() {
+int FreeDisplayNumber(int from) {
     std::string sockets;
     if (FILE* f = std::fopen("/proc/net/unix", "r")) {
         char buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) sockets.append(buffer, n);
         std::fclose(f);
     }
-    for (int n = 100 + getpid() % 400; n < 1000; ++n) {
+    for (int n = from; n < 1000; ++n) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
@@ -34,9 +34,22 @@ int FreeDisplayNumber() {
 }  // namespace
 
 PrivateDisplay::PrivateDisplay(const char* screen) {
-    const int number = FreeDisplayNumber();
+    // Tests run side by side pick their numbers at the same time: when
+    // another server took the number first, this one ends at once and the
+    // next free number is tried.
+    if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
+    int from = 100 + getpid() % 400;
+    for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
+        const int number = FreeDisplayNumber(from);
+        if (number < 0) return;
+        from = number + 1;
+        Start(number, screen);
+    }
+}
+
+void PrivateDisplay::Start(int number, const char* screen) {
     int fds[2];
-    if (number < 0 || pipe(fds) != 0) return;
+    if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
@@ -54,12 +67,15 @@ PrivateDisplay::PrivateDisplay(const char* screen) {
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n') written += c;
     close(fds[0]);
-    if (written != std::to_string(number)) return;
-    if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
+    if (written != std::to_string(number)) {
+        End();
+        return;
+    }
     std::string name = ":";
     name += written;
     setenv("DISPLAY", name.c_str(), 1);
     ready_ = XDisplayAvailable();
+    if (!ready_) End();
 }
 
 void PrivateDisplay::End() {

@@ -16,6 +16,8 @@ public:
     void End();
 
 private:
+    void Start(int number, const char* screen);
+
     pid_t pid_ = -1;
     bool ready_ = false;
     std::string oldDisplay_;

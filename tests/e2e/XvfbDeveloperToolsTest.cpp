@@ -113,7 +113,7 @@ bool TextWhite(uint32_t p) { return (p & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 
 
 TEST(XvfbDeveloperTools, F12OpensTheToolWindowBesideAnUnchangedGame) {
     PrivateDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start a display of this test's own";
     RunningProgram program(true);
     XWindowBox game;
     ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game, program.pid()); }, 30s))
@@ -147,7 +147,7 @@ TEST(XvfbDeveloperTools, F12OpensTheToolWindowBesideAnUnchangedGame) {
 
 TEST(XvfbDeveloperTools, WithoutTheSwitchF12OpensNothing) {
     PrivateDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start a display of this test's own";
     RunningProgram program(false);
     XWindowBox game, other;
     ASSERT_TRUE(WaitFor([&] { return FindTopLevelWindow(800, 600, &game, program.pid()); }, 30s))

@@ -160,7 +160,7 @@ class XvfbLostDisplay : public testing::TestWithParam<LossCase> {};
 
 TEST_P(XvfbLostDisplay, EndsAtOnceWithItsFilesWritten) {
     PrivateDisplay display("1024x768x24");
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start a display of this test's own";
     const LossCase c = GetParam();
     const std::string scenario = c.screen == Screen::Battle ? VELTRANE_BATTLE_SCENE
                                                             : std::string(VELTRANE_BUILD_DIR) + "/veltrane2.sb";
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, XvfbLostDisplay,
 // without the movie, and the player is told which file is damaged.
 TEST(XvfbMovieModule, ACutShortModuleIsSkippedAndNamed) {
     PrivateDisplay display("1024x768x24");
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start a display of this test's own";
     Program program(std::string(VELTRANE_BUILD_DIR) + "/veltrane2.sb", Module::CutShort);
     XWindowBox window;
     ASSERT_TRUE(program.Window(&window)) << "no game window: " << program.Said();
@@ -244,7 +244,7 @@ TEST(XvfbMovieModule, ACutShortModuleIsSkippedAndNamed) {
 // maximise from its hints.
 TEST(XvfbFrame, TheWindowAsksForNoMaximiseAndNoResize) {
     PrivateDisplay display("1024x768x24");
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start a display of this test's own";
     Program program(std::string(VELTRANE_BUILD_DIR) + "/veltrane2.sb", Module::Whole);
     XWindowBox window;
     ASSERT_TRUE(program.Window(&window)) << "no game window: " << program.Said();
