@@ -191,13 +191,7 @@ struct UnseenSprite {
     const char* why;
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
-const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Cast from the party's far corner on the enemies' far column, the three
-    // waves stand right of the panned view: the demo's targets must change.
-    {50, "world tiles data\\btl\\fx\\EFA03_000.til", "waves right of the view on the far column"},
-    {50, "world tiles data\\btl\\fx\\EFA03_001.til", "waves right of the view on the far column"},
-    {50, "world tiles data\\btl\\fx\\EFA03_002.til", "waves right of the view on the far column"},
-};
+const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start: loaded without a cue that plays it, or waiting for targets
 // that reach them.
@@ -206,8 +200,8 @@ const std::vector<std::string> kSoundCuesNotYetStarted = {
     "134:SEB_0174",
     // The thunder sounds on each cell a unit stands on when its streak
     // strikes: the demo casts it on two slimes, never on a full grid.
-    "63:SEB_0061@10", "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@16", "63:SEB_0061@17",
-    "63:SEB_0061@18",
+    "63:SEB_0061@10", "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@15", "63:SEB_0061@16",
+    "63:SEB_0061@17",
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
     // 43 reaches a column.
     "77:SEB_0036@1", "77:SEB_0036@2"};
