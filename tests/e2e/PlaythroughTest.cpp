@@ -266,6 +266,11 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     const std::vector<std::string> paths = watch.paths.NeverTaken();
     std::printf("paths never taken: %s\n", Joined(paths).c_str());
     CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
+
+    // A special cut-in has the party grid to itself.
+    const std::vector<std::string> shared = watch.cells.Shared();
+    std::printf("units sharing a cell: %s\n", Joined(shared).c_str());
+    EXPECT_TRUE(shared.empty()) << "units stand on one cell while a special cut-in runs";
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.

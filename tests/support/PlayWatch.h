@@ -3,14 +3,16 @@
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
 // enters reach the screen, through SoundLog every sound that starts, and
-// through PathsTaken the battle statuses set. One at a time: it installs the watchers when made
-// and removes them when it goes.
+// through PathsTaken the battle statuses set, and through CellSharing the
+// units standing on one cell during a special cut-in. One at a time: it
+// installs the watchers when made and removes them when it goes.
 #pragma once
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/CellSharing.h"
 #include "support/EffectVisibility.h"
 #include "support/PathsTaken.h"
 #include "support/SoundLog.h"
@@ -28,6 +30,7 @@ public:
     void AfterFrame() {
         effects.AfterFrame();
         paths.AfterFrame();
+        cells.AfterFrame();
         ++frames;
     }
 
@@ -42,6 +45,7 @@ public:
     EffectVisibility effects;
     SoundLog sounds;
     PathsTaken paths;
+    CellSharing cells;
     int frames = 0;  // frames run since it was made
 };
 
