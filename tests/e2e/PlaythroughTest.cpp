@@ -173,6 +173,9 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // grows: a run fails on anything missing that is not listed here, and on
 // anything listed that it reaches (take it off the list then).
 //
+// The monster skill stages the guardian's scene calls (BattleCallMonster
+// 17..22 on the party's front row).
+constexpr int kGuardianCallsFirst = 114, kGuardianCallsLast = 119;
 // Stage ids the playthrough never enters.
 const std::vector<int> kStagesNotYetEntered = {};
 // Script commands the playthrough's story never calls.
@@ -266,6 +269,14 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     const std::vector<std::string> paths = watch.paths.NeverTaken();
     std::printf("paths never taken: %s\n", Joined(paths).c_str());
     CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
+
+    // The guardian's scene calls its skills on the party's front row: each
+    // strikes the heroines standing there.
+    std::vector<int> missed;
+    for (int id = kGuardianCallsFirst; id <= kGuardianCallsLast; ++id)
+        if (!watch.struckTheParty.count(id)) missed.push_back(id);
+    std::printf("guardian's calls striking no heroine: %s\n", Joined(missed).c_str());
+    EXPECT_TRUE(missed.empty()) << "the guardian's calls must strike the party";
 
     // A special cut-in has the party grid to itself.
     const std::vector<std::string> shared = watch.cells.Shared();

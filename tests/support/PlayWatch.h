@@ -31,6 +31,7 @@ public:
         effects.AfterFrame();
         paths.AfterFrame();
         cells.AfterFrame();
+        NoteStrikesOnTheParty();
         ++frames;
     }
 
@@ -46,7 +47,13 @@ public:
     SoundLog sounds;
     PathsTaken paths;
     CellSharing cells;
+    // Monster skill stages that played a strike on the party with at least
+    // one heroine standing in its area (drawn as a target).
+    std::set<int> struckTheParty;
     int frames = 0;  // frames run since it was made
+
+private:
+    void NoteStrikesOnTheParty();
 };
 
 // The command names of the command set, each once, in its order.
