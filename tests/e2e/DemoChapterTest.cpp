@@ -432,8 +432,18 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     // and the cut-ins' sheets, pictures and voices.
     g_archiveManager.OpenArchive("data\\data01.pak", g_game.secondArchiveKey, TRUE);
     StartStory("fS0000020");
-    // On the battle field, first the pair attack by the two heroines in
-    // front.
+    // On the battle field, first the special cut-ins, before the party
+    // steps onto it: a jump, a transformation, the united attack and a
+    // seal, each to its end; the seal leaves the six heroines in the pool
+    // until the script empties it.
+    for (int id : {kStageSpecialCutInFirst + 0, kStageSpecialCutInFirst + 2, kStageSpecialCutInFirst + 6,
+                   kStageSpecialCutInFirst + 15}) {
+        ASSERT_TRUE(RunTo(id)) << id;
+        EXPECT_EQ(g_battle.open, 1);  // over the open field
+        EXPECT_EQ(g_battle.Count(0), 0) << id;  // the party grid is the cut-in's own
+        EXPECT_GT(g_battleFxPool.units[id == kStageSpecialCutInFirst + 15 ? 5 : 0].tiles.TileCount(), 0) << id;
+    }
+    // Then the pair attack by the two heroines in front.
     ASSERT_TRUE(RunTo(kStagePairAttackFirst));
     auto* pair = dynamic_cast<CPairAttackStage*>(g_stageManager.GetTopStage());
     ASSERT_NE(pair, nullptr);
@@ -451,15 +461,6 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     int fallen = 0;
     for (const CBattleUnitSprite& u : g_battle.units) fallen += u.id == 9 && u.state == UNIT_KNOCKED_OUT;
     EXPECT_EQ(fallen, 1);
-    // Then the special cut-ins over the field: a jump, a transformation,
-    // the united attack and a seal, each to its end; the seal leaves the
-    // six heroines in the pool until the script empties it.
-    for (int id : {kStageSpecialCutInFirst + 0, kStageSpecialCutInFirst + 2, kStageSpecialCutInFirst + 6,
-                   kStageSpecialCutInFirst + 15}) {
-        ASSERT_TRUE(RunTo(id)) << id;
-        EXPECT_EQ(g_battle.open, 1);  // over the open field
-        EXPECT_GT(g_battleFxPool.units[id == kStageSpecialCutInFirst + 15 ? 5 : 0].tiles.TileCount(), 0) << id;
-    }
     // Then the demo battle that the party wins, played by the autopilot
     // from its first turn, and on past the challenge not taken.
     ASSERT_TRUE(RunTo(kStageCommand));

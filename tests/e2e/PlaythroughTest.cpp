@@ -173,6 +173,9 @@ TEST_F(PlaythroughTest, FromTheLogosThroughAChoiceASaveAndALoadToQuit) {
 // grows: a run fails on anything missing that is not listed here, and on
 // anything listed that it reaches (take it off the list then).
 //
+// The monster skill stages the guardian's scene calls (BattleCallMonster
+// 17..22 on the party's front row).
+constexpr int kGuardianCallsFirst = 114, kGuardianCallsLast = 119;
 // Stage ids the playthrough never enters.
 const std::vector<int> kStagesNotYetEntered = {};
 // Script commands the playthrough's story never calls.
@@ -191,13 +194,7 @@ struct UnseenSprite {
     const char* why;
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
-const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {
-    // Cast from the party's far corner on the enemies' far column, the three
-    // waves stand right of the panned view: the demo's targets must change.
-    {50, "world tiles data\\btl\\fx\\EFA03_000.til", "waves right of the view on the far column"},
-    {50, "world tiles data\\btl\\fx\\EFA03_001.til", "waves right of the view on the far column"},
-    {50, "world tiles data\\btl\\fx\\EFA03_002.til", "waves right of the view on the far column"},
-};
+const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start: loaded without a cue that plays it, or waiting for targets
 // that reach them.
@@ -206,8 +203,8 @@ const std::vector<std::string> kSoundCuesNotYetStarted = {
     "134:SEB_0174",
     // The thunder sounds on each cell a unit stands on when its streak
     // strikes: the demo casts it on two slimes, never on a full grid.
-    "63:SEB_0061@10", "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@16", "63:SEB_0061@17",
-    "63:SEB_0061@18",
+    "63:SEB_0061@10", "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@15", "63:SEB_0061@16",
+    "63:SEB_0061@17",
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
     // 43 reaches a column.
     "77:SEB_0036@1", "77:SEB_0036@2"};
@@ -272,6 +269,19 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     const std::vector<std::string> paths = watch.paths.NeverTaken();
     std::printf("paths never taken: %s\n", Joined(paths).c_str());
     CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
+
+    // The guardian's scene calls its skills on the party's front row: each
+    // strikes the heroines standing there.
+    std::vector<int> missed;
+    for (int id = kGuardianCallsFirst; id <= kGuardianCallsLast; ++id)
+        if (!watch.struckTheParty.count(id)) missed.push_back(id);
+    std::printf("guardian's calls striking no heroine: %s\n", Joined(missed).c_str());
+    EXPECT_TRUE(missed.empty()) << "the guardian's calls must strike the party";
+
+    // A special cut-in has the party grid to itself.
+    const std::vector<std::string> shared = watch.cells.Shared();
+    std::printf("units sharing a cell: %s\n", Joined(shared).c_str());
+    EXPECT_TRUE(shared.empty()) << "units stand on one cell while a special cut-in runs";
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.

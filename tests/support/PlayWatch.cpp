@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlefx/EffectStage.h"
 #include "script/CommandGate.h"
 #include "script/CommandSet.h"
 #include "sound/SoundWatch.h"
@@ -35,6 +36,15 @@ void OnSound(sound::SoundEvent event, const char* name, const void* player) {
 }
 
 }  // namespace
+
+void PlayWatch::NoteStrikesOnTheParty() {
+    const CStage* top = g_stageManager.GetTopStage();
+    if (!top || top->stageId < kStageMonsterSkillFirst || top->stageId > kStageMonsterSkillLast) return;
+    const auto* effect = dynamic_cast<const CEffectStage*>(top);
+    constexpr int kEnemyOnTheParty = 3;
+    if (effect && effect->action.sides == kEnemyOnTheParty && effect->targetCopyCount > 0)
+        struckTheParty.insert(top->stageId);
+}
 
 PlayWatch::PlayWatch() {
     g_watch = this;

@@ -3,14 +3,16 @@
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
 // enters reach the screen, through SoundLog every sound that starts, and
-// through PathsTaken the battle statuses set. One at a time: it installs the watchers when made
-// and removes them when it goes.
+// through PathsTaken the battle statuses set, and through CellSharing the
+// units standing on one cell during a special cut-in. One at a time: it
+// installs the watchers when made and removes them when it goes.
 #pragma once
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/CellSharing.h"
 #include "support/EffectVisibility.h"
 #include "support/PathsTaken.h"
 #include "support/SoundLog.h"
@@ -28,6 +30,8 @@ public:
     void AfterFrame() {
         effects.AfterFrame();
         paths.AfterFrame();
+        cells.AfterFrame();
+        NoteStrikesOnTheParty();
         ++frames;
     }
 
@@ -42,7 +46,14 @@ public:
     EffectVisibility effects;
     SoundLog sounds;
     PathsTaken paths;
+    CellSharing cells;
+    // Monster skill stages that played a strike on the party with at least
+    // one heroine standing in its area (drawn as a target).
+    std::set<int> struckTheParty;
     int frames = 0;  // frames run since it was made
+
+private:
+    void NoteStrikesOnTheParty();
 };
 
 // The command names of the command set, each once, in its order.
