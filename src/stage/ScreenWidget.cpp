@@ -1,7 +1,11 @@
 #include "stage/ScreenWidget.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "archive/FileBuffer.h"
+#include "gfx/AssetCache.h"
 
 BOOL CScreenAtlas::Load(const char* bmpPath) {
     if (!sheet.LoadBmp(bmpPath)) return FALSE;
@@ -15,6 +19,43 @@ BOOL CScreenAtlas::Load(const char* bmpPath) {
 BOOL CScreenAtlas::LoadKeyed(const char* bmpPath) {
     hasMask = false;
     return sheet.LoadBmp(bmpPath);
+}
+
+BOOL CScreenAtlas::LoadPart(const char* bmpPath, const RECT& part) {
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    if (!bmpPath || w <= 0 || h <= 0) return FALSE;
+    CDataFile file(bmpPath);
+    std::string cacheKey;
+    const bool kept = gfx_cache::KeyOf(file, &cacheKey);
+    char where[64];
+    std::snprintf(where, sizeof(where), "#%d,%d,%d,%d", part.left, part.top, w, h);
+    cacheKey += where;
+    sheet.Destroy();  // an atlas loaded before takes the part in place of its sheet
+    // A kept part: its pixels and its mask (an empty plane for a sheet
+    // without one).
+    auto pixels = kept ? gfx_cache::Pictures().Find(cacheKey) : nullptr;
+    auto plane = kept ? gfx_cache::Planes().Find(cacheKey) : nullptr;
+    if (pixels && plane && pixels->width == w && pixels->height == h && sheet.Create(w, h)) {
+        std::memcpy(sheet.Pixels(), pixels->Pixels(), pixels->Bytes());
+        hasMask = plane->Bytes() != 0;
+        if (!hasMask) return TRUE;
+        if (mask.TakeBytes(w, h, plane->Data())) return TRUE;
+        sheet.Destroy();
+    }
+    CScreenAtlas whole;
+    if (!whole.Load(bmpPath) || !sheet.Create(w, h)) return FALSE;
+    whole.sheet.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
+    hasMask = whole.HasMask();
+    if (hasMask && (!mask.Create(w, h) || !CombinePlanes(0, &mask, 0, 0, &whole.mask, &part))) return FALSE;
+    if (!kept) return TRUE;
+    auto keptPixels = std::make_shared<gfx_cache::DecodedPicture>(w, h);
+    auto keptPlane = std::make_shared<gfx_cache::DecodedPlane>(hasMask ? w : 0, hasMask ? h : 0);
+    if (!keptPixels->pixels.Data() || (hasMask && !keptPlane->block.Data())) return TRUE;
+    std::memcpy(keptPixels->pixels.Data(), sheet.Pixels(), keptPixels->Bytes());
+    if (hasMask) std::memcpy(keptPlane->block.Data(), mask.Bytes(), keptPlane->Bytes());
+    gfx_cache::Pictures().Insert(cacheKey, std::move(keptPixels));
+    gfx_cache::Planes().Insert(cacheKey, std::move(keptPlane));
+    return TRUE;
 }
 
 BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor) {

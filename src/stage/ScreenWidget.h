@@ -20,6 +20,11 @@ public:
     BOOL Load(const char* bmpPath);
     // Loads the sheet alone: its widgets use the colour key.
     BOOL LoadKeyed(const char* bmpPath);
+    // Loads only `part` of the sheet and of its mask, as an atlas of that
+    // size, for a screen that shows a few cells of a large sheet. The part
+    // is kept for the next screen that asks for it: unpacking the whole
+    // sheet again would hold that screen for several frames.
+    BOOL LoadPart(const char* bmpPath, const RECT& part);
     bool HasMask() const { return hasMask; }
 
     CCellImage sheet;

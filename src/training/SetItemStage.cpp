@@ -64,7 +64,6 @@ void CSetItemStage::Enter(const StageArgs* args) {
     list.Rebuild();
     screen.BuildNamePlate();
     screen.BuildStatus();
-    hasHeldSheet = heldSheet.Load(si::kHeldSheet) != FALSE;
     held.SetCommandXYWH(si::CMD_HELD, 0, si::kHeldPos.x, si::kHeldPos.y, si::kHeldWidth / 4, si::kHeldHeight);
     controls.Add(&held);
     screen.BuildInfo(si::kInfo);
@@ -99,8 +98,9 @@ void CSetItemStage::ShowEquipped() {
         held.enabled = 0;
         return;
     }
-    if (hasHeldSheet) {
-        held.Build(&heldSheet, si::HeldSource(item), si::kHeldPos, si::CMD_HELD, 0);
+    // One item's looks of the large sheet.
+    if (heldSheet.LoadPart(si::kHeldSheet, si::HeldSource(item))) {
+        held.Build(&heldSheet, RECT{0, 0, si::kHeldWidth, si::kHeldHeight}, si::kHeldPos, si::CMD_HELD, 0);
         held.Show(true);
     }
     held.enabled = 1;

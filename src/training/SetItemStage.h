@@ -33,7 +33,7 @@ public:
 
     bool preparation = false;  // the items tab of the battle preparation
     CScreenAtlas rowSheet, heldSheet;
-    bool hasRowSheet = false, hasHeldSheet = false;
+    bool hasRowSheet = false;
     CAtlasButton held;
 
 protected:

@@ -10,6 +10,7 @@
 #include "gfx/AssetCache.h"
 #include "gfx/TileSet.h"
 #include "platform/Files.h"
+#include "stage/ScreenWidget.h"
 #include "support/HeadlessEnv.h"
 
 using namespace gfx_test;
@@ -101,6 +102,32 @@ TEST_F(AssetCacheTest, ArchivePicturesAreDecodedOnceAndHandedOutAsCopies) {
     EXPECT_EQ(larger.Height(), 1);
     EXPECT_EQ(At(larger, 0, 0), 0x123456u);
     EXPECT_EQ(At(larger, 3, 0), 0xFF0000u);
+}
+
+TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKept) {
+    CScreenAtlas atlas;
+    const RECT right{1, 0, 3, 2};
+    ASSERT_TRUE(atlas.LoadPart("data\\pic.bmp", right));
+    const size_t kept = gfx_cache::Pictures().Count();  // the sheet and the part
+    // Again, from what was kept; then another part into the same atlas, as
+    // a screen showing another cell does, and the first part once more.
+    for (const RECT& part : {right, RECT{0, 1, 1, 2}, right}) {
+        ASSERT_TRUE(atlas.LoadPart("data\\pic.bmp", part));
+        const int w = part.right - part.left;
+        ASSERT_EQ(atlas.sheet.Width(), w);
+        ASSERT_EQ(atlas.sheet.Height(), part.bottom - part.top);
+        ASSERT_TRUE(atlas.HasMask());
+        for (int y = 0; y < atlas.sheet.Height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int sx = part.left + x, sy = part.top + y;
+                EXPECT_EQ(At(atlas.sheet, x, y), sx == 2 && sy == 1 ? 0xFF00FFu : 0x123456u);
+                EXPECT_EQ(atlas.mask.Get(x, y), sx == 1 && sy == 1 ? 200 : 0);
+            }
+        }
+    }
+    EXPECT_EQ(gfx_cache::Pictures().Count(), kept + 1);
+    EXPECT_FALSE(atlas.LoadPart("data\\missing.bmp", right));
+    EXPECT_FALSE(atlas.LoadPart("data\\pic.bmp", RECT{2, 0, 2, 2}));
 }
 
 TEST_F(AssetCacheTest, PlanesAndTileSetsAreKeptToo) {
