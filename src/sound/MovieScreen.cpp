@@ -181,13 +181,16 @@ void CMovieScreen::Run() {
 }
 
 void CMovieScreen::ScaleFrame() {
+    // The clock is read (and the time traced) as for every scale: a run's
+    // recording replays the clock's reads in order.
+    const uint32_t start = platform::ClockMs();
     // The game draws faster than a movie's frame rate: most presents show
     // the frame the last one scaled.
     const uint64_t held = player.renderer.FramesHeld();
-    if (held != 0 && held == scaledFrame_) return;
-    const uint32_t start = platform::ClockMs();
-    if (player.renderer.CopyFrame(&frame)) scaledFrame_ = held;
-    ScaleBilinear(frame, &screen);
+    if (held == 0 || held != scaledFrame_) {
+        if (player.renderer.CopyFrame(&frame)) scaledFrame_ = held;
+        ScaleBilinear(frame, &screen);
+    }
     DebugTrace("biliner = %d\n", static_cast<int>(platform::ClockMs() - start));
 }
 
