@@ -17,6 +17,7 @@
 #include "HeadlessGame.h"
 #include "Module.h"
 #include "ScriptCommandsInput.h"
+#include "gfx/AssetCache.h"
 #include "script/CommandSet.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLibrary.h"
@@ -112,10 +113,22 @@ std::string MakeSource(Input& in) {
     return "func fz() {\n" + body + "}\n";
 }
 
+// The units open the demo's screens in any order: with the game's own
+// budgets the shared pictures and tile sets they load (some 130 MB of the
+// demo's) push each other out, and most units decoded again what the last
+// one let go. The decoders meet hostile bytes in their own targets; here
+// they only read the demo's files.
+void KeepEveryPicture() {
+    gfx_cache::Pictures().SetBudget(size_t(256) << 20);
+    gfx_cache::Planes().SetBudget(size_t(32) << 20);
+    gfx_cache::Tiles().SetBudget(size_t(96) << 20);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::BootGame();
+    static const bool booted = (fuzz::BootGame(), KeepEveryPicture(), true);
+    (void)booted;
     Input in(data, size);
     const orpl::CompileResult compiled = orpl::Compile({{"fz.orpl", MakeSource(in)}});
     if (!compiled.ok) return 0;

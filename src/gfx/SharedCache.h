@@ -7,6 +7,7 @@
 // visit to a screen asks for again. Safe to use from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -44,6 +45,15 @@ public:
 
     // Whether a value of that many bytes would be kept.
     bool Fits(size_t bytes) const { return bytes <= budget_; }
+
+    // A new budget, met at once. The fuzz targets that run the game use a
+    // larger one, so that every unit does not decode again what the last
+    // one let go.
+    void SetBudget(size_t budgetBytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        budget_ = budgetBytes;
+        while (bytes_ > budget_) Drop(map_.find(Victim()));
+    }
 
     void Clear() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -86,7 +96,7 @@ private:
     }
 
     mutable std::mutex mutex_;
-    size_t budget_;
+    std::atomic<size_t> budget_;
     size_t bytes_ = 0;
     Order order_;  // most recently used first
     std::unordered_map<std::string, typename Order::iterator> map_;

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Recorder.h"
@@ -21,6 +23,16 @@ struct ClockState {
     uint32_t manualNow = 0;
     int nextListenerId = 1;
     std::map<int, std::function<void(uint32_t)>> listeners;
+    // The listeners as one advance calls them, made again when they
+    // change: an advance (once a millisecond in a sleep) copies a pointer,
+    // not every listener.
+    std::shared_ptr<const std::vector<std::function<void(uint32_t)>>> calls;
+
+    void ListenersChanged() {
+        auto all = std::make_shared<std::vector<std::function<void(uint32_t)>>>();
+        for (const auto& [id, fn] : listeners) all->push_back(fn);
+        calls = std::move(all);
+    }
 };
 
 // Never destroyed: a movie still open at exit takes its listener off in
@@ -94,19 +106,20 @@ bool IsManualClock() {
 
 void AdvanceManualClock(uint32_t ms) {
     ClockState& s = State();
-    std::map<int, std::function<void(uint32_t)>> listeners;
+    std::shared_ptr<const std::vector<std::function<void(uint32_t)>>> calls;
     uint32_t now;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.manual) return;
         s.manualNow += ms;
         now = s.manualNow;
-        listeners = s.listeners;
+        calls = s.calls;
     }
+    if (!calls) return;
     // What the listeners do (mixing, decoding, test input) is the manual
     // clock's own work, not the game's reads.
     recorder::UnrecordedScope unrecorded;
-    for (auto& [id, fn] : listeners) fn(now);
+    for (const auto& fn : *calls) fn(now);
 }
 
 int AddClockListener(std::function<void(uint32_t)> listener) {
@@ -114,6 +127,7 @@ int AddClockListener(std::function<void(uint32_t)> listener) {
     std::lock_guard<std::mutex> lock(s.mutex);
     int id = s.nextListenerId++;
     s.listeners[id] = std::move(listener);
+    s.ListenersChanged();
     return id;
 }
 
@@ -121,6 +135,7 @@ void RemoveClockListener(int id) {
     ClockState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.listeners.erase(id);
+    s.ListenersChanged();
 }
 
 void SleepMs(uint32_t ms) {

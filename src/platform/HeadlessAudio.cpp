@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
@@ -59,11 +60,11 @@ public:
         const uint64_t target = elapsedMs_ * AUDIO_MIX_RATE / 1000;
         while (framesDone_ < target) {
             const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kSliceFrames, target - framesDone_));
-            std::vector<int16_t> slice(static_cast<size_t>(n) * 2);
-            mixer_->Mix(slice.data(), static_cast<int>(n));
+            slice_.resize(static_cast<size_t>(n) * 2);
+            mixer_->Mix(slice_.data(), static_cast<int>(n));
             framesDone_ += n;
             std::lock_guard<std::mutex> lock(State().mutex);
-            if (State().capture) State().captured.insert(State().captured.end(), slice.begin(), slice.end());
+            if (State().capture) State().captured.insert(State().captured.end(), slice_.begin(), slice_.end());
         }
     }
 
@@ -79,6 +80,7 @@ private:
     uint32_t last_ = 0;
     uint64_t elapsedMs_ = 0;
     uint64_t framesDone_ = 0;
+    std::vector<int16_t> slice_;  // kept: a sleep mixes once a millisecond
 };
 
 }  // namespace

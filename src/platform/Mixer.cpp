@@ -72,6 +72,12 @@ void MixOne(const int16_t* samples, uint32_t frames, uint64_t step, bool loop, f
     }
 }
 
+// The mixed sum, rounded and clipped to 16-bit samples.
+void AccumulatorToSamples(const float* acc, int16_t* out, int count) {
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- buffer
@@ -278,10 +284,7 @@ void Mixer::Mix(int16_t* out, int frames) {
                 if (passed) fired.push_back({n.events, n.index});
             }
         }
-        for (int i = 0; i < frames * 2; ++i) {
-            const float v = acc[static_cast<size_t>(i)];
-            out[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
-        }
+        AccumulatorToSamples(acc.data(), out, frames * 2);
         core_->framesMixed += static_cast<uint64_t>(frames);
     }
     for (const Fired& f : fired) f.events->Set(f.index);

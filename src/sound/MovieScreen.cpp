@@ -33,6 +33,7 @@ void CGrabRenderer::SetMediaType(int width, int height) {
     width_ = width;
     height_ = height;
     held_ = false;
+    framesHeld_ = 0;
     sample_.clear();
 }
 
@@ -41,6 +42,7 @@ void CGrabRenderer::OnMovieFrame(const uint32_t* pixels, int width, int height) 
     if (width != width_ || height != height_ || width <= 0 || height <= 0) return;
     sample_.assign(pixels, pixels + static_cast<size_t>(width) * height);
     held_ = true;
+    ++framesHeld_;
 }
 
 int CGrabRenderer::CopyFrame(CMovieDib* dib) {
@@ -58,6 +60,11 @@ void CGrabRenderer::CreateFrameDib(CMovieDib* dib) {
 bool CGrabRenderer::HasSample() {
     std::lock_guard<std::mutex> lock(lock_);
     return held_;
+}
+
+uint64_t CGrabRenderer::FramesHeld() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return framesHeld_;
 }
 
 int CMoviePlayer::Open(HWND hwnd, const char* path) {
@@ -144,6 +151,7 @@ int CMovieScreen::Open(HWND window, const char* relativePath) {
     screen.Free();
     player.renderer.CreateFrameDib(&frame);
     screen.Create(platform::kScreenWidth, platform::kScreenHeight);
+    scaledFrame_ = 0;
     player.SetVolume(SoundVolumeFromIndex(sound::Setting(sound::kMusicVolume)));
     return result;
 }
@@ -167,14 +175,22 @@ void CMovieScreen::OnMessage(UINT msg, WPARAM wParam) {
 void CMovieScreen::Run() {
     frame.Fill(0);
     screen.Fill(0);
+    scaledFrame_ = 0;
     g_screenLayer.Invalidate(nullptr);
     player.Run();
 }
 
 void CMovieScreen::ScaleFrame() {
+    // The clock is read (and the time traced) as for every scale: a run's
+    // recording replays the clock's reads in order.
     const uint32_t start = platform::ClockMs();
-    player.renderer.CopyFrame(&frame);
-    ScaleBilinear(frame, &screen);
+    // The game draws faster than a movie's frame rate: most presents show
+    // the frame the last one scaled.
+    const uint64_t held = player.renderer.FramesHeld();
+    if (held == 0 || held != scaledFrame_) {
+        if (player.renderer.CopyFrame(&frame)) scaledFrame_ = held;
+        ScaleBilinear(frame, &screen);
+    }
     DebugTrace("biliner = %d\n", static_cast<int>(platform::ClockMs() - start));
 }
 

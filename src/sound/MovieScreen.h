@@ -35,12 +35,15 @@ public:
     // Makes dib the size of the connected format (nothing without one).
     void CreateFrameDib(CMovieDib* dib);
     bool HasSample();
+    // Counts the frames held since the format was connected (0: none yet).
+    uint64_t FramesHeld();
 
 private:
     std::mutex lock_;
     int width_ = 0;
     int height_ = 0;
     bool held_ = false;
+    uint64_t framesHeld_ = 0;
     std::vector<uint32_t> sample_;
 };
 
@@ -83,7 +86,8 @@ public:
     // Starts or continues the movie from a black screen.
     void Run();
     void Pause() { player.Pause(); }
-    // The latest frame scaled into the screen picture.
+    // The latest frame scaled into the screen picture; a frame already
+    // scaled there is not scaled again.
     void ScaleFrame();
     // Copies part of the screen picture to the window.
     void PresentRect(HWND window, const RECT& rect);
@@ -92,6 +96,11 @@ public:
     CMovieDib frame;
     CMovieDib screen;  // 800x600
     int skippable = 0;
+
+private:
+    // The renderer's frame the screen picture holds (0: none, or the picture
+    // was cleared since).
+    uint64_t scaledFrame_ = 0;
 };
 
 extern CMovieScreen g_movieScreen;

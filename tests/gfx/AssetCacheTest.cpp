@@ -54,6 +54,18 @@ TEST(SharedCache, LetsGoOfTheLeastAskedForThenTheOldest) {
     EXPECT_FALSE(cache.Fits(101));
 }
 
+TEST(SharedCache, ANewBudgetIsMetAtOnce) {
+    SharedCache<Sized> cache(100);
+    cache.Insert("a", Of(60));
+    EXPECT_FALSE(cache.Fits(150));
+    cache.SetBudget(200);
+    cache.Insert("b", Of(120));
+    EXPECT_EQ(cache.Bytes(), 180u);
+    cache.SetBudget(130);
+    EXPECT_LE(cache.Bytes(), 130u);
+    EXPECT_EQ(cache.Count(), 1u);
+}
+
 class AssetCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -71,6 +71,29 @@ TEST(GrabRenderer, HoldsOnlyFramesOfTheConnectedSize) {
     EXPECT_EQ(r.CopyFrame(&other), 0) << "a picture of another size is left alone";
 }
 
+TEST(MovieScreen, ScalesEachHeldFrameOnce) {
+    CMovieScreen m;
+    m.player.renderer.SetMediaType(2, 2);
+    m.player.renderer.CreateFrameDib(&m.frame);
+    m.screen.Create(800, 600);
+    const uint32_t first[4] = {0x10, 0x10, 0x10, 0x10};
+    m.player.renderer.OnMovieFrame(first, 2, 2);
+    m.ScaleFrame();
+    EXPECT_EQ(m.screen.pixels[0], 0x10u);
+    // Presents between two movie frames leave the scaled picture as it is.
+    m.screen.Fill(0x123456);
+    m.ScaleFrame();
+    EXPECT_EQ(m.screen.pixels[0], 0x123456u);
+    const uint32_t second[4] = {0x20, 0x20, 0x20, 0x20};
+    m.player.renderer.OnMovieFrame(second, 2, 2);
+    m.ScaleFrame();
+    EXPECT_EQ(m.screen.pixels[0], 0x20u);
+    // Run starts from black and scales the held frame again.
+    m.Run();
+    m.ScaleFrame();
+    EXPECT_EQ(m.screen.pixels[0], 0x20u);
+}
+
 class MovieStageTest : public ::testing::Test {
 protected:
     void SetUp() override {
