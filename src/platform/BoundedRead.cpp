@@ -8,10 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// Opens a plain file for reading without following a link; -1 otherwise
-// (errno ENOENT when there is nothing of that name).
 int OpenPlain(const std::string& path, struct stat* st) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
@@ -22,6 +18,8 @@ int OpenPlain(const std::string& path, struct stat* st) {
     }
     return fd;
 }
+
+namespace {
 
 // Reads up to `count` bytes into out; false on a read error.
 bool ReadUpTo(int fd, size_t count, std::vector<uint8_t>* out) {

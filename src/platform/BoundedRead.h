@@ -3,6 +3,8 @@
 // Links are not followed: a link in a file's place reads as a failure.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,11 @@ enum class BoundedRead {
     kTooLarge,  // the file holds more than the limit; nothing was read
     kFailed,    // not a plain file, a link, or a read error
 };
+
+// Opens a plain file for reading without following a link, with its
+// status in st; -1 otherwise (errno ENOENT when there is nothing of that
+// name, ELOOP for a link, EINVAL for a pipe, a device or a folder).
+int OpenPlain(const std::string& path, struct stat* st);
 
 // The whole file when it holds at most `limit` bytes.
 BoundedRead ReadFileAtMost(const std::string& path, size_t limit, std::vector<uint8_t>* out);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/BoundedRead.h"
+
 namespace platform {
 namespace {
 
@@ -125,16 +127,11 @@ bool IsLink(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     out->clear();
-    // Never through a link (ELOOP), and only a plain file: a pipe or a
-    // device put in a file's place would wait for ever.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    // Never through a link, and only a plain file: a pipe or a device put
+    // in a file's place would wait for ever.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return false;
-    }
+    const int fd = OpenPlain(path, &st);
+    if (fd < 0) return false;
     FILE* f = fdopen(fd, "rb");
     if (!f) {
         close(fd);
