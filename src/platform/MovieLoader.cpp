@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 #include "platform/DebugOutput.h"
@@ -73,10 +72,21 @@ uint32_t Answer(Ask ask, uint32_t* code = nullptr) {
 }  // namespace
 
 void PreloadMovieModule() {
-    static std::once_flag started;
-    // Detached: the load ends on its own, and an exit meanwhile waits for
-    // the loader at most as long as the load takes.
-    std::call_once(started, [] { std::thread([] { Table(); }).detach(); });
+    // Joined at exit: the process must not end while the loader thread is
+    // still running the initialisers of the module's libraries (it would
+    // tear down what they are building). The wait is at most the rest of
+    // the load. A child forked meanwhile has a copy of the thread object
+    // but not the thread, and leaves it alone.
+    struct Loader {
+        pid_t owner = getpid();
+        std::thread* thread = new std::thread([] { Table(); });
+        ~Loader() {
+            if (getpid() != owner) return;
+            thread->join();
+            delete thread;
+        }
+    };
+    static Loader loader;
 }
 
 std::unique_ptr<Movie> Movie::Open(const std::string& path, HWND notify, MovieFrameSink* sink) {
