@@ -62,12 +62,24 @@ answer 2 "Usage: veltrane2" err stray-word
 # compositor's socket would be), and one nobody serves.
 n=4000
 while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+# Without a runtime folder the lock lives in /tmp/veltrane2-<uid>, where a
+# copy of the game this user is playing would hold it: as root, that case
+# runs as the user "nobody", in a home of its own.
+bare_home="$root/bare-home"
+mkdir -p "$bare_home"
+bare_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    chown 65534:65534 "$bare_home"
+    bare_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
 for display in "" "-" ":$n"; do
     start=$(date +%s)
     if [ -z "$display" ]; then
         env -u DISPLAY XDG_RUNTIME_DIR="$root" SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
     elif [ "$display" = "-" ]; then
-        env -u DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
+        # shellcheck disable=SC2086
+        env -u DISPLAY -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$bare_home" SDL_AUDIODRIVER=dummy \
+            timeout 10 $bare_user "$prefix/bin/veltrane2" 2>"$root/err.txt"
     else
         DISPLAY="$display" XDG_RUNTIME_DIR="$root" SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/veltrane2" 2>"$root/err.txt"
     fi
