@@ -282,6 +282,12 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     const std::vector<std::string> shared = watch.cells.Shared();
     std::printf("units sharing a cell: %s\n", Joined(shared).c_str());
     EXPECT_TRUE(shared.empty()) << "units stand on one cell while a special cut-in runs";
+
+    // A special cut-in's flash to white shows the outline of what flashes,
+    // never a bare white box.
+    const std::vector<std::string> boxes = watch.whiteFlashes.Boxes();
+    std::printf("special cut-in sprites flashed to a plain white box: %s\n", Joined(boxes).c_str());
+    EXPECT_TRUE(boxes.empty()) << "a special cut-in flashes a sprite opaque to its corners to full white";
 }
 
 // The whole demo game, from the logos to the quit, as a player plays it.

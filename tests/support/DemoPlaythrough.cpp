@@ -18,6 +18,7 @@
 #include "platform/Recorder.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
+#include "save/SaveScreenGeometry.h"
 #include "save/TextInputStage.h"
 #include "screens/ConfigStage.h"
 #include "screens/EndingStage.h"
@@ -671,6 +672,13 @@ bool DemoPlaythrough::TheCreditsAndTheClearSave() {
     if (!AwaitQuietly(kStageSave, "the clear save", 2000)) return false;
     EXPECT_EQ(g_advScene.record.cleared, 1);
     auto* save = Top<CSaveStage>();
+    // The picture under it says what this screen is and where its return
+    // leads, in the margins the screen leaves: above the caption and over
+    // the return button (once the screen is drawn over it).
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_GT(Colours(RECT{0, 0, 800, 33}), 2) << "the clear save's heading";
+    EXPECT_GT(Colours(RECT{save_screen::kCommentPos.x, 400, 800, save_screen::kReturnPos.y}), 2)
+        << "the clear save's word on its return";
     ClickRect(save->rows[kClearSlot].rect);
     for (int i = 0; i < 5; ++i) Frame();
     SaveHeader header{};

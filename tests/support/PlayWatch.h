@@ -4,8 +4,10 @@
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
 // enters reach the screen, through SoundLog every sound that starts, and
 // through PathsTaken the battle statuses set, and through CellSharing the
-// units standing on one cell during a special cut-in. One at a time: it
-// installs the watchers when made and removes them when it goes.
+// units standing on one cell during a special cut-in, and through
+// WhiteFlashes the field sprites a special cut-in flashes to a plain white
+// box. One at a time: it installs the watchers when made and removes them
+// when it goes.
 #pragma once
 
 #include <set>
@@ -16,6 +18,7 @@
 #include "support/EffectVisibility.h"
 #include "support/PathsTaken.h"
 #include "support/SoundLog.h"
+#include "support/WhiteFlashes.h"
 
 namespace testing_support {
 
@@ -31,6 +34,7 @@ public:
         effects.AfterFrame();
         paths.AfterFrame();
         cells.AfterFrame();
+        whiteFlashes.AfterFrame();
         NoteStrikesOnTheParty();
         ++frames;
     }
@@ -47,6 +51,7 @@ public:
     SoundLog sounds;
     PathsTaken paths;
     CellSharing cells;
+    WhiteFlashes whiteFlashes;
     // Monster skill stages that played a strike on the party with at least
     // one heroine standing in its area (drawn as a target).
     std::set<int> struckTheParty;

@@ -112,7 +112,7 @@ TEST_F(DemoData, ThePairAttacksAndTheFourthHeroinesCutInsAreThere) {
 // once they fade back, a picture apart from white.
 TEST_F(DemoData, TheCutInEmblemsAreBadgesWithColoursOfTheirOwn) {
     g_archiveManager.OpenArchive("data\\data01.pak", VELTRANE_TEST_KEY_DATA01, TRUE);
-    for (const char* name : {"EC000_00", "EC001_00", "EC002_00", "EC003_00", "EC006_00", "EC007_02"}) {
+    for (const char* name : {"EC000_00", "EC001_00", "EC002_00", "EC003_00", "EC004_00", "EC005_00", "EC006_00", "EC007_00", "EC007_02"}) {
         SCOPED_TRACE(name);
         CTileSet tiles;
         ASSERT_TRUE(tiles.Load((std::string("data\\btl\\fx\\") + name + ".til").c_str()));

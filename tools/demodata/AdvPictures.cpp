@@ -6,6 +6,7 @@
 
 #include "DemoData.h"
 #include "Placeholders.h"
+#include "save/SaveScreenGeometry.h"
 
 namespace demodata {
 namespace {
@@ -48,6 +49,19 @@ void Character(DemoSink& sink, const char* name, const char* label, uint32_t col
     sink.Add(std::string("data\\adv\\char\\") + name + ".til", kData00, PACK_LZSS, EncodeTil(sheet, tw, th));
 }
 
+// The picture under the save screen that the clear offers: it says what the
+// screen is and where its return leads, in the margins the screen leaves
+// free (the strip above the caption, the space over the return button).
+void ClearSaveBackground(DemoSink& sink) {
+    namespace ss = save_screen;
+    Picture p = Gradient(800, 600, 0x00101828, 0x00302040);
+    DrawLabel(p, 8, 4, 24, "第一章クリア　クリアデータをセーブできます", 0x00FFFFFF);
+    const int x = ss::kCommentPos.x, bottom = ss::kReturnPos.y;
+    DrawLabel(p, x, bottom - 70, 22, "セーブしたら BACK で", 0x00FFFFFF);
+    DrawLabel(p, x, bottom - 40, 22, "おまけの章へ進みます", 0x00FFE080);
+    sink.Add("data\\adv\\cg\\BG006.bmp", kData00, PACK_LZSS, EncodeBmp24(p));
+}
+
 // Rule planes of watermark n: opening (O) and closing (C) sweeps, a
 // circle from the centre (1) or a sweep from the left edge in bands (2).
 void Watermark(DemoSink& sink, int n) {
@@ -75,6 +89,7 @@ DEMODATA_GENERATOR(AdvPictures) {
     demodata::Background(sink, "BG003", 800, 1200, 0x00102040, 0x00608040);
     demodata::Background(sink, "BG004", 800, 600, 0x00804020, 0x00F0C080);  // the town at dusk
     demodata::Background(sink, "BG005", 800, 600, 0x00203020, 0x0080A060);  // the shrine in the woods
+    demodata::ClearSaveBackground(sink);
     demodata::Character(sink, "CH01A", "リセ", 0x00C06080);
     demodata::Character(sink, "CH02A", "ミナ", 0x006080C0);
     demodata::Character(sink, "CH03A", "カノン", 0x0060A060);

@@ -28,10 +28,11 @@ constexpr CutInSheet kSheets[] = {
     // The pair's portraits that circle the screen.
     {"data\\adv\\cutin\\CUD02_02.til", 300, 400, 1, 0x00604050},
     {"data\\adv\\cutin\\CUE02_02.til", 300, 400, 1, 0x00405060},
-    // Emblems of the field: the pair's and their united one.
-    {"data\\btl\\fx\\EC004_00.til", 120, 120, 1, 0x00C040C0},
-    {"data\\btl\\fx\\EC005_00.til", 120, 120, 1, 0x0040C0C0},
-    {"data\\btl\\fx\\EC007_00.til", 200, 140, 1, 0x00C0C040},
+    // Emblems of the field: the pair's and their united one, badges like
+    // the four heroines' (their flashes to white show the badge's outline).
+    {"data\\btl\\fx\\EC004_00.til", 120, 120, 1, 0x00C040C0, true},
+    {"data\\btl\\fx\\EC005_00.til", 120, 120, 1, 0x0040C0C0, true},
+    {"data\\btl\\fx\\EC007_00.til", 200, 140, 1, 0x00C0C040, true},
     // Effect layers with the frames their sequences reach.
     {"data\\btl\\fx\\EFA27_001.til", 300, 200, 13, 0x00206080},
     {"data\\btl\\fx\\efa28_001.til", 400, 300, 6, 0x00802060},
