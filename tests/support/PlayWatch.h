@@ -3,8 +3,9 @@
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
 // enters reach the screen, through SoundLog every sound that starts, and
-// through PathsTaken the battle statuses set, and through CellSharing the
-// units standing on one cell during a special cut-in. One at a time: it
+// through PathsTaken the battle statuses set, through TrainingWatch the
+// training and synthesis paths and those screens' legibility, and through
+// CellSharing the units standing on one cell during a special cut-in. One at a time: it
 // installs the watchers when made and removes them when it goes.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "support/EffectVisibility.h"
 #include "support/PathsTaken.h"
 #include "support/SoundLog.h"
+#include "support/TrainingWatch.h"
 
 namespace testing_support {
 
@@ -30,6 +32,7 @@ public:
     void AfterFrame() {
         effects.AfterFrame();
         paths.AfterFrame();
+        training.AfterFrame();
         cells.AfterFrame();
         NoteStrikesOnTheParty();
         ++frames;
@@ -46,6 +49,7 @@ public:
     EffectVisibility effects;
     SoundLog sounds;
     PathsTaken paths;
+    TrainingWatch training;
     CellSharing cells;
     // Monster skill stages that played a strike on the party with at least
     // one heroine standing in its area (drawn as a target).
