@@ -133,8 +133,8 @@ TEST_F(DemoChapterTest, FirstLineShowsWindowPlateTextAndCharacter) {
     const CharacterRecord& girl = g_game.saveData.characters[0];
     EXPECT_EQ(girl.upgradedMask, 1u);
     EXPECT_EQ(girl.magicSlots[0], 24);
-    EXPECT_EQ(trainingResults, 1);
-    EXPECT_EQ(girl.baseStats[STAT_AP], 25 + weekTotals[0][STAT_AP]);
+    EXPECT_EQ(trainingResults, 4);
+    EXPECT_EQ(girl.baseStats[STAT_AP], 25 + allWeeksTotals[0][STAT_AP]);
     // Item synthesis: compose item 0 and material 0 made equipment 0.
     EXPECT_EQ(composes, 2);
     EXPECT_EQ(g_game.saveData.GetRegister(200), 1);
@@ -477,15 +477,15 @@ TEST_F(DemoChapterTest, TheDemoEndsWithTheClearSaveAndTheTitle) {
     ASSERT_TRUE(RunTo(kStageEnding, 3 * kDefaultBound));  // the ending, past the battles in the hills
     const int afterBattle = grown();
     EXPECT_GT(afterBattle, beforeBattle);
-    // The training week on the way: planned once, its five periods run
-    // (two clicks each), the mock battle fought, and the girls' stats
-    // changed as the result screen's totals say.
-    EXPECT_EQ(trainingWeeks, 1);
-    EXPECT_EQ(trainingRunClicks, 10);
+    // The training weeks on the way: each planned once, its five periods
+    // run (two clicks each), the last one's mock battle fought, and the
+    // girls' stats changed in it as its result screen's totals say.
+    EXPECT_EQ(trainingWeeks, 4);
+    EXPECT_EQ(trainingRunClicks, 40);
     EXPECT_EQ(mockBattles, 1);
     EXPECT_GT(pilot.clicks[kStageCommand], commandClicksBeforeMock);  // the autopilot fought it
     EXPECT_TRUE(g_game.saveData.TestFlag(300));                       // a mock battle
-    EXPECT_EQ(trainingResults, 1);
+    EXPECT_EQ(trainingResults, 4);
     for (int c : {0, 1, 2, 4}) {
         const int32_t* s = g_game.saveData.characters[c].baseStats;
         for (int stat : {STAT_HP_MAX, STAT_MP_MAX, STAT_AP, STAT_MG, STAT_SP, STAT_AR})

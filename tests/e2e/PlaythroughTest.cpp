@@ -266,9 +266,16 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     std::printf("effect sound cues never started: %s\n", Joined(silent).c_str());
     CheckAgainstTheList("effect sound cue never started:", silent, kSoundCuesNotYetStarted);
 
-    const std::vector<std::string> paths = watch.paths.NeverTaken();
+    std::vector<std::string> paths = watch.paths.NeverTaken();
+    for (const std::string& path : watch.training.NeverTaken()) paths.push_back(path);
     std::printf("paths never taken: %s\n", Joined(paths).c_str());
     CheckAgainstTheList("path never taken:", paths, kPathsNotYetTaken);
+
+    // The training week's pictures: no name or label of theirs stands
+    // where the screens draw numbers, or under another of their pictures.
+    const std::vector<std::string>& covered = watch.training.Covered();
+    std::printf("training texts covered: %s\n", Joined(covered).c_str());
+    EXPECT_TRUE(covered.empty()) << "a training screen's text is covered";
 
     // The guardian's scene calls its skills on the party's front row: each
     // strikes the heroines standing there.

@@ -50,6 +50,20 @@ void DemoDriver::ClickCell(const CellPos& c) {
     Click(p.x - g_game.viewport.view.left, p.y - g_game.viewport.view.top);
 }
 
+void DemoDriver::DragTheThumb(const RECT& thumb, int toY) {
+    const int x = (thumb.left + thumb.right) / 2, from = (thumb.top + thumb.bottom) / 2;
+    platform::ReportMouseMove(x, from);
+    platform::ReportMouseButton(platform::MouseButton::Left, true, x, from);
+    Frame();
+    constexpr int kMoves = 4;
+    for (int k = 1; k <= kMoves; ++k) {
+        platform::ReportMouseMove(x, from + (toY - from) * k / kMoves);
+        Frame();
+    }
+    platform::ReportMouseButton(platform::MouseButton::Left, false, x, toY);
+    Frame();
+}
+
 bool DemoDriver::RunTo(int stop, int bound) {
     return RunUntil([stop] { return g_stageManager.GetTopStageId() == stop; }, bound);
 }
@@ -106,8 +120,10 @@ bool DemoDriver::Answer(int top) {
         break;
     }
     case kStageCompose: {
-        // Item synthesis: the first item with the first material, the
-        // result shown until a click, then back.
+        // Item synthesis: the first item; a look down the material list
+        // (one step by its arrow, then its thumb dragged to the foot, where
+        // the last material is picked) and back to its top by the thumb;
+        // the first material; the result shown until a click, then back.
         auto* compose = Top<CComposeStage>();
         if (!compose) return false;
         if (compose->phase == CComposeStage::PHASE_DONE) {
@@ -118,8 +134,15 @@ bool DemoDriver::Answer(int top) {
                 ClickRect(back);
                 break;
             }
-            for (const CUIControl* c : {static_cast<const CUIControl*>(&compose->itemButtons[0]),
-                                        static_cast<const CUIControl*>(&compose->materialButtons[0]),
+            ClickRect(compose->itemButtons[0].rect);
+            const int materials = static_cast<int>(compose->materialList.size());
+            if (materials > compose_screen::kVisibleMaterials) {
+                ClickRect(compose->arrows[1].rect);
+                DragTheThumb(compose->thumbSprite.dest, 599);
+                ClickRect(compose->materialButtons[compose_screen::kVisibleMaterials - 1].rect);
+                DragTheThumb(compose->thumbSprite.dest, 0);
+            }
+            for (const CUIControl* c : {static_cast<const CUIControl*>(&compose->materialButtons[0]),
                                         static_cast<const CUIControl*>(&compose->composeButton)})
                 ClickRect(c->rect);
         }
@@ -198,8 +221,9 @@ bool DemoDriver::Answer(int top) {
         break;
     }
     case kStageTrainingSetup: {
-        // The week: HP, magic, the mock battle (girl 4 trains instead),
-        // rest and speed, period by period.
+        // The week: HP, magic, the mock battle (girl 4 trains instead) or,
+        // when it is not offered, guard, then rest and speed, period by
+        // period.
         auto* setup = Top<CTrainingSetupStage>();
         if (!setup) return false;
         if (setup->confirmed) {
@@ -210,10 +234,10 @@ bool DemoDriver::Answer(int top) {
         for (int c = 0; c < 5; ++c)
             std::copy(std::begin(g_game.saveData.characters[c].baseStats),
                       std::end(g_game.saveData.characters[c].baseStats), statsBeforeWeek[c]);
-        const int kinds[5] = {0, 1, 5, 4, 2};
+        const int kinds[5] = {0, 1, setup->sixthKind ? 5 : 3, 4, 2};
         for (int p = 0; p < 5; ++p) {
             ClickRect(setup->periods[p].rect);
-            if (kinds[p] == 5) ClickRect(setup->cells[4 * 5 + p].rect);
+            if (kinds[p] == 5 && setup->cells[4 * 5 + p].enabled) ClickRect(setup->cells[4 * 5 + p].rect);
             ClickRect(setup->kinds[kinds[p]].rect);
         }
         ClickRect(setup->ok.rect);
@@ -235,6 +259,8 @@ bool DemoDriver::Answer(int top) {
     case kStageTrainingResult:
         ++trainingResults;
         std::copy(&g_game.saveData.trainingTotals[0][0], &g_game.saveData.trainingTotals[0][0] + 45, &weekTotals[0][0]);
+        for (int c = 0; c < 5; ++c)
+            for (int k = 0; k < 9; ++k) allWeeksTotals[c][k] += weekTotals[c][k];
         Click();
         break;
     case kStageDialogue: {

@@ -47,6 +47,9 @@ public:
     void Click(int x = 400, int y = 300, platform::MouseButton button = platform::MouseButton::Left);
     void ClickRect(const RECT& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
     void ClickCell(const CellPos& c);
+    // Presses on a scrollbar's thumb, moves in a few steps to `toY` (one
+    // frame each) and lets go there.
+    void DragTheThumb(const RECT& thumb, int toY);
 
     BattleAutopilot pilot;
     int pick = 0;  // the entry taken at a choice
@@ -58,7 +61,9 @@ public:
     int slotClicks = 0, equips = 0, deployments = 0, mvps = 0;
     int trainingWeeks = 0, trainingRunClicks = 0, mockBattles = 0, trainingResults = 0;
     int commandClicksBeforeMock = 0;
-    int32_t statsBeforeWeek[5][9] = {}, weekTotals[5][9] = {};
+    // The stats before the last week, its totals, and the totals of all
+    // weeks summed.
+    int32_t statsBeforeWeek[5][9] = {}, weekTotals[5][9] = {}, allWeeksTotals[5][9] = {};
 
 private:
     // Answers the stage on top; false when it is one it cannot answer.

@@ -75,7 +75,8 @@ constexpr int kFieldLine = 29;        // over the battle field
 constexpr int kWonLine = 30;          // after the won battle
 constexpr int kChoiceLine = 32;       // the choice of the next battle
 constexpr int kLastLine = 8;          // the chapter's last line
-constexpr int kWeekLine = 34;         // the training week's first line
+constexpr int kWeekLine = 34;         // the training weeks' first line
+constexpr int kTrainingWeeks = 4;     // three plain weeks, one with a mock battle
 constexpr int kReplayLine = 23;       // the replayed scene's line
 constexpr int kExtraFirstLine = 390;  // the extra chapter's first line
 constexpr int kHillsLine = 524;       // after the battles in the hills
@@ -637,15 +638,16 @@ bool DemoPlaythrough::ThePartysBattles() {
     return true;
 }
 
-// The training week with its mock battle, the last line, the ending.
+// The training weeks, the last with its mock battle, the last line, the
+// ending.
 bool DemoPlaythrough::TheTrainingWeekToTheEnding() {
     const int commandClicks = pilot.clicks[kStageCommand];
     if (!Await(kStageEnding, "the ending", kStoryBound)) return false;
-    EXPECT_EQ(trainingWeeks, 1);
-    EXPECT_EQ(trainingRunClicks, 10);
+    EXPECT_EQ(trainingWeeks, kTrainingWeeks);
+    EXPECT_EQ(trainingRunClicks, 10 * kTrainingWeeks);
     EXPECT_EQ(mockBattles, 1);
     EXPECT_GT(pilot.clicks[kStageCommand], commandClicks) << "the mock battle was fought";
-    EXPECT_EQ(trainingResults, 1);
+    EXPECT_EQ(trainingResults, kTrainingWeeks);
     EXPECT_TRUE(g_advScene.record.IsMessageRead(kLastLine));
     return true;
 }

@@ -3,11 +3,12 @@
 // another), every script command the story calls, and, through
 // EffectVisibility, whether the sprites of the effect and cut-in stages it
 // enters reach the screen, through SoundLog every sound that starts, and
-// through PathsTaken the battle statuses set, and through CellSharing the
-// units standing on one cell during a special cut-in, and through
-// WhiteFlashes the field sprites a special cut-in flashes to a plain white
-// box. One at a time: it installs the watchers when made and removes them
-// when it goes.
+// through PathsTaken the battle statuses set, through TrainingWatch the
+// training and synthesis paths and those screens' legibility, through
+// CellSharing the units standing on one cell during a special cut-in, and
+// through WhiteFlashes the field sprites a special cut-in flashes to a plain
+// white box. One at a time: it installs the watchers when made and removes
+// them when it goes.
 #pragma once
 
 #include <set>
@@ -18,6 +19,7 @@
 #include "support/EffectVisibility.h"
 #include "support/PathsTaken.h"
 #include "support/SoundLog.h"
+#include "support/TrainingWatch.h"
 #include "support/WhiteFlashes.h"
 
 namespace testing_support {
@@ -33,6 +35,7 @@ public:
     void AfterFrame() {
         effects.AfterFrame();
         paths.AfterFrame();
+        training.AfterFrame();
         cells.AfterFrame();
         whiteFlashes.AfterFrame();
         NoteStrikesOnTheParty();
@@ -50,6 +53,7 @@ public:
     EffectVisibility effects;
     SoundLog sounds;
     PathsTaken paths;
+    TrainingWatch training;
     CellSharing cells;
     WhiteFlashes whiteFlashes;
     // Monster skill stages that played a strike on the party with at least

@@ -43,6 +43,30 @@ inline void NamedInBand(Picture& p, Mask& m, const RECT& r, uint32_t fill, const
               &inside);
 }
 
+// A girl's status card: her name (and the look's mark) in a band above the
+// numbers the screen draws into the card, and each row's stat named at the
+// card's left, clear of its number. Rows start `firstRowY` below the card's
+// top, `rowStep` apart.
+inline void StatusCard(Picture& p, Mask& m, const RECT& card, uint32_t fill, const std::string& name,
+                       const char* const* rowNames, int rows, int firstRowY, int rowStep, int labelHeight) {
+    NamedInBand(p, m, card, fill, name, 8, firstRowY - 16);
+    for (int row = 0; row < rows; ++row)
+        DrawLabel(p, card.left + 8, card.top + firstRowY + row * rowStep, labelHeight, rowNames[row], 0x00C0C0C0, &m);
+}
+
+// The stats of the training screens' rows, in the order they are shown.
+inline constexpr const char* kStatRowNames[7] = {"HP", "MP", "AP", "Mg", "Sp", "Ar", "Fat"};
+
+// A girl's four looks (normal, hover, pressed, disabled) side by side in
+// `source`, each a status card of her stats' rows.
+inline void StatusCardLooks(Picture& p, Mask& m, const RECT& source, const std::string& name, int rows, int firstRowY,
+                            int rowStep, int labelHeight) {
+    const int w = W(source) / 4;
+    for (int look = 0; look < 4; ++look)
+        StatusCard(p, m, RECT{source.left + look * w, source.top, source.left + (look + 1) * w, source.bottom},
+                   kLookColours[look], name + kLookMarks[look], kStatRowNames, rows, firstRowY, rowStep, labelHeight);
+}
+
 inline void Digits(Picture& p, Mask& m, const RECT& r, int cellW, int cellH, uint32_t colour) {
     for (int d = 0; d < 10 && (d + 1) * cellW <= W(r); ++d)
         DrawLabel(p, r.left + d * cellW + 1, r.top, cellH, std::to_string(d), colour, &m);

@@ -15,20 +15,9 @@ DEMODATA_GENERATOR(SpecialTrainingAtlas) {
     using namespace demodata;
     Picture sheet(st::kSheetWidth, st::kSheetHeight, 0);
     Mask mask(st::kSheetWidth, st::kSheetHeight, 0);
-    // A girl's card: her name (and the look's mark) above the numbers, and
-    // each number's stat beside it.
-    static const char* kStatNames[st::kStatusRows] = {"HP", "MP", "AP", "Mg", "Sp", "Ar", "Fat"};
     for (int k = 0; k < st::kGirls; ++k)
-        for (int look = 0; look < 4; ++look) {
-            const RECT g = st::GirlSource(k);
-            const RECT card{g.left + look * st::kGirlCellWidth, g.top, g.left + (look + 1) * st::kGirlCellWidth,
-                            g.bottom};
-            NamedInBand(sheet, mask, card, kLookColours[look], "GIRL " + std::to_string(k) + kLookMarks[look], 8,
-                        st::StatusY(0) - 16);
-            for (int row = 0; row < st::kStatusRows; ++row)
-                DrawLabel(sheet, card.left + 8, card.top + st::StatusY(row), st::kSmallDigitHeight, kStatNames[row],
-                          0x00C0C0C0, &mask);
-        }
+        StatusCardLooks(sheet, mask, st::GirlSource(k), "GIRL " + std::to_string(k), st::kStatusRows, st::StatusY(0),
+                        st::StatusY(1) - st::StatusY(0), st::kSmallDigitHeight);
     static const char* kContentNames[st::kContents] = {"RUN", "SWIM", "STUDY", "SPAR"};
     for (int k = 0; k < st::kContents; ++k) Looks(sheet, mask, st::ContentSource(k), kContentNames[k]);
     // The title shows left of the first card, which covers the rest of it.

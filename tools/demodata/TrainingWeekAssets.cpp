@@ -42,10 +42,13 @@ void Figure(DemoSink& sink, const std::string& name, int w, int h, int tiles, ui
     sink.Add(rn::kTileFolder + name, kData01, PACK_LZSS, EncodeTil(sheet, w, h));
 }
 
-// A girl's panel and, beside or below it, the look of her absence.
-void PanelAndAbsence(Picture& p, Mask& m, int x, int y, int w, int h, bool below, const std::string& name) {
-    DrawPanel(p, &m, x, y, w, h, 0x00283048, name);
-    DrawPanel(p, &m, below ? x : x + w, below ? y + h : y, w, h, 0x00404040, "AWAY");
+// A girl's status panel (see StatusCard) and, beside or below it, the look
+// of her absence, which carries no numbers.
+void PanelAndAbsence(Picture& p, Mask& m, const RECT& cell, bool below, const std::string& name, int rows,
+                     int firstRowY, int labelHeight) {
+    StatusCard(p, m, cell, 0x00283048, name, kStatRowNames, rows, firstRowY, 20, labelHeight);
+    const int w = W(cell), h = H(cell);
+    DrawPanel(p, &m, below ? cell.left : cell.left + w, below ? cell.top + h : cell.top, w, h, 0x00404040, "AWAY");
 }
 
 }  // namespace
@@ -55,7 +58,9 @@ DEMODATA_GENERATOR(TrainingSetupAtlas) {
     Mask mask(su::kSheetWidth, su::kSheetHeight, 0);
     for (int layout : {0, 1, 3}) Whole(sheet, mask, su::GridSource(layout), 0x00182838, "WEEK");
     Whole(sheet, mask, su::kBar, 0x00203040, "");
-    for (int g = 0; g < ts::kGirls; ++g) Looks(sheet, mask, su::GirlSource(g), "GIRL " + std::to_string(g));
+    for (int g = 0; g < ts::kGirls; ++g)
+        StatusCardLooks(sheet, mask, su::GirlSource(g), "GIRL " + std::to_string(g), su::kStatusRows, su::StatusY(0),
+                        su::StatusY(1) - su::StatusY(0), su::kDigitHeight);
     for (int k = 0; k < ts::kPeriods; ++k) Looks(sheet, mask, su::PeriodSource(k), std::to_string(k + 1));
     for (int k = 0; k < ts::kKinds; ++k) {
         Looks(sheet, mask, su::KindPicture(k), kKindNames[k]);
@@ -76,15 +81,21 @@ DEMODATA_GENERATOR(TrainingRunAssets) {
     Picture sheet(rn::kSheetWidth, rn::kSheetHeight, 0);
     Mask mask(rn::kSheetWidth, rn::kSheetHeight, 0);
     for (int g = 0; g < ts::kGirls; ++g) {
+        // The numbers' digits are taller than the labels: each label
+        // stands at its number's middle.
         const RECT r = rn::PanelSource(g);
-        PanelAndAbsence(sheet, mask, r.left, r.top, rn::kPanelCellWidth, rn::kPanelCellHeight, true,
-                        "GIRL " + std::to_string(g));
+        PanelAndAbsence(sheet, mask, RECT{r.left, r.top, r.left + rn::kPanelCellWidth, r.top + rn::kPanelCellHeight},
+                        true, "GIRL " + std::to_string(g), 7, rn::GainY(0) + (rn::kDigitHeight - 15) / 2, 15);
     }
     constexpr uint32_t kStripColours[rn::kDigitStrips] = {0x00FFFFFF, 0x0060FF60, 0x00FF6060, 0x00FFD040};
     for (int c = 0; c < rn::kDigitStrips; ++c)
         Digits(sheet, mask, rn::DigitSource(c), rn::kDigitWidth, rn::kDigitHeight, kStripColours[c]);
     Whole(sheet, mask, rn::kCaption, 0x00602040, "TRAINING");
-    for (int r = 0; r < 4; ++r) Whole(sheet, mask, rn::SeasonSource(r), 0x00306030, "SEASON " + std::to_string(r));
+    // The period picture stands over the season's lower left: the season's
+    // name stands in the band above it.
+    for (int r = 0; r < 4; ++r)
+        NamedInBand(sheet, mask, rn::SeasonSource(r), 0x00306030, "SEASON " + std::to_string(r), 0,
+                    rn::kPeriodPos.y - rn::kSeasonPos.y);
     for (int p = 0; p < ts::kPeriods; ++p) Whole(sheet, mask, rn::PeriodSource(p), 0x00303060, std::to_string(p + 1));
     sink.Add(rn::kSheet, kData01, PACK_LZSS, EncodeBmp24(sheet));
     sink.Add("data\\adv\\tr\\tm.wm2", kData01, PACK_LZSS, EncodeWm2(mask));
@@ -110,7 +121,8 @@ DEMODATA_GENERATOR(TrainingResultAtlas) {
     Mask mask(rs::kSheetWidth, rs::kSheetHeight, 0);
     for (int g = 0; g < ts::kGirls; ++g) {
         const RECT r = rs::PanelSource(g);
-        PanelAndAbsence(sheet, mask, r.left, r.top, rs::kPanelCellWidth, H(r), false, "WEEK " + std::to_string(g));
+        PanelAndAbsence(sheet, mask, RECT{r.left, r.top, r.left + rs::kPanelCellWidth, r.bottom}, false,
+                        "WEEK " + std::to_string(g), 6, rs::NumberY(0), rs::kDigitHeight);
     }
     Whole(sheet, mask, rs::kCaption, 0x00602040, "RESULT");
     Digits(sheet, mask, rs::kDigits, rs::kDigitWidth, rs::kDigitHeight, 0x00FFFFFF);
