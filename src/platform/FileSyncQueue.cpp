@@ -1,5 +1,6 @@
 #include "platform/FileSyncQueue.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,9 +43,24 @@ struct Writer {
     std::atomic<int> pending{0};
 };
 
-Writer& TheWriter() {
-    static Writer* writer = new Writer;
-    return *writer;
+Writer* MakeWriter();
+
+Writer*& WriterSlot() {
+    static Writer* writer = MakeWriter();
+    return writer;
+}
+
+Writer& TheWriter() { return *WriterSlot(); }
+
+// A child made by fork has no writer thread, and the writes it would see
+// queued are its parent's to finish: it starts with a writer of its own,
+// fresh (the parent's lock and condition are left as fork copied them, a
+// waiter that is not there among them).
+Writer* MakeWriter() {
+    Writer* writer = new Writer;
+    pthread_atfork([] { TheWriter().mutex.lock(); }, [] { TheWriter().mutex.unlock(); },
+                   [] { WriterSlot() = new Writer; });
+    return writer;
 }
 
 void Run() {

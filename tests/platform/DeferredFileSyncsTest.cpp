@@ -127,7 +127,13 @@ TEST(DeferredFileSyncs, AWriteInFlightFinishesBeforeTheProgramEnds) {
         SCOPED_TRACE(displayLost);
         testing_support::TempFolder dir;
         const std::string path = dir.File("slot.dat");
-        ASSERT_TRUE(platform::WriteFileAtomic(path, "old", 3));
+        {
+            // The parent's writer thread is running when the child is made;
+            // the child has none of its own until it writes.
+            platform::DeferredFileSyncs deferred;
+            ASSERT_TRUE(platform::WriteFileAtomic(path, "old", 3));
+        }
+        ASSERT_TRUE(platform::FinishFileWrites());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
