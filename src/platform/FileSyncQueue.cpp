@@ -41,6 +41,7 @@ struct Writer {
     bool running = false;
     int failures = 0;  // since the last FinishFileWrites
     std::atomic<int> pending{0};
+    Writer* parent = nullptr;  // the forking process's, kept (see MakeWriter)
 };
 
 Writer* MakeWriter();
@@ -59,7 +60,11 @@ Writer& TheWriter() { return *WriterSlot(); }
 Writer* MakeWriter() {
     Writer* writer = new Writer;
     pthread_atfork([] { TheWriter().mutex.lock(); }, [] { TheWriter().mutex.unlock(); },
-                   [] { WriterSlot() = new Writer; });
+                   [] {
+                       Writer* fresh = new Writer;
+                       fresh->parent = WriterSlot();
+                       WriterSlot() = fresh;
+                   });
     return writer;
 }
 
