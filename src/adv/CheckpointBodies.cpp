@@ -5,6 +5,7 @@
 #include "adv/AdvScene.h"
 #include "adv/CommandBodies.h"
 #include "game/GameSystem.h"
+#include "platform/Files.h"
 #include "stage/StageManager.h"
 
 // The handler has counted the checkpoint; it calls this only when the
@@ -21,6 +22,12 @@ void BodyBattlePre(int, int param) {
     s.ClearPictures();
     s.rawMessage[0] = '\0';
     std::strcpy(s.saveTitle, "戦闘準備画面");
-    g_game.saveData.Save(kBattleSlot);
+    {
+        // Nothing is told of this save's failure, so the set-magic screen
+        // need not wait for the disk: the files are flushed and put in
+        // place behind it.
+        platform::DeferredFileSyncs deferred;
+        g_game.saveData.Save(kBattleSlot);
+    }
     g_stageManager.SetStage(kStageSetMagic, STAGE_PUSH);
 }

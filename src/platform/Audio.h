@@ -30,6 +30,10 @@
 //   at the end). The memory lives as long as the buffer. A writer fills only
 //   regions the cursor is not playing (the streaming ring writes the half
 //   that has just been played); the mixer does not copy the data.
+// - A buffer whose first bytes are still being written elsewhere is marked
+//   with SetFillPending(true) before it plays: Mix then waits (at most a
+//   second of real time, with the lock released) until the mark is cleared,
+//   so what is mixed never depends on how fast the writer ran.
 // - Every call is thread-safe. The mixer calls no game code: events are set
 //   after its lock is released. An output calls Mixer::Mix from any one
 //   thread at a time.
@@ -148,6 +152,10 @@ public:
 
     void SetNotifications(const std::vector<AudioNotify>& notifications);
 
+    // Marks the buffer as being filled (see the contract above); clearing
+    // the mark lets a waiting Mix go on.
+    void SetFillPending(bool pending);
+
 private:
     friend class Mixer;
     friend struct MixerCore;
@@ -161,6 +169,7 @@ private:
     // State below is guarded by the core's lock.
     bool playing_ = false;
     bool loop_ = false;
+    bool fillPending_ = false;
     uint64_t position_ = 0;  // frames in 32.32 fixed point
     LONG volume_ = 0;
     LONG pan_ = 0;

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/FileSyncQueue.h"
+
 namespace platform {
 
 int OpenPlain(const std::string& path, struct stat* st) {
+    WaitForQueuedWritesOf(path);
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
     if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {

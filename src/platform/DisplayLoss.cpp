@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/DebugOutput.h"
+#include "platform/Files.h"
 
 namespace platform {
 namespace {
@@ -27,6 +28,8 @@ void EndOnLostDisplay(const char* why) {
     static const char kLine[] = "ディスプレイとの接続が切れたため、ゲームを終了します。\n";
     std::fwrite(kLine, 1, sizeof(kLine) - 1, stderr);
     if (void (*save)() = g_saver.load()) save();
+    // A save still being flushed to the disk is finished, not cut short.
+    FinishFileWrites();
     std::fflush(stdout);
     std::fflush(stderr);
     // No exit handlers and no destructors: they would close the window and

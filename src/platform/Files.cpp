@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/BoundedRead.h"
+#include "platform/FileSyncQueue.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,8 @@ ssize_t (*g_writeStep)(int fd, const void* data, size_t size) = ::write;
 bool (*g_refusedWrite)(const std::string& path) = nullptr;
 
 constexpr size_t kTempTagLength = 8;
+
+thread_local int g_deferredSyncs = 0;  // DeferredFileSyncs alive on this thread
 
 // Eight letters or digits no one can foresee (the kernel's random source).
 std::string RandomTag() {
@@ -114,13 +117,18 @@ bool MakeDirectory(const std::string& path) {
 bool SetCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 bool FileExists(const std::string& path) {
+    WaitForQueuedWritesOf(path);
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    WaitForQueuedWritesOf(path);
+    return unlink(path.c_str()) == 0;
+}
 
 bool IsLink(const std::string& path) {
+    WaitForQueuedWritesOf(path);
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
@@ -159,11 +167,33 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& file) {
     return true;
 }
 
+DeferredFileSyncs::DeferredFileSyncs() { ++g_deferredSyncs; }
+DeferredFileSyncs::~DeferredFileSyncs() { --g_deferredSyncs; }
+
+bool CompleteAtomicWrite(int fd, const std::string& temp, const std::string& path) {
+    int reason = 0;
+    if (!Sync(fd, temp)) reason = errno;
+    if (close(fd) != 0 && !reason) reason = errno;
+    if (!reason && rename(temp.c_str(), path.c_str()) != 0) reason = errno;
+    if (reason) {
+        unlink(temp.c_str());
+        errno = reason;
+        return false;
+    }
+    // The file is whole and in place; a folder that cannot be flushed does
+    // not undo that.
+    SyncFolderOf(path);
+    return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     if (g_refusedWrite && g_refusedWrite(path)) {
         errno = EACCES;
         return false;
     }
+    // A write of this file still on the writer thread comes first.
+    const bool deferred = g_deferredSyncs > 0;
+    if (!deferred) WaitForQueuedWritesOf(path);
     // A fixed temporary name could be a link planted by someone else, and
     // the write would go where it points.
     std::string temp;
@@ -187,18 +217,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (!reason && !Sync(fd, temp)) reason = errno;
-    if (close(fd) != 0 && !reason) reason = errno;
-    if (!reason && rename(temp.c_str(), path.c_str()) != 0) reason = errno;
     if (reason) {
+        close(fd);
         unlink(temp.c_str());
         errno = reason;
         return false;
     }
-    // The file is whole and in place; a folder that cannot be flushed does
-    // not undo that.
-    SyncFolderOf(path);
-    return true;
+    if (deferred && QueueAtomicWrite(fd, temp, path)) return true;
+    return CompleteAtomicWrite(fd, temp, path);
 }
 
 void SetFileSyncObserver(void (*observer)(const std::string& path)) { g_syncObserver = observer; }
@@ -210,6 +236,8 @@ void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size)) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
+    // Temporary files still being made whole are not the caller's to see.
+    WaitForQueuedWritesOf(std::string());
     std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return names;

@@ -47,6 +47,28 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 // tells why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 
+// While one of these lives on a thread, WriteFileAtomic on that thread
+// makes the temporary file and writes the bytes at once (a failure there is
+// returned as always) and leaves the flush, the rename and the folder's
+// flush to a writer thread of its own, which does them in the order the
+// writes were made: the old file stays whole until the new one is on the
+// disk. Until then a read, a test, a removal or another write of a file of
+// that name (and any listing of files) waits for it. A failure there
+// removes the temporary file, keeps the old one and is traced. For saves
+// whose failure the player is not told of at once.
+class DeferredFileSyncs {
+public:
+    DeferredFileSyncs();
+    ~DeferredFileSyncs();
+    DeferredFileSyncs(const DeferredFileSyncs&) = delete;
+    DeferredFileSyncs& operator=(const DeferredFileSyncs&) = delete;
+};
+
+// Blocks until every write left to the writer thread has ended; false when
+// one of them (since the last call) failed. The program's end waits so:
+// exit() and a lost display.
+bool FinishFileWrites();
+
 // The temporary name WriteFileAtomic uses for `path` with a random tag of
 // eight letters and digits: "<path>.<tag>.tmp".
 std::string TemporaryNameFor(const std::string& path, const std::string& tag);

@@ -1,6 +1,7 @@
 // The software mixer behind the sound device (contract in Audio.h).
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 
@@ -11,6 +12,7 @@ namespace platform {
 
 struct MixerCore {
     mutable std::mutex mutex;
+    std::condition_variable filled;  // a buffer's fill mark was cleared
     std::vector<AudioBuffer*> buffers;
     std::vector<float> accumulator;
     uint64_t framesMixed = 0;
@@ -193,6 +195,14 @@ void AudioBuffer::SetNotifications(const std::vector<AudioNotify>& notifications
     notify_ = notifications;
 }
 
+void AudioBuffer::SetFillPending(bool pending) {
+    {
+        std::lock_guard<std::mutex> lock(core_->mutex);
+        fillPending_ = pending;
+    }
+    if (!pending) core_->filled.notify_all();
+}
+
 // ---------------------------------------------------------------- mixer
 
 Mixer::Mixer() : core_(std::make_shared<MixerCore>()) {}
@@ -236,7 +246,15 @@ void Mixer::Mix(int16_t* out, int frames) {
     std::vector<Fired> fired;
     bool synchronous;
     {
-        std::lock_guard<std::mutex> lock(core_->mutex);
+        std::unique_lock<std::mutex> lock(core_->mutex);
+        // A stream's first halves are decoded on its own thread after it
+        // starts playing; its first mix waits for them.
+        core_->filled.wait_for(lock, std::chrono::seconds(1), [this] {
+            for (const AudioBuffer* b : core_->buffers) {
+                if (b->playing_ && b->fillPending_) return false;
+            }
+            return true;
+        });
         synchronous = core_->synchronous;
         std::vector<float>& acc = core_->accumulator;
         acc.assign(static_cast<size_t>(frames) * 2, 0.0f);

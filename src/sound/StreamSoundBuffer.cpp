@@ -53,11 +53,19 @@ void CStreamSoundBuffer::Release() {
 BOOL CStreamSoundBuffer::Play() {
     if (!buffer) return FALSE;
     if (IsPlaying()) return TRUE;
-    if (!IsThreadRunning()) {
-        if (!StartThread()) return FALSE;
-        Prime();
-    }
     std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!IsThreadRunning()) {
+        // A fresh play: the ring's two halves are decoded on the stream's
+        // thread, and the buffer plays from now on, the mixer waiting for
+        // them, so the pass that starts a track does not decode it.
+        ResetForPrime();
+        buffer->SetFillPending(true);
+        if (!StartThread()) {
+            buffer->SetFillPending(false);
+            priming_ = false;
+            return FALSE;
+        }
+    }
     buffer->Play(true);  // the ring always loops
     paused_ = 0;
     return TRUE;
@@ -105,10 +113,8 @@ int32_t CStreamSoundBuffer::GetDelivered() {
     return delivered_;
 }
 
-void CStreamSoundBuffer::Prime() {
+void CStreamSoundBuffer::ResetForPrime() {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!buffer || !source_) return;
-    source_->Seek(0);
     delivered_ = 0;
     writeOffset_ = 0;
     played_ = 0;
@@ -118,54 +124,83 @@ void CStreamSoundBuffer::Prime() {
     SetNotifications();
     buffer->SetPosition(0);
     priming_ = true;
-    Refill();
-    Refill();
-    priming_ = false;
 }
 
-void CStreamSoundBuffer::Refill() {
+void CStreamSoundBuffer::Prime() {
+    source_->Seek(0);
+    Refill();
+    // A stop asked for meanwhile needs no second half.
+    if (!events_.IsSet(EVENT_STOP)) Refill();
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!buffer || !source_) return;
-    UpdatePlayed();
-    if (!priming_ && IsPlaying() && lastCursor_ >= writeOffset_ && lastCursor_ < writeOffset_ + kHalfSize) ++underruns_;
+    priming_ = false;
+    buffer->SetFillPending(false);
+}
+
+// Runs on the stream's thread, the only one that touches the source, the
+// delivered count and the write offset while it runs; the decoding itself
+// is done without the lock, so that the window thread's calls (a volume
+// fade, a status read) never wait for it. The mixer plays no byte of the
+// half being written.
+void CStreamSoundBuffer::Refill() {
+    int32_t writeOffset, delivered, start, end;
+    bool looping;
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!buffer || !source_) return;
+        UpdatePlayed();
+        if (!priming_ && IsPlaying() && lastCursor_ >= writeOffset_ && lastCursor_ < writeOffset_ + kHalfSize)
+            ++underruns_;
+        writeOffset = writeOffset_;
+        delivered = delivered_;
+        start = rangeStart;
+        end = rangeEnd;
+        looping = loop != 0;
+    }
 
     void* memory = nullptr;
     uint32_t size = 0;
-    if (!buffer->Lock(static_cast<uint32_t>(writeOffset_), kHalfSize, &memory, &size, nullptr, nullptr)) return;
+    if (!buffer->Lock(static_cast<uint32_t>(writeOffset), kHalfSize, &memory, &size, nullptr, nullptr)) return;
     auto* out = static_cast<uint8_t*>(memory);
     const int32_t locked = static_cast<int32_t>(size);
 
-    int32_t want = std::clamp(rangeEnd - delivered_, 0, locked);
+    int32_t want = std::clamp(end - delivered, 0, locked);
     int32_t got = 0;
     source_->Read(want, out, &got);
     got = std::clamp(got, 0, want);
-    delivered_ += got;
+    delivered += got;
 
+    bool dataEnds = false;
     if (got < locked) {
-        if (loop) {
+        if (looping) {
             // A track shorter than the free space loops as often as it
             // takes to fill the whole half; an empty range fills silence.
             while (got < locked) {
-                source_->Seek(rangeStart);
-                delivered_ = rangeStart;
-                want = std::clamp(rangeEnd - delivered_, 0, locked - got);
+                source_->Seek(start);
+                delivered = start;
+                want = std::clamp(end - delivered, 0, locked - got);
                 int32_t n = 0;
                 if (want > 0) source_->Read(want, out + got, &n);
                 n = std::clamp(n, 0, want);
                 if (n == 0) break;
                 got += n;
-                delivered_ += n;
+                delivered += n;
             }
-        } else if (dataEnd_ < 0) {
-            // The data ends here: the stream finishes when the cursor passes
-            // this point, not a ring later.
-            dataEnd_ = delivered_;
-            dataEndOffset_ = (writeOffset_ + got) % kRingSize;
-            SetNotifications();
+        } else {
+            dataEnds = true;
         }
         if (got < locked) std::memset(out + got, 0, static_cast<size_t>(locked - got));
     }
-    writeOffset_ = (writeOffset_ + kHalfSize) % kRingSize;
+
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    delivered_ = delivered;
+    if (dataEnds && dataEnd_ < 0) {
+        // The data ends here: the stream finishes when the cursor passes
+        // this point, not a ring later.
+        dataEnd_ = delivered_;
+        dataEndOffset_ = (writeOffset + got) % kRingSize;
+        SetNotifications();
+    }
+    writeOffset_ = (writeOffset + kHalfSize) % kRingSize;
 }
 
 void CStreamSoundBuffer::UpdatePlayed() {
@@ -227,12 +262,15 @@ void CStreamSoundBuffer::StopThread() {
 }
 
 void CStreamSoundBuffer::ThreadProc() {
+    Prime();
     for (;;) {
         const int event = events_.WaitAny();
-        std::lock_guard<std::recursive_mutex> lock(lock_);
         if (event == EVENT_HALF) {
             Refill();
-        } else if (event == EVENT_END) {
+            continue;
+        }
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (event == EVENT_END) {
             // The paused and finished states are read under the lock, so a
             // Play on the window thread cannot slip in between.
             if (!paused_ && IsFinished()) {

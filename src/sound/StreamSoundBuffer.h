@@ -1,6 +1,7 @@
 // Music of any length through a 512 KB ring of two 256 KB halves. A refill
-// thread of its own, woken by position notifications, decodes the next half
-// from the source while the other half plays. Three events wake it: a half
+// thread of its own decodes the first two halves when a play starts (the
+// mixer waits for them; the starting call does not), then, woken by position
+// notifications, the next half from the source while the other half plays. Three events wake it: a half
 // has been played (refill it), the play cursor has passed the start of the
 // ring or the end of the data (a stream without loop that has played all
 // its bytes stops and the thread ends), and stop.
@@ -44,6 +45,9 @@ public:
     int32_t GetDelivered();
 
 private:
+    // Play's part of a fresh start (the window thread), then the stream
+    // thread's decoding of the ring's two halves.
+    void ResetForPrime();
     void Prime();
     void Refill();
     void UpdatePlayed();

@@ -1,9 +1,13 @@
 // The streaming ring on the headless output: what the mixer plays must be
 // the source, looped or ended, with every half refilled in time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "SoundFixtures.h"
 #include "platform/HeadlessAudio.h"
@@ -40,7 +44,53 @@ long FirstMismatch(const std::vector<int16_t>& out, F expected) {
     return -1;
 }
 
+// A memory source that notes the threads it is read on and takes its time
+// over the first read, as a long track's decoder does.
+class SlowSource : public CMemoryWaveSource {
+public:
+    using CMemoryWaveSource::CMemoryWaveSource;
+    BOOL Read(int32_t bytes, void* destination, int32_t* outCount) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            readers.push_back(std::this_thread::get_id());
+            if (readers.size() > 1) return CMemoryWaveSource::Read(bytes, destination, outCount);
+        }
+        usleep(50000);
+        return CMemoryWaveSource::Read(bytes, destination, outCount);
+    }
+    bool ReadOn(std::thread::id id) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::find(readers.begin(), readers.end(), id) != readers.end();
+    }
+    std::mutex mutex;
+    std::vector<std::thread::id> readers;
+};
+
 }  // namespace
+
+TEST(StreamSoundBuffer, PlayLeavesTheFirstHalvesToTheStreamThreadAndTheMixWaitsForThem) {
+    sound_test::SoundEnv s;
+    const uint32_t frames = 200000;  // longer than the ring
+    const std::vector<uint8_t> pcm = PatternPcm(frames, 2);
+    auto owned = std::make_unique<SlowSource>(PcmFormat(2, 44100), pcm.data(), static_cast<int32_t>(pcm.size()));
+    SlowSource* source = owned.get();
+    CStreamSoundBuffer buffer;
+    ASSERT_TRUE(buffer.Create(&g_soundDevice, std::move(owned), kStreamBufferFlags));
+    platform::CaptureHeadlessAudio(true);
+    ASSERT_TRUE(buffer.Play());
+    // Playing from this call on, as before, but nothing decoded in it.
+    EXPECT_TRUE(buffer.IsPlaying());
+    EXPECT_FALSE(source->ReadOn(std::this_thread::get_id()));
+    // The first mix plays the track from its first frame, however late the
+    // decoding came.
+    for (int i = 0; i < 40; ++i) AdvanceMs(100);
+    const auto out = platform::TakeHeadlessAudio();
+    ASSERT_EQ(out.size(), 4u * 44100 * 2);
+    EXPECT_EQ(FirstMismatch(out, [](uint32_t k) { return PatternValue(k); }), -1);
+    EXPECT_EQ(buffer.GetUnderrunCount(), 0);
+    EXPECT_FALSE(source->ReadOn(std::this_thread::get_id()));
+    buffer.Stop();
+}
 
 TEST(StreamSoundBuffer, CreateSetsUpTheRing) {
     sound_test::SoundEnv s;
