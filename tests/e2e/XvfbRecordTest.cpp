@@ -74,7 +74,9 @@ TEST(XvfbRecord, ARunRecordedInTheWindowPlaysBackHeadlessToTheSameFrames) {
 
     const pid_t pid = StartRecordingProgram(folder.path(), recording);
     XWindowBox window;
-    for (int i = 0; i < 200 && !FindTopLevelWindow(800, 600, &window, pid); ++i) std::this_thread::sleep_for(50ms);
+    // A loaded machine (a whole suite beside other builds) may take a while
+    // to start it.
+    for (int i = 0; i < 600 && !FindTopLevelWindow(800, 600, &window, pid); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_NE(window.id, 0u) << "the program's window did not appear";
 
     // The logos (on white) run their course; then NEW GAME (the first
