@@ -252,6 +252,7 @@ bool BattleAutopilot::AnswerCommand() {
         Click(CommandRow(skill));
         return true;
     }
+    if (steps_ == 0 && LookAtEnemyStatuses()) return true;
     if (steps_ == 0 && g_battle.SingleLargeEnemy() && g_battle.hudSide == 0) {
         Click(kSideIndicator);
         steps_ = 0;  // the turn's answer is still to come
@@ -267,6 +268,29 @@ bool BattleAutopilot::AnswerCommand() {
         const bool cast = act && CanCastFirstMagic(unit, &magic) && AimMagic(magic, &aim);
         Click(CommandRow(cast ? 1 : 5));
     }
+    return true;
+}
+
+bool BattleAutopilot::LookAtEnemyStatuses() {
+    if (g_battle.SingleLargeEnemy()) return false;
+    if (lookingAtEnemies_) {
+        lookingAtEnemies_ = false;
+        if (g_battle.hudSide == 0) return false;
+    } else {
+        unsigned borne = 0;
+        for (int i = 0; i < g_battle.Count(1); ++i) {
+            if (!g_battle.Unit(1, i).Standing()) continue;
+            const UnitStatus& s = g_battle.Status(1, i);
+            const int32_t icons[5] = {s.barrierHits, s.haste, s.defenceDown, s.berserk, s.sleep};
+            for (int k = 0; k < 5; ++k)
+                if (icons[k] > 0) borne |= 1u << k;
+        }
+        if (g_battle.hudSide != 0 || (borne & ~iconsLookedAt_) == 0) return false;
+        iconsLookedAt_ |= borne;
+        lookingAtEnemies_ = true;
+    }
+    Click(kSideIndicator);
+    steps_ = 0;  // the turn's answer is still to come
     return true;
 }
 

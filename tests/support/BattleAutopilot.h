@@ -93,6 +93,9 @@ private:
     // the enemies and she can pay for it.
     static bool CanOpenPairAttack(int unit);
     bool AnswerCommand();
+    // A look at the enemies' panels when an enemy bears a status whose icon
+    // was not looked at yet, then back to the party's; false when none.
+    bool LookAtEnemyStatuses();
     // The special or item row, when useSkills wants it this turn; -1 none.
     int SkillCommand(int unit) const;
     bool AnswerMoveTarget();
@@ -122,6 +125,10 @@ private:
     int magicRow_ = 0, pairRow_ = 0;
     POINT aim_{0, 0}, moveCell_{0, 0};
     bool moveCellSet_ = false, actAfterMove_ = false;
+    // The HUD's status icons (bit k: the panel's icon k) looked at on the
+    // enemies' panels; whether the HUD shows them for that look.
+    unsigned iconsLookedAt_ = 0;
+    bool lookingAtEnemies_ = false;
     // The preparation: members visited on the tab shown, planned slots.
     int prepFirstMember_ = -1;
     bool prepWrapped_ = false;

@@ -22,12 +22,16 @@ constexpr StatusPath kStatusPaths[] = {
 };
 constexpr int kStatusCount = static_cast<int>(std::size(kStatusPaths));
 constexpr int kPartyBarrier = kStatusCount, kTimeStop = kStatusCount + 1, kHealing = kStatusCount + 2;
-constexpr const char* kFieldPaths[] = {"status:party-barrier", "status:time-stop", "healing"};
+// The HUD's five status icons of a unit panel, in the panel's order, each
+// counted once it is shown on a panel.
+constexpr int kIconFirst = kHealing + 1, kIcons = 5;
+constexpr const char* kFieldPaths[] = {"status:party-barrier", "status:time-stop",  "healing",      "icon:barrier",
+                                       "icon:haste",           "icon:defence-down", "icon:berserk", "icon:sleep"};
 
 }  // namespace
 
 void PathsTaken::AfterFrame() {
-    static_assert(kHealing + 1 == kPaths);
+    static_assert(kIconFirst + kIcons == kPaths && kStatusCount + static_cast<int>(std::size(kFieldPaths)) == kPaths);
     if (!g_battle.open) {
         open_ = false;
         return;
@@ -43,6 +47,10 @@ void PathsTaken::AfterFrame() {
         const int hp = u.stats.Hp();
         if (open_ && showingResult && hp > lastHp_[slot] && lastHp_[slot] > 0) taken_[kHealing] = true;
         lastHp_[slot] = hp;
+        for (int k = 0; k < kIcons; ++k) {
+            const CSpriteImageSV& icon = g_battle.gfx.statusIcons[slot][k];
+            taken_[kIconFirst + k] = taken_[kIconFirst + k] || (icon.visible && icon.InList() && icon.image);
+        }
     }
     taken_[kPartyBarrier] = taken_[kPartyBarrier] || g_battle.partyBarrier > 0;
     taken_[kTimeStop] = taken_[kTimeStop] || g_battle.timeStop > 0;

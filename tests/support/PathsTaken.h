@@ -1,6 +1,7 @@
 // Battle paths a run takes, seen from the battle's state after each frame:
-// every unit status and field status set at least once, and healing that
-// raised a unit's HP while an action's result was shown.
+// every unit status and field status set at least once, healing that
+// raised a unit's HP while an action's result was shown, and each of the
+// HUD's status icons shown on a unit panel.
 #pragma once
 
 #include <array>
@@ -16,7 +17,7 @@ public:
     std::vector<std::string> NeverTaken() const;
 
 private:
-    static constexpr int kPaths = 12;
+    static constexpr int kPaths = 17;
     std::array<bool, kPaths> taken_{};
     std::array<int, 18> lastHp_{};
     bool open_ = false;
