@@ -204,7 +204,7 @@ const std::vector<std::string> kSoundCuesNotYetStarted = {
     // The thunder sounds on each cell a unit stands on when its streak
     // strikes: the demo casts it on two slimes, never on a full grid.
     "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@14", "63:SEB_0061@15", "63:SEB_0061@16",
-    "63:SEB_0061@18",
+    "63:SEB_0061@17",
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
     // 43 reaches a column.
     "77:SEB_0036@1", "77:SEB_0036@2"};

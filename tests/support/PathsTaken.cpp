@@ -28,9 +28,24 @@ constexpr int kIconFirst = kHealing + 1, kIcons = 5;
 constexpr const char* kFieldPaths[] = {"status:party-barrier", "status:time-stop",  "healing",      "icon:barrier",
                                        "icon:haste",           "icon:defence-down", "icon:berserk", "icon:sleep"};
 
+// Ways into and through a battle, each seen once on a frame.
+struct BattlePath {
+    const char* name;
+    bool (*taken)();
+};
+bool MonsterCastsMagic() {
+    const int top = g_stageManager.GetTopStageId();
+    return g_battle.actor.side == 1 && top >= kStageMagicEffectFirst && top <= kStageMagicEffectLast;
+}
+constexpr BattlePath kBattlePaths[] = {
+    {"battle:no-enemy-floor", [] { return g_battle.noFloor != 0; }},
+    {"battle:monster-magic", MonsterCastsMagic},
+};
+
 }  // namespace
 
 void PathsTaken::AfterFrame() {
+    static_assert(std::size(kBattlePaths) == std::tuple_size_v<decltype(battleTaken_)>);
     static_assert(kIconFirst + kIcons == kPaths && kStatusCount + static_cast<int>(std::size(kFieldPaths)) == kPaths);
     if (!g_battle.open) {
         open_ = false;
@@ -52,6 +67,7 @@ void PathsTaken::AfterFrame() {
             taken_[kIconFirst + k] = taken_[kIconFirst + k] || (icon.visible && icon.InList() && icon.image);
         }
     }
+    for (size_t k = 0; k < std::size(kBattlePaths); ++k) battleTaken_[k] = battleTaken_[k] || kBattlePaths[k].taken();
     taken_[kPartyBarrier] = taken_[kPartyBarrier] || g_battle.partyBarrier > 0;
     taken_[kTimeStop] = taken_[kTimeStop] || g_battle.timeStop > 0;
     open_ = true;
@@ -61,6 +77,8 @@ std::vector<std::string> PathsTaken::NeverTaken() const {
     std::vector<std::string> out;
     for (int k = 0; k < kPaths; ++k)
         if (!taken_[k]) out.emplace_back(k < kStatusCount ? kStatusPaths[k].name : kFieldPaths[k - kStatusCount]);
+    for (size_t k = 0; k < std::size(kBattlePaths); ++k)
+        if (!battleTaken_[k]) out.emplace_back(kBattlePaths[k].name);
     return out;
 }
 

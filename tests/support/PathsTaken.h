@@ -1,7 +1,8 @@
 // Battle paths a run takes, seen from the battle's state after each frame:
 // every unit status and field status set at least once, healing that
 // raised a unit's HP while an action's result was shown, and each of the
-// HUD's status icons shown on a unit panel.
+// HUD's status icons shown on a unit panel; and ways into and through a
+// battle: a field without the enemies' floor, a monster casting a magic.
 #pragma once
 
 #include <array>
@@ -20,6 +21,8 @@ private:
     static constexpr int kPaths = 17;
     std::array<bool, kPaths> taken_{};
     std::array<int, 18> lastHp_{};
+    // The ways into and through a battle (PathsTaken.cpp's kBattlePaths).
+    std::array<bool, 2> battleTaken_{};
     bool open_ = false;
 };
 
