@@ -5,6 +5,7 @@
 #include "battle/CommandStage.h"
 #include "battle/PairAttackRules.h"
 #include "battle/TargetCursor.h"
+#include "battlefx/EffectStage.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -359,9 +360,23 @@ bool BattleAutopilot::AnswerItem() {
     return true;
 }
 
+bool BattleAutopilot::CutShort(CStage* top) {
+    if (cutShort_ || top->stageId != cutShortStage || entries_[top->stageId] < 2) return false;
+    const auto* effect = dynamic_cast<const CEffectStage*>(top);
+    if (!effect || effect->action.caster.side != 0 || effect->state != EFFECT_IMPACT || effect->counter < 5)
+        return false;
+    cutShort_ = true;
+    Click(kAnywhere);
+    return true;
+}
+
 bool BattleAutopilot::Step() {
     const int topId = g_stageManager.GetTopStageId();
-    if (topId >= 0 && topId < 160) ++framesOnTop[topId];
+    if (topId >= 0 && topId < 160) {
+        ++framesOnTop[topId];
+        if (topId != lastTop_) ++entries_[topId];
+    }
+    lastTop_ = topId;
     if (settle_ > 0) {
         --settle_;
         return false;
@@ -374,6 +389,7 @@ bool BattleAutopilot::Step() {
         visitTurn_ = g_battle.turnCount;
         steps_ = 0;
     }
+    if (CutShort(top)) return true;
     switch (top->stageId) {
     case kStageCommand: return AnswerCommand();
     case kStageMoveTarget: return AnswerMoveTarget();

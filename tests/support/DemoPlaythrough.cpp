@@ -379,14 +379,19 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
 // The battles in the hills, each won (their contents are the demo's
 // enemy-battle test's): against the two packs the heroines first use the
 // items the party's battles left them holding (Mina's raises the party
-// barrier, Rise's makes monsters berserk).
+// barrier, Rise's makes monsters berserk); a click cuts short one of the
+// casts of magic 6, which the heroines cast all along (its one sprite has
+// shown by then).
 bool DemoPlaythrough::TheBattlesInTheHills() {
+    constexpr int kHeroinesSpell = 6;
     constexpr int kPackBattles = 2;
     const int mvpsBefore = mvps;
     pilot.useHeldItems = true;
+    pilot.cutShortStage = BattleAutopilot::SkillStage(kHeroinesSpell);
     const bool packs =
         AwaitUntil([&] { return mvps - mvpsBefore == kPackBattles; }, "the packs' battles", 2 * kBattleBound);
     pilot.useHeldItems = false;
+    pilot.cutShortStage = -1;
     if (!packs) return false;
     EXPECT_TRUE(seenOnTop.count(kStageBarrierHit)) << "the barrier hit";
     if (!AwaitUntil([] { return AtMessage(kHillsLine); }, "the line after the hills", kBattleBound)) return false;

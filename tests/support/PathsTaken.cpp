@@ -1,6 +1,7 @@
 #include "support/PathsTaken.h"
 
 #include "battle/Battle.h"
+#include "battlefx/EffectStage.h"
 #include "stage/StageIds.h"
 #include "stage/StageManager.h"
 
@@ -40,7 +41,19 @@ bool MonsterCastsMagic() {
 constexpr BattlePath kBattlePaths[] = {
     {"battle:no-enemy-floor", [] { return g_battle.noFloor != 0; }},
     {"battle:monster-magic", MonsterCastsMagic},
+    {"battle:party-effect-cut-short", nullptr},  // seen across frames, in AfterFrame
 };
+constexpr size_t kCutShort = 2;
+
+// A party magic effect that strikes: it ends only through its recovery, or
+// by a click.
+bool PartyEffectStrikes() {
+    const int top = g_stageManager.GetTopStageId();
+    if (top < kStageMagicEffectFirst || top > kStageMagicEffectLast) return false;
+    const auto* effect = dynamic_cast<const CEffectStage*>(g_stageManager.GetTopStage());
+    return effect && effect->action.caster.side == 0 &&
+           (effect->state == EFFECT_CAST || effect->state == EFFECT_IMPACT);
+}
 
 }  // namespace
 
@@ -49,6 +62,7 @@ void PathsTaken::AfterFrame() {
     static_assert(kIconFirst + kIcons == kPaths && kStatusCount + static_cast<int>(std::size(kFieldPaths)) == kPaths);
     if (!g_battle.open) {
         open_ = false;
+        strikingEffect_ = -1;
         return;
     }
     const bool showingResult = g_stageManager.GetTopStageId() == kStageBattleResult;
@@ -67,7 +81,16 @@ void PathsTaken::AfterFrame() {
             taken_[kIconFirst + k] = taken_[kIconFirst + k] || (icon.visible && icon.InList() && icon.image);
         }
     }
-    for (size_t k = 0; k < std::size(kBattlePaths); ++k) battleTaken_[k] = battleTaken_[k] || kBattlePaths[k].taken();
+    for (size_t k = 0; k < std::size(kBattlePaths); ++k)
+        if (kBattlePaths[k].taken) battleTaken_[k] = battleTaken_[k] || kBattlePaths[k].taken();
+    // The effect that struck on the last frame is off the stack now.
+    if (strikingEffect_ >= 0) {
+        bool stacked = false;
+        for (int i = 0; i < g_stageManager.StageCount(); ++i)
+            stacked = stacked || g_stageManager.StageAt(i)->stageId == strikingEffect_;
+        if (!stacked) battleTaken_[kCutShort] = true;
+    }
+    strikingEffect_ = PartyEffectStrikes() ? g_stageManager.GetTopStageId() : -1;
     taken_[kPartyBarrier] = taken_[kPartyBarrier] || g_battle.partyBarrier > 0;
     taken_[kTimeStop] = taken_[kTimeStop] || g_battle.timeStop > 0;
     open_ = true;

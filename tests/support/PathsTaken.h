@@ -2,7 +2,8 @@
 // every unit status and field status set at least once, healing that
 // raised a unit's HP while an action's result was shown, and each of the
 // HUD's status icons shown on a unit panel; and ways into and through a
-// battle: a field without the enemies' floor, a monster casting a magic.
+// battle: a field without the enemies' floor, a monster casting a magic, a
+// party effect cut short by a click.
 #pragma once
 
 #include <array>
@@ -22,7 +23,8 @@ private:
     std::array<bool, kPaths> taken_{};
     std::array<int, 18> lastHp_{};
     // The ways into and through a battle (PathsTaken.cpp's kBattlePaths).
-    std::array<bool, 2> battleTaken_{};
+    std::array<bool, 3> battleTaken_{};
+    int strikingEffect_ = -1;  // the party magic effect striking on the last frame
     bool open_ = false;
 };
 
