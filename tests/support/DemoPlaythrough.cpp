@@ -495,22 +495,22 @@ bool DemoPlaythrough::TheHiddenWindow() {
 }
 
 // Sets the message display through the game menu's settings screen.
-bool DemoPlaythrough::SetMessageAtOnce(int value) {
+bool DemoPlaythrough::SetSetting(int pair, int value) {
     if (!FromTheGameMenu(CGameMenuStage::SETTINGS, kStageConfig, "the settings")) return false;
     auto* settings = Top<CConfigStage>();
-    constexpr int kMessagePair = 1;
-    ClickRect(settings->radios[config_screen::RadioForValue(kMessagePair, value)].rect);
-    EXPECT_EQ(g_game.config[CFG_MESSAGE_AT_ONCE], value);
+    ClickRect(settings->radios[config_screen::RadioForValue(pair, value)].rect);
+    EXPECT_EQ(g_game.config[config_screen::kRadioPairTable[pair].configIndex], value);
     ClickRect(settings->buttons[config_screen::BUTTON_BACK].rect);
     return AwaitQuietly(kStageMessageWait, "the line after the settings", 200);
 }
 
 // Messages shown at once, set on the settings screen: the next line comes
-// without its typewriter; then typed out again.
+// without its typewriter; then typed out again. Then the animations are
+// turned off.
 bool DemoPlaythrough::ASettingChanged() {
     if (!EveningTo(evening::kSettingLine)) return false;
     EXPECT_FALSE(Playing(g_advScene.se)) << "PlaySeStop";
-    if (!SetMessageAtOnce(1)) return false;
+    if (!SetSetting(kMessagePair, 1)) return false;
     Click();
     bool typed = false;
     for (int i = 0; i < 400 && !AtMessage(evening::kSettingLine + 1); ++i) {
@@ -520,7 +520,7 @@ bool DemoPlaythrough::ASettingChanged() {
     if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10))
         return false;
     EXPECT_FALSE(typed) << "the line was typed out although shown at once";
-    if (!SetMessageAtOnce(0)) return false;
+    if (!SetSetting(kMessagePair, 0)) return false;
     // Typed out again, after the bell the story waits for.
     const uint32_t before = platform::ClockMsUnrecorded();
     Click();
@@ -531,7 +531,9 @@ bool DemoPlaythrough::ASettingChanged() {
     }
     EXPECT_TRUE(typed) << "typed out again";
     EXPECT_GE(platform::ClockMsUnrecorded() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
-    return true;
+    // The battle and training animations off from here on: the training
+    // week's mock battle plays its actions without their effects.
+    return SetSetting(kAnimationsPair, 0);
 }
 
 // A save with a comment typed through the input method, then loaded.

@@ -2,6 +2,7 @@
 
 #include "battle/Battle.h"
 #include "battlefx/EffectStage.h"
+#include "game/GameSystem.h"
 #include "stage/StageIds.h"
 #include "stage/StageManager.h"
 
@@ -42,6 +43,7 @@ constexpr BattlePath kBattlePaths[] = {
     {"battle:no-enemy-floor", [] { return g_battle.noFloor != 0; }},
     {"battle:monster-magic", MonsterCastsMagic},
     {"battle:party-effect-cut-short", nullptr},  // seen across frames, in AfterFrame
+    {"battle:animations-off", [] { return g_game.config[CFG_ANIMATIONS] == 0 && g_battle.turnCount > 0; }},
 };
 constexpr size_t kCutShort = 2;
 

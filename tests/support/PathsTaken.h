@@ -3,7 +3,8 @@
 // raised a unit's HP while an action's result was shown, and each of the
 // HUD's status icons shown on a unit panel; and ways into and through a
 // battle: a field without the enemies' floor, a monster casting a magic, a
-// party effect cut short by a click.
+// party effect cut short by a click, a battle fought with the animations
+// off.
 #pragma once
 
 #include <array>
@@ -23,7 +24,7 @@ private:
     std::array<bool, kPaths> taken_{};
     std::array<int, 18> lastHp_{};
     // The ways into and through a battle (PathsTaken.cpp's kBattlePaths).
-    std::array<bool, 3> battleTaken_{};
+    std::array<bool, 4> battleTaken_{};
     int strikingEffect_ = -1;  // the party magic effect striking on the last frame
     bool open_ = false;
 };
