@@ -34,6 +34,10 @@ constexpr uint32_t kSeed = 1;              // the generator's state at the won b
 // autopilot's draws bring every party skill, whatever ran before.
 constexpr uint32_t kPartyBattlesSeed = 2;
 constexpr int kWonBattleParty = 4;          // the three heroines and Yui
+// The generator's state at the strong battle's start: one on which the
+// golems strike with all three skills before the party falls, whatever
+// ran before.
+constexpr uint32_t kLostBattleSeed = 1;
 
 struct Snapshot {
     CharacterRecord characters[3];
@@ -113,6 +117,7 @@ protected:
 };
 
 TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
+    platform::SeedRand(kLostBattleSeed);
     StartBattle("fS0000040", 3);
     const Snapshot before = Take();
     // Every cell of both grids can be clicked where the autopilot aims.
@@ -154,6 +159,7 @@ TEST_F(DemoBattleTest, ALostBattleRetriedStartsAgainFromItsSave) {
 }
 
 TEST_F(DemoBattleTest, ALostBattleNotRetriedEndsAtTheTitle) {
+    platform::SeedRand(kLostBattleSeed);
     StartBattle("fS0000040", 3);
     const Snapshot before = Take();
     pilot.retry = false;

@@ -203,17 +203,13 @@ const std::vector<std::string> kSoundCuesNotYetStarted = {
     "134:SEB_0174",
     // The thunder sounds on each cell a unit stands on when its streak
     // strikes: the demo casts it on two slimes, never on a full grid.
-    "63:SEB_0061@10", "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@15", "63:SEB_0061@16",
+    "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@14", "63:SEB_0061@15", "63:SEB_0061@16",
     "63:SEB_0061@17",
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
     // 43 reaches a column.
     "77:SEB_0036@1", "77:SEB_0036@2"};
-// Paths of the battles (PathsTaken's names) the demo never takes: its
-// magic table gives the types in a rotation by id, while the rules heal,
-// support and set statuses by id.
-const std::vector<std::string> kPathsNotYetTaken = {
-    "status:sleep",   "status:move-only", "status:barrier",   "status:haste", "status:extra-magic",
-    "status:reflect", "status:nullify",   "status:time-stop", "healing"};
+// Paths of the battles (PathsTaken's names) the demo never takes.
+const std::vector<std::string> kPathsNotYetTaken = {};
 
 template <class T>
 std::string Joined(const std::vector<T>& items) {

@@ -5,6 +5,7 @@
 #include "battle/CommandStage.h"
 #include "battle/PairAttackRules.h"
 #include "battle/TargetCursor.h"
+#include "battlefx/EffectStage.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -252,6 +253,7 @@ bool BattleAutopilot::AnswerCommand() {
         Click(CommandRow(skill));
         return true;
     }
+    if (steps_ == 0 && LookAtEnemyStatuses()) return true;
     if (steps_ == 0 && g_battle.SingleLargeEnemy() && g_battle.hudSide == 0) {
         Click(kSideIndicator);
         steps_ = 0;  // the turn's answer is still to come
@@ -267,6 +269,29 @@ bool BattleAutopilot::AnswerCommand() {
         const bool cast = act && CanCastFirstMagic(unit, &magic) && AimMagic(magic, &aim);
         Click(CommandRow(cast ? 1 : 5));
     }
+    return true;
+}
+
+bool BattleAutopilot::LookAtEnemyStatuses() {
+    if (g_battle.SingleLargeEnemy()) return false;
+    if (lookingAtEnemies_) {
+        lookingAtEnemies_ = false;
+        if (g_battle.hudSide == 0) return false;
+    } else {
+        unsigned borne = 0;
+        for (int i = 0; i < g_battle.Count(1); ++i) {
+            if (!g_battle.Unit(1, i).Standing()) continue;
+            const UnitStatus& s = g_battle.Status(1, i);
+            const int32_t icons[5] = {s.barrierHits, s.haste, s.defenceDown, s.berserk, s.sleep};
+            for (int k = 0; k < 5; ++k)
+                if (icons[k] > 0) borne |= 1u << k;
+        }
+        if (g_battle.hudSide != 0 || (borne & ~iconsLookedAt_) == 0) return false;
+        iconsLookedAt_ |= borne;
+        lookingAtEnemies_ = true;
+    }
+    Click(kSideIndicator);
+    steps_ = 0;  // the turn's answer is still to come
     return true;
 }
 
@@ -335,9 +360,23 @@ bool BattleAutopilot::AnswerItem() {
     return true;
 }
 
+bool BattleAutopilot::CutShort(CStage* top) {
+    if (cutShort_ || top->stageId != cutShortStage || entries_[top->stageId] < 2) return false;
+    const auto* effect = dynamic_cast<const CEffectStage*>(top);
+    if (!effect || effect->action.caster.side != 0 || effect->state != EFFECT_IMPACT || effect->counter < 5)
+        return false;
+    cutShort_ = true;
+    Click(kAnywhere);
+    return true;
+}
+
 bool BattleAutopilot::Step() {
     const int topId = g_stageManager.GetTopStageId();
-    if (topId >= 0 && topId < 160) ++framesOnTop[topId];
+    if (topId >= 0 && topId < 160) {
+        ++framesOnTop[topId];
+        if (topId != lastTop_) ++entries_[topId];
+    }
+    lastTop_ = topId;
     if (settle_ > 0) {
         --settle_;
         return false;
@@ -350,6 +389,7 @@ bool BattleAutopilot::Step() {
         visitTurn_ = g_battle.turnCount;
         steps_ = 0;
     }
+    if (CutShort(top)) return true;
     switch (top->stageId) {
     case kStageCommand: return AnswerCommand();
     case kStageMoveTarget: return AnswerMoveTarget();

@@ -59,6 +59,9 @@ public:
     // Each unit first uses the skill of the item she holds (once a
     // battle: the item is used up in it).
     bool useHeldItems = false;
+    // Once, a click ends the party magic effect of that stage (-1 none)
+    // while it strikes, when it played through before.
+    int cutShortStage = -1;
 
     // Call once a frame, before the frame runs: answers the stage on top
     // when no request is pending. True when it clicked.
@@ -93,6 +96,11 @@ private:
     // the enemies and she can pay for it.
     static bool CanOpenPairAttack(int unit);
     bool AnswerCommand();
+    // The click that cuts a party magic effect short (cutShortStage).
+    bool CutShort(CStage* top);
+    // A look at the enemies' panels when an enemy bears a status whose icon
+    // was not looked at yet, then back to the party's; false when none.
+    bool LookAtEnemyStatuses();
     // The special or item row, when useSkills wants it this turn; -1 none.
     int SkillCommand(int unit) const;
     bool AnswerMoveTarget();
@@ -122,6 +130,14 @@ private:
     int magicRow_ = 0, pairRow_ = 0;
     POINT aim_{0, 0}, moveCell_{0, 0};
     bool moveCellSet_ = false, actAfterMove_ = false;
+    // The HUD's status icons (bit k: the panel's icon k) looked at on the
+    // enemies' panels; whether the HUD shows them for that look.
+    unsigned iconsLookedAt_ = 0;
+    bool lookingAtEnemies_ = false;
+    // Times each stage id came on top; whether an effect was cut short.
+    int entries_[160]{};
+    int lastTop_ = -1;
+    bool cutShort_ = false;
     // The preparation: members visited on the tab shown, planned slots.
     int prepFirstMember_ = -1;
     bool prepWrapped_ = false;

@@ -381,14 +381,19 @@ bool DemoPlaythrough::LoadTheChoiceFromTheTitle() {
 // The battles in the hills, each won (their contents are the demo's
 // enemy-battle test's): against the two packs the heroines first use the
 // items the party's battles left them holding (Mina's raises the party
-// barrier, Rise's makes monsters berserk).
+// barrier, Rise's makes monsters berserk); a click cuts short one of the
+// casts of magic 6, which the heroines cast all along (its one sprite has
+// shown by then).
 bool DemoPlaythrough::TheBattlesInTheHills() {
+    constexpr int kHeroinesSpell = 6;
     constexpr int kPackBattles = 2;
     const int mvpsBefore = mvps;
     pilot.useHeldItems = true;
+    pilot.cutShortStage = BattleAutopilot::SkillStage(kHeroinesSpell);
     const bool packs =
         AwaitUntil([&] { return mvps - mvpsBefore == kPackBattles; }, "the packs' battles", 2 * kBattleBound);
     pilot.useHeldItems = false;
+    pilot.cutShortStage = -1;
     if (!packs) return false;
     EXPECT_TRUE(seenOnTop.count(kStageBarrierHit)) << "the barrier hit";
     if (!AwaitUntil([] { return AtMessage(kHillsLine); }, "the line after the hills", kBattleBound)) return false;
@@ -492,22 +497,22 @@ bool DemoPlaythrough::TheHiddenWindow() {
 }
 
 // Sets the message display through the game menu's settings screen.
-bool DemoPlaythrough::SetMessageAtOnce(int value) {
+bool DemoPlaythrough::SetSetting(int pair, int value) {
     if (!FromTheGameMenu(CGameMenuStage::SETTINGS, kStageConfig, "the settings")) return false;
     auto* settings = Top<CConfigStage>();
-    constexpr int kMessagePair = 1;
-    ClickRect(settings->radios[config_screen::RadioForValue(kMessagePair, value)].rect);
-    EXPECT_EQ(g_game.config[CFG_MESSAGE_AT_ONCE], value);
+    ClickRect(settings->radios[config_screen::RadioForValue(pair, value)].rect);
+    EXPECT_EQ(g_game.config[config_screen::kRadioPairTable[pair].configIndex], value);
     ClickRect(settings->buttons[config_screen::BUTTON_BACK].rect);
     return AwaitQuietly(kStageMessageWait, "the line after the settings", 200);
 }
 
 // Messages shown at once, set on the settings screen: the next line comes
-// without its typewriter; then typed out again.
+// without its typewriter; then typed out again. Then the animations are
+// turned off.
 bool DemoPlaythrough::ASettingChanged() {
     if (!EveningTo(evening::kSettingLine)) return false;
     EXPECT_FALSE(Playing(g_advScene.se)) << "PlaySeStop";
-    if (!SetMessageAtOnce(1)) return false;
+    if (!SetSetting(kMessagePair, 1)) return false;
     Click();
     bool typed = false;
     for (int i = 0; i < 400 && !AtMessage(evening::kSettingLine + 1); ++i) {
@@ -517,7 +522,7 @@ bool DemoPlaythrough::ASettingChanged() {
     if (!AwaitUntil([] { return AtMessage(evening::kSettingLine + 1); }, "the line after the setting", 10))
         return false;
     EXPECT_FALSE(typed) << "the line was typed out although shown at once";
-    if (!SetMessageAtOnce(0)) return false;
+    if (!SetSetting(kMessagePair, 0)) return false;
     // Typed out again, after the bell the story waits for.
     const uint32_t before = platform::ClockMsUnrecorded();
     Click();
@@ -528,7 +533,9 @@ bool DemoPlaythrough::ASettingChanged() {
     }
     EXPECT_TRUE(typed) << "typed out again";
     EXPECT_GE(platform::ClockMsUnrecorded() - before, evening::kBellMs) << "PlaySeWait: the bell heard to its end";
-    return true;
+    // The battle and training animations off from here on: the training
+    // week's mock battle plays its actions without their effects.
+    return SetSetting(kAnimationsPair, 0);
 }
 
 // A save with a comment typed through the input method, then loaded.

@@ -89,9 +89,11 @@ private:
     bool EveningTo(int last);
     // A look's colour, or the one sampled for its marker.
     uint32_t Expected(uint32_t colour) const;
-    // Messages shown at once (1) or typed out (0), on the settings screen
-    // opened from the game menu over the click wait.
-    bool SetMessageAtOnce(int value);
+    // A radio pair set to value (messages at once 1 or typed out 0, the
+    // animations on 1 or off 0), on the settings screen opened from the
+    // game menu over the click wait.
+    static constexpr int kMessagePair = 1, kAnimationsPair = 5;
+    bool SetSetting(int pair, int value);
     uint32_t Screen(int x, int y) const;
     // Distinct colours in a rectangle of the presented screen.
     int Colours(const RECT& r) const;

@@ -280,10 +280,12 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     sink.Add("data\\btl\\csv\\enemy004.csv", kData01, PACK_LZSS, TextBytes(strong));
     // The party's long battles in the hills: two slimes that cannot be
     // felled and seldom strike, so the party tries all it has (and wins
-    // with an item).
+    // with an item). The second also knows a spell of the party's (magic
+    // 0), which it casts when its blow is not chosen.
+    const std::string casting = "100,0,0,0,-1,0,-1,0";
     const std::string lasting = header + "\r\n" +
                                 EnemyLine(0, 1, 13, "スライム", 9999, 5, 0, seldom + "," + seldom, 1) + "\r\n" +
-                                empty(1) + EnemyLine(2, 1, 13, "スライム", 9999, 4, 0, seldom + "," + seldom, 1) +
+                                empty(1) + EnemyLine(2, 1, 13, "スライム", 9999, 4, 0, casting + "," + casting, 1) +
                                 "\r\n";
     sink.Add("data\\btl\\csv\\enemy030.csv", kData01, PACK_LZSS, TextBytes(lasting));
     return true;
