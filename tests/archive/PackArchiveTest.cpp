@@ -64,7 +64,7 @@ TEST_F(PackArchiveTest, EntriesReadFromSeveralThreadsAtOnceComeWhole) {
     for (uint32_t m = 0; m < 8; ++m) {
         std::vector<uint8_t> data = SampleData(20000 + 997 * m);
         for (size_t k = 0; k < data.size(); k += 7) data[k] = uint8_t(m * 31 + k);
-        entries.push_back({"e" + std::to_string(m) + ".dat", m, data});
+        entries.push_back({std::to_string(m) + ".dat", m, data});
     }
     ASSERT_TRUE(OpenImage(Build(entries, true), true));
     archive.SetKey(kKey);
