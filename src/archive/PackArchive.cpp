@@ -210,6 +210,7 @@ BOOL CPackArchive::EntryIsReadable(int i) const {
 }
 
 BOOL CPackArchive::ReadStored(int i, void* dst, int length, int start) {
+    std::lock_guard<std::recursive_mutex> hold(fileMutex_);
     if (!file_ || !ValidIndex(i) || start < 0) return FALSE;
     const int64_t packed = GetPackedSize(i);
     if (start >= packed || GetDataPosition(i, 0) + packed > fileLength_) return FALSE;
@@ -234,20 +235,26 @@ BOOL CPackArchive::ReadEntry(int i, void* dst) {
     case PACK_DES_RLE:
     case PACK_DES_LZ:
     case PACK_DES_LZSS: return ReadEnciphered(i, dst);
-    case PACK_RLE:
-    case PACK_LZ:
+    case PACK_RLE: {
+        std::lock_guard<std::recursive_mutex> hold(fileMutex_);
         if (!SeekTo(file_, GetDataPosition(i, 0))) return FALSE;
-        return method == PACK_RLE ? UnpackRle(file_, packed, dst, unpacked) : UnpackLz(file_, packed, dst, unpacked);
+        return UnpackRle(file_, packed, dst, unpacked);
+    }
+    case PACK_LZ:
     case PACK_LZSS: {
+        // The stored bytes are read holding the file, and unpacked without:
+        // another thread's read need not wait for the unpacking.
         std::vector<unsigned char> stored(packed);
         if (packed > 0 && !ReadStored(i, stored.data(), static_cast<int>(packed), 0)) return FALSE;
-        return UnpackLzss(stored.data(), packed, dst, unpacked);
+        return method == PACK_LZ ? UnpackLz(stored.data(), packed, dst, unpacked)
+                                 : UnpackLzss(stored.data(), packed, dst, unpacked);
     }
     default: return FALSE;
     }
 }
 
 BOOL CPackArchive::ReadEnciphered(int i, void* dst) {
+    std::lock_guard<std::recursive_mutex> hold(fileMutex_);
     if (!EntryIsReadable(i) || !IsEnciphered(GetMethod(i))) return FALSE;
     const uint32_t packed = GetPackedSize(i);
     const uint32_t unpacked = GetEntrySize(i);

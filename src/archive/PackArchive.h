@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "platform/Types.h"
@@ -84,6 +85,8 @@ public:
     BOOL EntryIsReadable(int i) const;
 
     // The entry's whole file into dst, which holds at least the unpacked size.
+    // The reads may come from several threads at once (a screen decoding its
+    // sheets side by side): each holds the file to itself.
     BOOL ReadEntry(int i, void* dst);
     // `length` stored bytes from stored byte `start` (-1: to the end).
     BOOL ReadStored(int i, void* dst, int length, int start);
@@ -94,6 +97,7 @@ private:
     bool ValidIndex(int i) const { return i >= 0 && i < entryCount_; }
 
     FILE* file_ = nullptr;
+    std::recursive_mutex fileMutex_;  // the file's position is shared by its reads
     std::vector<unsigned char> table_;
     int entrySize_ = 0;
     int entryCount_ = 0;

@@ -9,7 +9,9 @@ namespace gfx_cache {
 
 PageBlock::PageBlock(size_t bytes) {
     if (bytes == 0) return;
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every byte is written at once: the pages are made in one call rather
+    // than one fault at a time.
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) return;
     data_ = p;
     size_ = bytes;

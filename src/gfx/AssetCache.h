@@ -61,8 +61,11 @@ struct ParsedTiles {
 };
 
 // Budgets in bytes: together they bound what the caches add to the
-// program's memory.
-constexpr size_t kPictureBudget = size_t(20) << 20;
+// program's memory. The pictures' budget holds the sheets of the screens
+// visited again and again (the preparation's item and magic tabs, the
+// battle's menus and maps: some 48 MB) with room for what is shown between
+// two visits, so that those pictures do not push them out.
+constexpr size_t kPictureBudget = size_t(64) << 20;
 constexpr size_t kPlaneBudget = size_t(4) << 20;
 constexpr size_t kTileBudget = size_t(8) << 20;
 

@@ -56,7 +56,13 @@ BOOL CImage32::Make(int width, int height, bool cleared) {
     return cleared ? CDib::Create(info, 40) : CDib::CreateUncleared(info, 40);
 }
 
-BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
+BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) { return LoadBmpRows(file, size, nullptr); }
+
+BOOL CImage32::LoadBmpMemoryPart(const BYTE* file, size_t size, const RECT& part) {
+    return LoadBmpRows(file, size, &part);
+}
+
+BOOL CImage32::LoadBmpRows(const BYTE* file, size_t size, const RECT* part) {
     if (!file || size < 54) {
         DebugTrace("CImage32::LoadBmpMemory -> ファイルが短すぎます.\n");
         return FALSE;
@@ -86,8 +92,15 @@ BOOL CImage32::LoadBmpMemory(const BYTE* file, size_t size) {
     CDib source;
     if (!source.Attach(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes, file + offset, size - offset))
         return FALSE;
-    return LoadRows(source.Width(), source.Height(),
-                    [&](int y, int count, uint32_t* out) { source.ReadRow(0, y, count, out); });
+    if (!part)
+        return LoadRows(source.Width(), source.Height(),
+                        [&](int y, int count, uint32_t* out) { source.ReadRow(0, y, count, out); });
+    const RECT r = *part;
+    if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || r.right > source.Width() ||
+        r.bottom > source.Height())
+        return FALSE;
+    return LoadRows(r.right - r.left, r.bottom - r.top,
+                    [&](int y, int count, uint32_t* out) { source.ReadRow(r.left, r.top + y, count, out); });
 }
 
 BOOL CImage32::LoadRows(int width, int height, const std::function<void(int y, int count, uint32_t* out)>& row) {

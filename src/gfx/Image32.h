@@ -18,6 +18,10 @@ public:
     // An image that already holds pixels keeps its size and the new picture
     // is drawn over it at the origin, clipped. High bytes end up 0.
     BOOL LoadBmpMemory(const BYTE* file, size_t size);
+    // Only the rectangle `part` of the picture, as an image of its size:
+    // the other rows are never converted. FALSE when the part does not lie
+    // wholly inside the picture.
+    BOOL LoadBmpMemoryPart(const BYTE* file, size_t size, const RECT& part);
     // A picture of width x height whose rows `row` writes (count pixels of
     // row y, 0x00RRGGBB), under LoadBmpMemory's rules for an image that
     // holds pixels already.
@@ -41,6 +45,9 @@ protected:
     // A 32-bit top-down image, black or (for a caller that writes every
     // pixel) with its rows as allocated.
     BOOL Make(int width, int height, bool cleared);
+
+private:
+    BOOL LoadBmpRows(const BYTE* file, size_t size, const RECT* part);
 };
 
 // COLORREF (0x00BBGGRR) to pixel (0x00RRGGBB); -1 stays -1 ("no key").

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "gfx/AssetCache.h"
 
@@ -42,11 +43,7 @@ BOOL CScreenAtlas::LoadPart(const char* bmpPath, const RECT& part) {
         if (mask.TakeBytes(w, h, plane->Data())) return TRUE;
         sheet.Destroy();
     }
-    CScreenAtlas whole;
-    if (!whole.Load(bmpPath) || !sheet.Create(w, h)) return FALSE;
-    whole.sheet.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
-    hasMask = whole.HasMask();
-    if (hasMask && (!mask.Create(w, h) || !CombinePlanes(0, &mask, 0, 0, &whole.mask, &part))) return FALSE;
+    if (!DecodePart(bmpPath, part)) return FALSE;
     if (!kept) return TRUE;
     auto keptPixels = std::make_shared<gfx_cache::DecodedPicture>(w, h);
     auto keptPlane = std::make_shared<gfx_cache::DecodedPlane>(hasMask ? w : 0, hasMask ? h : 0);
@@ -56,6 +53,37 @@ BOOL CScreenAtlas::LoadPart(const char* bmpPath, const RECT& part) {
     gfx_cache::Pictures().Insert(cacheKey, std::move(keptPixels));
     gfx_cache::Planes().Insert(cacheKey, std::move(keptPlane));
     return TRUE;
+}
+
+namespace {
+
+// A plane read straight from its file, kept by no cache: a large sheet's
+// whole mask would push the planes that screens ask for again out of it.
+bool LoadPlaneOnce(const std::string& path, CNamedAlphaPlane* plane) {
+    CDataFile file(path.c_str());
+    return g_archiveManager.ReadFile(&file) && file.data && plane->LoadMemory(path.c_str(), file.data, file.size);
+}
+
+}  // namespace
+
+// The part's rows alone are converted, and neither the whole sheet nor its
+// mask is kept: either would push the pictures that every visit to a screen
+// asks for again out of the cache.
+BOOL CScreenAtlas::DecodePart(const char* bmpPath, const RECT& part) {
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    CDataFile file(bmpPath);
+    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+    if (!sheet.LoadBmpMemoryPart(file.data, file.size, part)) {
+        // A part reaching outside the sheet: what lies inside, over black.
+        CCellImage whole;
+        if (!whole.LoadBmpMemory(file.data, file.size) || !sheet.Create(w, h)) return FALSE;
+        whole.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
+    }
+    std::string base(bmpPath);
+    if (size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+    CNamedAlphaPlane wholeMask;
+    hasMask = LoadPlaneOnce(base + ".wm2", &wholeMask) || LoadPlaneOnce(base + "@.wm2", &wholeMask);
+    return !hasMask || (mask.Create(w, h) && CombinePlanes(0, &mask, 0, 0, &wholeMask, &part));
 }
 
 BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor) {

@@ -31,6 +31,9 @@ public:
     CNamedAlphaPlane mask;
     bool hasMask = false;
     COLORREF key = kWidgetKey;  // the colour key of widgets cut without the mask
+
+private:
+    BOOL DecodePart(const char* bmpPath, const RECT& part);
 };
 
 class CScreenWidget {

@@ -8,6 +8,7 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
+#include "gfx/LoadAhead.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
@@ -65,6 +66,10 @@ bool CMagicLearnStage::Present(int girl) const {
 }
 
 void CMagicLearnStage::Enter(const StageArgs*) {
+    // The two largest sheets decode side by side with the others.
+    CScreenAtlas help;
+    CLoadAhead helpLoaded([&] { return help.Load(ml::kHelp) != FALSE; });
+    CLoadAhead effectLoaded([&] { return effect.LoadBmp(ml::kEffect) != FALSE; });
     ShowBackdrop(background, backgroundSprite, ml::kBackground, ml::kAnchor);
     CCellImage frames;
     if (frames.LoadBmp(ml::kFrames)) {
@@ -106,12 +111,11 @@ void CMagicLearnStage::Enter(const StageArgs*) {
         numbersSprite.PlaceAboveSV(ml::kAnchor);
         numbersSprite.Show(TRUE);
     }
-    CScreenAtlas help;
-    CScreenAtlas* helpAtlas = help.Load(ml::kHelp) ? &help : nullptr;
+    CScreenAtlas* helpAtlas = helpLoaded.Wait() ? &help : nullptr;
     CutGrid(description, helpAtlas, ml::kDescription, ml::kDescriptionWidth, ml::kDescriptionHeight,
             ml::kDescriptionPos, false);
     CutGrid(banner, helpAtlas, ml::kBanner, ml::kBannerWidth, ml::kBannerHeight, ml::kBannerPos, false);
-    if (effect.LoadBmp(ml::kEffect)) {
+    if (effectLoaded.Wait()) {
         effect.SetCellSize(ml::kEffectSize, ml::kEffectSize);
         effectSprite.SetImage(&effect, 0);
         Style(effectSprite, SPRITE_ADD);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArchiveTestUtil.h"
@@ -53,6 +55,32 @@ TEST_F(PackArchiveTest, EveryMethodRoundTripsScrambledAndPlain) {
             EXPECT_EQ(entries[static_cast<size_t>(i)].method, archive.GetMethod(i));
         }
     }
+}
+
+TEST_F(PackArchiveTest, EntriesReadFromSeveralThreadsAtOnceComeWhole) {
+    // Screens decode their sheets side by side: reads of one archive from
+    // several threads each see their own entry's bytes.
+    std::vector<PackWriterEntry> entries;
+    for (uint32_t m = 0; m < 8; ++m) {
+        std::vector<uint8_t> data = SampleData(20000 + 997 * m);
+        for (size_t k = 0; k < data.size(); k += 7) data[k] = uint8_t(m * 31 + k);
+        entries.push_back({std::to_string(m) + ".dat", m, data});
+    }
+    ASSERT_TRUE(OpenImage(Build(entries, true), true));
+    archive.SetKey(kKey);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 40; ++round) {
+                const int i = (t + round) % 8;
+                std::vector<uint8_t> out(archive.GetEntrySize(i));
+                if (!archive.ReadEntry(i, out.data()) || out != entries[size_t(i)].data) ++wrong;
+            }
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(PackArchiveTest, ScrambledArchiveIsNotReadablePlainAndViceVersa) {

@@ -116,14 +116,13 @@ TEST_F(AssetCacheTest, ArchivePicturesAreDecodedOnceAndHandedOutAsCopies) {
     EXPECT_EQ(At(larger, 3, 0), 0xFF0000u);
 }
 
-TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKept) {
+TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKeptWithoutTheWholeSheet) {
     CScreenAtlas atlas;
     const RECT right{1, 0, 3, 2};
-    ASSERT_TRUE(atlas.LoadPart("data\\pic.bmp", right));
-    const size_t kept = gfx_cache::Pictures().Count();  // the sheet and the part
     // Again, from what was kept; then another part into the same atlas, as
-    // a screen showing another cell does, and the first part once more.
-    for (const RECT& part : {right, RECT{0, 1, 1, 2}, right}) {
+    // a screen showing another cell does, the first part once more, and a
+    // part reaching past the sheet's right edge (black and unmasked there).
+    for (const RECT& part : {right, right, RECT{0, 1, 1, 2}, right, RECT{2, 0, 4, 2}}) {
         ASSERT_TRUE(atlas.LoadPart("data\\pic.bmp", part));
         const int w = part.right - part.left;
         ASSERT_EQ(atlas.sheet.Width(), w);
@@ -132,12 +131,17 @@ TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKept) {
         for (int y = 0; y < atlas.sheet.Height(); ++y) {
             for (int x = 0; x < w; ++x) {
                 const int sx = part.left + x, sy = part.top + y;
-                EXPECT_EQ(At(atlas.sheet, x, y), sx == 2 && sy == 1 ? 0xFF00FFu : 0x123456u);
+                const uint32_t colour = sx > 2 ? 0u : sx == 2 && sy == 1 ? 0xFF00FFu : 0x123456u;
+                EXPECT_EQ(At(atlas.sheet, x, y), colour);
                 EXPECT_EQ(atlas.mask.Get(x, y), sx == 1 && sy == 1 ? 200 : 0);
             }
         }
     }
-    EXPECT_EQ(gfx_cache::Pictures().Count(), kept + 1);
+    // The three parts and their masks alone: the whole sheet would push what
+    // screens ask for again out of the caches.
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 3u);
+    EXPECT_EQ(gfx_cache::Pictures().Bytes(), size_t(2 * 2 + 1 * 1 + 2 * 2) * 4);
+    EXPECT_EQ(gfx_cache::Planes().Count(), 3u);
     EXPECT_FALSE(atlas.LoadPart("data\\missing.bmp", right));
     EXPECT_FALSE(atlas.LoadPart("data\\pic.bmp", RECT{2, 0, 2, 2}));
 }

@@ -1,0 +1,23 @@
+#include "gfx/LoadAhead.h"
+
+#include <system_error>
+
+CLoadAhead::CLoadAhead(std::function<bool()> load) {
+    try {
+        running_ = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        // No thread to be had: the load runs here.
+        result_ = load && load();
+        done_ = true;
+    }
+}
+
+CLoadAhead::~CLoadAhead() { Wait(); }
+
+bool CLoadAhead::Wait() {
+    if (!done_) {
+        result_ = running_.get();
+        done_ = true;
+    }
+    return result_;
+}

@@ -1,0 +1,24 @@
+// A load started on a thread of its own, for a screen that opens with a few
+// large sheets: decoded side by side, the screen waits for the largest of
+// them rather than for their sum. What the load fills must not be touched
+// until Wait (or the destructor) returns.
+#pragma once
+
+#include <functional>
+#include <future>
+
+class CLoadAhead {
+public:
+    explicit CLoadAhead(std::function<bool()> load);
+    ~CLoadAhead();
+    CLoadAhead(const CLoadAhead&) = delete;
+    CLoadAhead& operator=(const CLoadAhead&) = delete;
+
+    // Waits for the load and gives its result (again on later calls).
+    bool Wait();
+
+private:
+    std::future<bool> running_;
+    bool done_ = false;
+    bool result_ = false;
+};
