@@ -199,21 +199,20 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 // view on one frame, waiting for targets, formations or cameras that show
 // them (the entry goes when the mend lands).
 const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
-    {102, "world tiles data\\btl\\fx\\EFA03_001.til", "found by the count of drawn pixels, not yet looked at"},
-    {102, "world tiles data\\btl\\fx\\EFA03_002.til", "found by the count of drawn pixels, not yet looked at"},
-    {105, "world tiles data\\btl\\unit\\u06.til", "found by the count of drawn pixels, not yet looked at"},
-    {118, "world tiles data\\btl\\fx\\EFE10_001.til", "found by the count of drawn pixels, not yet looked at"},
-    {118, "world tiles data\\btl\\fx\\EFE10_002.til", "found by the count of drawn pixels, not yet looked at"},
-    {119, "world tiles data\\btl\\fx\\EFE11_000.til", "found by the count of drawn pixels, not yet looked at"},
-    {137, "world tiles data\\btl\\fx\\EC005_00.til", "found by the count of drawn pixels, not yet looked at"},
     {63, "world tiles data\\btl\\fx\\EFA13_001.til", "found by the count of drawn pixels, not yet looked at"},
-    {63, "world tiles data\\btl\\fx\\EFA13_004.til", "its hits are added and change no colour here: nothing of them is drawn"},
     {70, "world tiles data\\btl\\fx\\EFA03_002.til", "found by the count of drawn pixels, not yet looked at"},
     {81, "world tiles data\\btl\\fx\\EFA20_101.til", "found by the count of drawn pixels, not yet looked at"},
     {86, "world tiles data\\btl\\fx\\EC003_02.til", "found by the count of drawn pixels, not yet looked at"},
     {86, "world tiles data\\btl\\fx\\EFA25_001.til", "found by the count of drawn pixels, not yet looked at"},
     {87, "world tiles data\\btl\\fx\\EC003_02.til", "found by the count of drawn pixels, not yet looked at"},
-    {98, "world image 1200x500", "the beam covers under half of the zoomed view"},
+    {87, "world tiles data\\btl\\fx\\EFA26_000.til", "found by the count of drawn pixels, not yet looked at"},
+    {92, "world tiles data\\btl\\fx\\EFE00_002.til", "found by the count of drawn pixels, not yet looked at"},
+    {97, "world tiles data\\btl\\fx\\EFA21_000.til", "found by the count of drawn pixels, not yet looked at"},
+    {97, "world tiles data\\btl\\fx\\EFE00_002.til", "found by the count of drawn pixels, not yet looked at"},
+    {102, "world tiles data\\btl\\fx\\EFA03_001.til", "found by the count of drawn pixels, not yet looked at"},
+    {119, "world tiles data\\btl\\fx\\EFE11_000.til", "found by the count of drawn pixels, not yet looked at"},
+    {137, "world tiles data\\btl\\fx\\EC005_00.til", "found by the count of drawn pixels, not yet looked at"},
+    {105, "world tiles data\\btl\\unit\\u06.til", "found by the count of drawn pixels, not yet looked at"},
 };
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start, waiting for targets that reach them.

@@ -250,8 +250,10 @@ bool EffectVisibility::MostlyInView(CSprite& sprite, int* percent) {
     if (w <= 0 || h <= 0) return false;
     if (onBlack_.Width() < w || onBlack_.Height() < h) {
         const int cw = std::max(w, onBlack_.Width()), ch = std::max(h, onBlack_.Height());
-        onBlack_.Create(cw, ch);
-        onWhite_.Create(cw, ch);
+        // An image is made once: the smaller one goes first.
+        onBlack_.Destroy();
+        onWhite_.Destroy();
+        if (!onBlack_.Create(cw, ch) || !onWhite_.Create(cw, ch)) return false;
     }
     // Drawn alone, moved to the scratch's corner, over black and over white:
     // a pixel it changes on either is one it draws.
