@@ -291,11 +291,13 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
         most = std::max(most, u.mostInView);
     }
     std::vector<std::string> out;
-    for (const auto& [sprite, most] : outOfView) {
-        out.push_back(std::to_string(sprite.first) + ":" + sprite.second + " (" + std::to_string(most) + "%)");
+    for (const auto& [key, most] : outOfView) {
+        const int stage = key.first;
+        const std::string& sprite = key.second;
+        out.push_back(std::to_string(stage) + ":" + sprite + " (" + std::to_string(most) + "%)");
         const bool known = std::any_of(kSpritesMostlyOutOfViewToBeMended.begin(), kSpritesMostlyOutOfViewToBeMended.end(),
-                                       [&](const UnseenSprite& e) { return e.stageId == sprite.first && sprite.second == e.sprite; });
-        EXPECT_TRUE(known) << "stage " << sprite.first << ": its sprite " << sprite.second << " is never mostly in view";
+                                       [&](const UnseenSprite& e) { return e.stageId == stage && sprite == e.sprite; });
+        EXPECT_TRUE(known) << "stage " << stage << ": its sprite " << sprite << " is never mostly in view";
     }
     for (const UnseenSprite& e : kSpritesMostlyOutOfViewToBeMended)
         EXPECT_TRUE(outOfView.count({e.stageId, e.sprite}))
