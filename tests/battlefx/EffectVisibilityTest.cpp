@@ -3,7 +3,11 @@
 // placed under the battle picture, as the element cut-in's white-out is, is
 // found and named; one over it, and a world sprite in the camera's view, are
 // seen; a world sprite outside the view is not, nor one placed wholly off
-// the world (above its top, as a streak from the sky would be).
+// the world (above its top, as a streak from the sky would be). Of a tile
+// whose picture is mostly transparent only what it draws counts: one whose
+// drawn part stands in the view is seen, however far its rectangle reaches
+// out of it, and one whose drawn part lies mostly outside is mostly out of
+// view, though its rectangle is mostly in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +55,37 @@ public:
     CSpriteImageQV inView, outOfView, offTheWorld;
 };
 
-std::unique_ptr<CStage> MakePictures(int) { return std::make_unique<PicturesStage>(); }
+// Cards of 200x40 whose left 40x40 alone is drawn (the rest is keyed out),
+// one at the view's right edge with its drawn part inside, one at its left
+// edge with its drawn part mostly outside; under them a plain picture
+// larger than the view.
+class CardsStage : public CStage {
+public:
+    void Enter(const StageArgs*) override {
+        field.Create(900, 700);
+        field.Fill(0x404040, nullptr);
+        fieldSprite.SetImage(&field, 0);
+        fieldSprite.SetPosXY(150, 150);
+        card.Create(200, 40);
+        const RECT drawn{0, 0, 40, 40};
+        card.Fill(0x00FF00, &drawn);
+        for (CSpriteImageQV* s : {&drawnInside, &drawnOutside}) {
+            s->SetImage(&card, 0);
+            s->style.colourKey = 0;  // black is transparent
+        }
+        drawnInside.SetPosXY(970, 300);   // 30 of its 40 drawn columns in the view
+        drawnOutside.SetPosXY(170, 300);  // 10 of 40
+    }
+    CCellImage field, card;
+    CSpriteImageQV fieldSprite, drawnInside, drawnOutside;
+};
+
+constexpr int kCardsEffect = kStageMagicEffectFirst;
+
+std::unique_ptr<CStage> MakePictures(int id) {
+    if (id == kCardsEffect) return std::make_unique<CardsStage>();
+    return std::make_unique<PicturesStage>();
+}
 
 class EffectVisibilityCheck : public testing::Test {
 protected:
@@ -117,6 +151,27 @@ TEST_F(EffectVisibilityCheck, FindsAndNamesThePictureUnderTheBattlePicture) {
     EXPECT_EQ(names[0], "screen image 800x600 plain #FFFFFF");
     EXPECT_EQ(names[1], "world image 20x20 plain #00FF00");
     EXPECT_EQ(names[2], "world image 20x20 plain #00FF00");
+}
+
+TEST_F(EffectVisibilityCheck, CountsWhatASpriteDrawsInTheView) {
+    testing_support::PlayWatch watch;
+    g_stageManager.SetStage(kCardsEffect, STAGE_PUSH);
+    g_stageManager.Update();
+    ASSERT_EQ(g_stageManager.GetTopStageId(), kCardsEffect);
+    for (int frame = 0; frame < 3; ++frame) {
+        Compose();
+        watch.AfterFrame();
+    }
+    g_stageManager.Reset();
+    watch.AfterFrame();
+
+    const auto& fx = watch.effects;
+    EXPECT_EQ(fx.spritesProven, 2);  // the field and the card drawn inside
+    EXPECT_TRUE(fx.unseen.empty());
+    ASSERT_EQ(fx.mostlyOutOfView.size(), 1u);
+    EXPECT_EQ(fx.mostlyOutOfView[0].stageId, kCardsEffect);
+    EXPECT_EQ(fx.mostlyOutOfView[0].sprite, "world image 200x40");
+    EXPECT_EQ(fx.mostlyOutOfView[0].mostInView, 25);
 }
 
 TEST_F(EffectVisibilityCheck, LooksOnlyAtTheEffectAndCutInStages) {

@@ -195,18 +195,40 @@ struct UnseenSprite {
 };
 const std::vector<UnseenSprite> kSpritesMeantToStayCovered = {};
 const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
+// Sprites that reach the screen but never have most of what they draw in
+// view on one frame, waiting for targets, formations or cameras that show
+// them (the entry goes when the mend lands).
+const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
+    {63, "world tiles data\\btl\\fx\\EFA13_001.til",
+     "the streak at (956, 274) stands past the right edge of the view that the hills' cast pans to from the back row"},
+    {86, "world tiles data\\btl\\fx\\EC003_02.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {86, "world tiles data\\btl\\fx\\EFA25_001.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {87, "world tiles data\\btl\\fx\\EC003_02.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {87, "world tiles data\\btl\\fx\\EFA26_000.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {92, "world tiles data\\btl\\fx\\EFE00_002.til",
+     "the sweep's demo tile has a card at each end, and its start lies left of the view"},
+    {97, "world tiles data\\btl\\fx\\EFA21_000.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {97, "world tiles data\\btl\\fx\\EFE00_002.til",
+     "the sweep's demo tile has a card at each end, and its start lies left of the view"},
+    {102, "world tiles data\\btl\\fx\\EFA03_001.til",
+     "a wave-1 sprite at (-78, -100) from the corner of the party grid's cell (1, 2) stands left of the still view"},
+    {119, "world tiles data\\btl\\fx\\EFE11_000.til",
+     "found by the count of drawn pixels, not yet looked at"},
+    {137, "world tiles data\\btl\\fx\\EC005_00.til",
+     "found by the count of drawn pixels, not yet looked at"},
+};
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
-// never start: loaded without a cue that plays it, or waiting for targets
-// that reach them.
+// never start, waiting for targets that reach them.
 const std::vector<std::string> kSoundCuesNotYetStarted = {
-    // The seal's cut-in loads five sounds and plays the first four.
-    "134:SEB_0174",
-    // The thunder sounds on each cell a unit stands on when its streak
-    // strikes: the demo casts it on two slimes, never on a full grid.
-    "63:SEB_0061@11", "63:SEB_0061@12", "63:SEB_0061@13", "63:SEB_0061@14", "63:SEB_0061@15", "63:SEB_0061@16",
-    "63:SEB_0061@17",
     // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
-    // 43 reaches a column.
+    // 43 reaches a column of three. On seven cells or more of a pack it
+    // would turn nearly every monster berserk, and none would strike the
+    // party's barrier.
     "77:SEB_0036@1", "77:SEB_0036@2"};
 // Paths of the battles (PathsTaken's names) the demo never takes.
 const std::vector<std::string> kPathsNotYetTaken = {};
@@ -257,6 +279,26 @@ void CheckEverythingWasReached(const testing_support::PlayWatch& watch, bool who
     for (const auto& [entry, found] : listed)
         EXPECT_TRUE(found) << "stage " << entry->stageId << ": " << entry->sprite
                            << " is listed as unseen but reached the screen: take it off the list";
+
+    // Each sprite that reaches the screen is, on some frame, mostly in view.
+    std::map<std::pair<int, std::string>, int> outOfView;  // the most in view in any run, percent
+    for (const auto& u : fx.mostlyOutOfView) {
+        int& most = outOfView[{u.stageId, u.sprite}];
+        most = std::max(most, u.mostInView);
+    }
+    std::vector<std::string> out;
+    for (const auto& [key, most] : outOfView) {
+        const int stage = key.first;
+        const std::string& sprite = key.second;
+        out.push_back(std::to_string(stage) + ":" + sprite + " (" + std::to_string(most) + "%)");
+        const bool known = std::any_of(kSpritesMostlyOutOfViewToBeMended.begin(), kSpritesMostlyOutOfViewToBeMended.end(),
+                                       [&](const UnseenSprite& e) { return e.stageId == stage && sprite == e.sprite; });
+        EXPECT_TRUE(known) << "stage " << stage << ": its sprite " << sprite << " is never mostly in view";
+    }
+    for (const UnseenSprite& e : kSpritesMostlyOutOfViewToBeMended)
+        EXPECT_TRUE(outOfView.count({e.stageId, e.sprite}))
+            << "stage " << e.stageId << ": " << e.sprite << " is listed as mostly out of view but is in view now: take it off the list";
+    std::printf("effect sprites mostly out of view: %s\n", Joined(out).c_str());
 
     const std::vector<std::string> silent = watch.sounds.CuesNeverStarted();
     std::printf("effect sound cues never started: %s\n", Joined(silent).c_str());

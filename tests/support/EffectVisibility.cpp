@@ -49,6 +49,40 @@ RECT OnScreen(const RECT& w, const CSprite& world) {
     return r;
 }
 
+// The part of the sprite's layer that the screen shows: for the world, the
+// camera's view (the world picture's source, as far as its destination lies
+// on the screen); for the screen layer, the screen. Empty when the world is
+// not shown. *full is the area of the whole view, in the layer's pixels.
+RECT InView(const CSprite& s, long long* full) {
+    *full = 0;
+    if (s.Layer() == &g_screenLayer) {
+        const RECT& b = g_screenLayer.bounds;
+        *full = static_cast<long long>(b.right - b.left) * (b.bottom - b.top);
+        return b;
+    }
+    const CSprite* world = g_game.worldSprite.get();
+    if (g_game.skipWorldCompose || !world || !world->visible || !world->InList()) return RECT{0, 0, 0, 0};
+    const RECT& src = world->src;
+    const RECT& d = world->dest;
+    const long long sw = src.right - src.left, sh = src.bottom - src.top;
+    const long long dw = d.right - d.left, dh = d.bottom - d.top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return RECT{0, 0, 0, 0};
+    *full = sw * sh;
+    RECT shown = d;
+    if (!IsRectEmpty(world->clip) && !IntersectRects(shown, world->clip, &shown)) return RECT{0, 0, 0, 0};
+    if (!IntersectRects(shown, g_screenLayer.bounds, &shown)) return RECT{0, 0, 0, 0};
+    RECT r{static_cast<int>(src.left + (shown.left - d.left) * sw / dw),
+           static_cast<int>(src.top + (shown.top - d.top) * sh / dh),
+           static_cast<int>(src.left + (shown.right - d.left) * sw / dw),
+           static_cast<int>(src.top + (shown.bottom - d.top) * sh / dh)};
+    if (!IntersectRects(r, g_worldLayer.bounds, &r)) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool Inside(int x, int y, const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+RECT Moved(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
 }  // namespace
 
 bool EffectVisibility::Checked(int id) {
@@ -104,8 +138,10 @@ void EffectVisibility::CloseLeft(const CStage* reused) {
 }
 
 void EffectVisibility::Close(const Open& open) {
-    for (const auto& [sprite, shown] : open.shown)
-        if (!shown.proven) unseen.push_back({open.id, shown.name});
+    for (const auto& [sprite, shown] : open.shown) {
+        if (!shown.reached) unseen.push_back({open.id, shown.name, 0});
+        else if (!shown.proven) mostlyOutOfView.push_back({open.id, shown.name, shown.mostInView});
+    }
 }
 
 void EffectVisibility::Finish() {
@@ -133,8 +169,19 @@ void EffectVisibility::AfterFrame() {
             if (fresh) it->second.name = Describe(*sprite);
             // One placed wholly off its layer (or its clip) is shown too, and
             // draws nothing.
-            if (it->second.proven || IsRectEmpty(DrawnArea(*sprite)) || !ReachesTheScreen(*sprite)) continue;
-            it->second.proven = true;
+            Shown& shown = it->second;
+            if (shown.proven || IsRectEmpty(DrawnArea(*sprite))) continue;
+            int percent = 0;
+            const bool inView = MostlyInView(*sprite, &percent);
+            if (shown.reached && !inView) {
+                shown.mostInView = std::max(shown.mostInView, percent);
+                continue;
+            }
+            if (!ReachesTheScreen(*sprite)) continue;
+            shown.reached = true;
+            shown.mostInView = std::max(shown.mostInView, percent);
+            if (!inView) continue;
+            shown.proven = true;
             ++spritesProven;
         }
     }
@@ -184,6 +231,56 @@ bool EffectVisibility::ScreenDiffers(const RECT& r, CSprite* leftOut, CCellImage
     ComposeScreen(&screenWith_, r, nullptr, worldWith);
     ComposeScreen(&screenWithout_, r, leftOut, worldWithout);
     return !SameIn(screenWith_, screenWithout_, r);
+}
+
+bool EffectVisibility::MostlyInView(CSprite& sprite, int* percent) {
+    *percent = 0;
+    long long full = 0;
+    const RECT view = InView(sprite, &full);
+    if (IsRectEmpty(view)) return false;
+    // Everything it draws, also off its layer; one far larger than the
+    // screen is measured on its layer only (half the screen decides then).
+    RECT area = sprite.dest;
+    if (!IsRectEmpty(sprite.clip) && !IntersectRects(area, sprite.clip, &area)) return false;
+    const long long most = 4LL * g_worldLayer.bounds.right * g_worldLayer.bounds.bottom;
+    if (static_cast<long long>(area.right - area.left) * (area.bottom - area.top) > most &&
+        !IntersectRects(area, sprite.Layer()->bounds, &area))
+        return false;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0) return false;
+    if (onBlack_.Width() < w || onBlack_.Height() < h) {
+        const int cw = std::max(w, onBlack_.Width()), ch = std::max(h, onBlack_.Height());
+        // An image is made once: the smaller one goes first.
+        onBlack_.Destroy();
+        onWhite_.Destroy();
+        if (!onBlack_.Create(cw, ch) || !onWhite_.Create(cw, ch)) return false;
+    }
+    // Drawn alone, moved to the scratch's corner, over black and over white:
+    // a pixel it changes on either is one it draws.
+    const RECT r{0, 0, w, h};
+    onBlack_.Fill(0x000000, &r);
+    onWhite_.Fill(0xFFFFFF, &r);
+    const RECT keptDest = sprite.dest, keptClip = sprite.clip;
+    sprite.dest = Moved(keptDest, -area.left, -area.top);
+    if (!IsRectEmpty(keptClip)) sprite.clip = Moved(keptClip, -area.left, -area.top);
+    sprite.Render(&onBlack_, &r);
+    sprite.Render(&onWhite_, &r);
+    sprite.dest = keptDest;
+    sprite.clip = keptClip;
+    long long drawn = 0, inView = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* black = onBlack_.Pixels() + static_cast<size_t>(y) * onBlack_.Width();
+        const uint32_t* white = onWhite_.Pixels() + static_cast<size_t>(y) * onWhite_.Width();
+        for (int x = 0; x < w; ++x) {
+            if ((black[x] & 0xFFFFFFu) == 0 && (white[x] & 0xFFFFFFu) == 0xFFFFFFu) continue;
+            ++drawn;
+            if (Inside(area.left + x, area.top + y, view)) ++inView;
+        }
+    }
+    const long long counts = std::min(drawn, full);
+    if (counts <= 0) return false;
+    *percent = static_cast<int>(std::min(100LL, 100 * inView / counts));
+    return 2 * inView > counts;
 }
 
 bool EffectVisibility::ReachesTheScreen(CSprite& sprite) {

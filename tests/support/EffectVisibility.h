@@ -10,6 +10,14 @@
 //
 // It costs nothing while no such stage runs, and per frame only the
 // rectangles of the sprites not yet proven.
+//
+// Reaching the screen is not enough to be seen: a sprite is mostly in view
+// on a frame when more than half of the pixels it draws (or half the
+// screen's worth, when it draws more) lie in view: the camera's view for a
+// world sprite, the 800x600 screen for a screen sprite. Its drawn pixels are
+// those its rendering alone changes, so the transparent parts of a tile do
+// not count. A sprite that reached the screen but was never mostly in view
+// on one frame is mostly out of view.
 #pragma once
 
 #include <string>
@@ -41,8 +49,10 @@ public:
     struct Unseen {
         int stageId;
         std::string sprite;  // layer, kind and picture (Describe)
+        int mostInView = 0;  // the most of it in view on one frame, in percent of what counts
     };
     std::vector<Unseen> unseen;
+    std::vector<Unseen> mostlyOutOfView;
     int stagesChecked = 0;
     int spritesProven = 0;
     long long rectsComposed = 0;  // rectangles composed for the check
@@ -56,7 +66,9 @@ public:
 private:
     struct Shown {
         std::string name;
-        bool proven = false;
+        bool reached = false;  // some pixel of it reached the screen
+        bool proven = false;   // and on that frame most of it was in view
+        int mostInView = 0;    // percent, as Unseen's
     };
     struct Open {
         const CStage* stage;
@@ -70,6 +82,8 @@ private:
     void Close(const Open& open);
     Open* OwnerOf(const CSprite* sprite);
     bool ReachesTheScreen(CSprite& sprite);
+    // *percent: how much of it is in view, of what counts.
+    bool MostlyInView(CSprite& sprite, int* percent);
     bool ScreenDiffers(const RECT& r, CSprite* leftOut, CCellImage* worldWith, CCellImage* worldWithout);
     void ComposeScreen(CCellImage* target, const RECT& r, const CSprite* leftOut, CCellImage* world);
     void ComposeWorld(CCellImage* target, const RECT& r, const CSprite* leftOut);
@@ -77,6 +91,7 @@ private:
 
     std::vector<Open> open_;
     CCellImage screenWith_, screenWithout_, worldWith_, worldWithout_;
+    CCellImage onBlack_, onWhite_;  // a sprite drawn alone, for its drawn pixels
 };
 
 }  // namespace testing_support

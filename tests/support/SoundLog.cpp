@@ -35,6 +35,10 @@ std::string NameOf(const fx::EffectDef& def, int channel) {
     return "?";
 }
 
+// Sounds a stage loads with its others and never plays: not cues. The
+// four close-ups' finisher loads five and plays the first four.
+const std::set<std::pair<int, std::string>> kLoadedNeverPlayed = {{134, "SEB_0174"}};
+
 }  // namespace
 
 bool SoundLog::Cued(int id) {
@@ -52,7 +56,7 @@ void SoundLog::CloseRun(int stageId) {
 void SoundLog::OnEntering(int stageId) { CloseRun(stageId); }
 
 void SoundLog::OnLoaded(int stage, const char* name, const void*) {
-    if (Cued(stage)) loaded_.emplace(stage, name);
+    if (Cued(stage) && !kLoadedNeverPlayed.count({stage, name})) loaded_.emplace(stage, name);
 }
 
 void SoundLog::OnStarted(int stage, const char* name, const void* player, bool voice, int frame) {
