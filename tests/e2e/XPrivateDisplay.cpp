@@ -11,9 +11,14 @@
 
 namespace {
 
-// A display number no server uses: no lock file, and no socket of it in the
-// file system or in the abstract namespace, where the servers of other
-// sandboxes on this machine show (a client would reach theirs first).
+std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+std::string LockPath(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+
+// A display number no server uses: no lock file, and no socket of it bound
+// in the file system or in the abstract namespace, where the servers of
+// other sandboxes on this machine show (a client would reach theirs first).
+// A socket file nobody listens on is what a killed server leaves; a new
+// server replaces it.
 int FreeDisplayNumber(int from) {
     std::string sockets;
     if (FILE* f = std::fopen("/proc/net/unix", "r")) {
@@ -22,10 +27,10 @@ int FreeDisplayNumber(int from) {
         std::fclose(f);
     }
     for (int n = from; n < 1000; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-        if (sockets.find(socket + "\n") != std::string::npos) continue;
+        const std::string socket = SocketPath(n);
+        if (access(LockPath(n).c_str(), F_OK) == 0) continue;
+        if (sockets.empty() ? access(socket.c_str(), F_OK) == 0 : sockets.find(socket + "\n") != std::string::npos)
+            continue;
         return n;
     }
     return -1;
@@ -71,6 +76,9 @@ void PrivateDisplay::Start(int number, const char* screen) {
         End();
         return;
     }
+    // Its socket and lock are this server's own from here (before, they may
+    // be another's that took the number first).
+    number_ = number;
     std::string name = ":";
     name += written;
     setenv("DISPLAY", name.c_str(), 1);
@@ -83,6 +91,13 @@ void PrivateDisplay::End() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+    // Killed, the server leaves its socket and lock behind; runs of the
+    // suite would use up the display numbers.
+    if (number_ >= 0) {
+        unlink(SocketPath(number_).c_str());
+        unlink(LockPath(number_).c_str());
+        number_ = -1;
+    }
 }
 
 PrivateDisplay::~PrivateDisplay() {

@@ -19,6 +19,7 @@ private:
     void Start(int number, const char* screen);
 
     pid_t pid_ = -1;
+    int number_ = -1;
     bool ready_ = false;
     std::string oldDisplay_;
 };
