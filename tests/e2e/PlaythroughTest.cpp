@@ -199,10 +199,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 // view on one frame, waiting for targets, formations or cameras that show
 // them (the entry goes when the mend lands).
 const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
-    {50, "world tiles data\\btl\\fx\\EFA03_002.til",
-     "found by the count of drawn pixels once the battles' random path changed, not yet looked at"},
-    {70, "world tiles data\\btl\\fx\\EFA03_002.til",
-     "found by the count of drawn pixels once the battles' random path changed, not yet looked at"},
     {63, "world tiles data\\btl\\fx\\EFA13_001.til",
      "the streak at (956, 274) stands past the right edge of the view that the hills' cast pans to from the back row"},
     {86, "world tiles data\\btl\\fx\\EC003_02.til",
