@@ -1,5 +1,6 @@
 #include "stage/ScreenWidget.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,12 +9,21 @@
 #include "archive/FileBuffer.h"
 #include "gfx/AssetCache.h"
 
+namespace {
+
+// The names a sheet's mask may have: "name.wm2", else "name@.wm2".
+std::array<std::string, 2> MaskPathsOf(const char* bmpPath) {
+    std::string base(bmpPath);
+    if (size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+    return {base + ".wm2", base + "@.wm2"};
+}
+
+}  // namespace
+
 BOOL CScreenAtlas::Load(const char* bmpPath) {
     if (!sheet.LoadBmp(bmpPath)) return FALSE;
-    std::string base(bmpPath);
-    size_t dot = base.rfind('.');
-    if (dot != std::string::npos) base.resize(dot);
-    hasMask = mask.Load((base + ".wm2").c_str()) || mask.Load((base + "@.wm2").c_str());
+    const auto masks = MaskPathsOf(bmpPath);
+    hasMask = mask.Load(masks[0].c_str()) || mask.Load(masks[1].c_str());
     return TRUE;
 }
 
@@ -79,10 +89,9 @@ BOOL CScreenAtlas::DecodePart(const char* bmpPath, const RECT& part) {
         if (!whole.LoadBmpMemory(file.data, file.size) || !sheet.Create(w, h)) return FALSE;
         whole.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
     }
-    std::string base(bmpPath);
-    if (size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+    const auto masks = MaskPathsOf(bmpPath);
     CNamedAlphaPlane wholeMask;
-    hasMask = LoadPlaneOnce(base + ".wm2", &wholeMask) || LoadPlaneOnce(base + "@.wm2", &wholeMask);
+    hasMask = LoadPlaneOnce(masks[0], &wholeMask) || LoadPlaneOnce(masks[1], &wholeMask);
     return !hasMask || (mask.Create(w, h) && CombinePlanes(0, &mask, 0, 0, &wholeMask, &part));
 }
 
