@@ -6,6 +6,7 @@
 #include "battle/PairAttackRules.h"
 #include "battle/TargetCursor.h"
 #include "battlefx/EffectStage.h"
+#include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "platform/Input.h"
 #include "stage/StageManager.h"
@@ -137,12 +138,19 @@ bool BattleAutopilot::NewSpecial(int unit) const {
     return id >= 0 && id <= 4 && CCommandStage::CanUseSpecial(unit) && !Seen(SkillStage(60 + id));
 }
 
+bool BattleAutopilot::ItemSkillSeen(int item) const {
+    const int row = ItemSkillRow(item);
+    if (row >= kPairAttackFirstRow && row < kPairAttackFirstRow + kPairAttackCount) return pairFromItemSeen_;
+    return Seen(SkillStage(row));
+}
+
 // A skill that needs a target only when its area reaches a standing unit
 // (the specials' rows choose their own).
 bool BattleAutopilot::NewItem(int unit) const {
-    const int row = ItemSkillRow(g_battle.Unit(0, unit).stats.heldItem);
+    const int item = g_battle.Unit(0, unit).stats.heldItem;
+    const int row = ItemSkillRow(item);
     POINT p{};
-    return row >= 0 && !Seen(SkillStage(row)) && ((row >= 60 && row <= 64) || AimMagic(row, &p));
+    return row >= 0 && SkillStage(row) >= 0 && !ItemSkillSeen(item) && ((row >= 60 && row <= 64) || AimMagic(row, &p));
 }
 
 // A partner of a pair not seen yet, standing away from the pair's opener,
@@ -377,6 +385,8 @@ bool BattleAutopilot::Step() {
         if (topId != lastTop_) ++entries_[topId];
     }
     lastTop_ = topId;
+    if (const auto* pair = dynamic_cast<const CPairAttackStage*>(g_stageManager.GetTopStage()))
+        pairFromItemSeen_ = pairFromItemSeen_ || pair->Action.fromItem != 0;
     if (settle_ > 0) {
         --settle_;
         return false;

@@ -15,8 +15,9 @@
 // preparation's tabs it slots each member's magic whose effect was not on
 // top and equips items whose skill was not, then in the battle each unit
 // moves next to a pair attack's opener when that pair was not seen, uses
-// her special, her held item, a pair attack not seen and a magic slot not
-// seen; once no unit has anything new the held "Win" ends the battle (after
+// her special, her held item (one that calls a pair attack until a pair
+// attack was called from an item), a pair attack not seen and a magic slot
+// not seen; once no unit has anything new the held "Win" ends the battle (after
 // one move, when none was made).
 #pragma once
 
@@ -81,6 +82,9 @@ public:
     // or monster skill), -1 none.
     static int SkillStage(int row);
     bool Seen(int stage) const { return stage >= 0 && stage < 160 && framesOnTop[stage] > 0; }
+    // An item's skill was seen: a pair attack's once one was called from an
+    // item, any other once its stage was on top.
+    bool ItemSkillSeen(int item) const;
 
 private:
     void Click(POINT p, bool right = false);
@@ -138,6 +142,7 @@ private:
     int entries_[160]{};
     int lastTop_ = -1;
     bool cutShort_ = false;
+    bool pairFromItemSeen_ = false;
     // The preparation: members visited on the tab shown, planned slots.
     int prepFirstMember_ = -1;
     bool prepWrapped_ = false;

@@ -1,7 +1,8 @@
 // The autopilot's preparation when it explores: on the magic tab every
 // member carries magic whose effect was not on top yet (as many effects as
 // the members' learned magic reach, six slots each), on the items tab each
-// member holds an item whose skill was not seen, and one holds "Win" when
+// member holds an item whose skill was not seen (a pair attack's: not
+// called from an item), and one holds "Win" when
 // there is nothing new left to give.
 #include <algorithm>
 #include <functional>
@@ -155,7 +156,7 @@ bool BattleAutopilot::PlanItems() {
         return true;
     }
     auto stageOf = [](int item) { return SkillStage(ItemSkillRow(item)); };
-    auto useful = [&](int item) { return stageOf(item) >= 0 && !Seen(stageOf(item)) && !itemPlanned_[stageOf(item)]; };
+    auto useful = [&](int item) { return stageOf(item) >= 0 && !ItemSkillSeen(item) && !itemPlanned_[stageOf(item)]; };
     bool winHeld = false;
     for (int c = 0; c < kMembers; ++c) winHeld = winHeld || (IsBattleMember(c) && HoldsWin(c));
     const int held = g_game.saveData.characters[m].equippedItem;
@@ -167,7 +168,7 @@ bool BattleAutopilot::PlanItems() {
         if (useful(entries[i])) pick = static_cast<int>(i);
     for (size_t i = 0; i < entries.size() && pick < 0 && !winHeld; ++i)
         if (g_game.tables.ItemHasEffect(entries[i], ItemEffectIndex("Win"))) pick = static_cast<int>(i);
-    const bool keep = held >= 0 && (HoldsWin(m) || (stageOf(held) >= 0 && !Seen(stageOf(held))));
+    const bool keep = held >= 0 && (HoldsWin(m) || (stageOf(held) >= 0 && !ItemSkillSeen(held)));
     if (held >= 0 && keep) {
         if (stageOf(held) >= 0) itemPlanned_[stageOf(held)] = 1;
     } else if (held >= 0 && pick >= 0) {

@@ -1,7 +1,11 @@
 #include "support/PathsTaken.h"
 
+#include <cstring>
+
 #include "battle/Battle.h"
 #include "battlefx/EffectStage.h"
+#include "battlefx/NormalAttackStage.h"
+#include "battlefx/PairAttackStage.h"
 #include "game/GameSystem.h"
 #include "stage/StageIds.h"
 #include "stage/StageManager.h"
@@ -39,13 +43,26 @@ bool MonsterCastsMagic() {
     const int top = g_stageManager.GetTopStageId();
     return g_battle.actor.side == 1 && top >= kStageMagicEffectFirst && top <= kStageMagicEffectLast;
 }
+bool PairAttackFromItem() {
+    const auto* pair = dynamic_cast<const CPairAttackStage*>(g_stageManager.GetTopStage());
+    return pair && pair->Action.fromItem != 0;
+}
 constexpr BattlePath kBattlePaths[] = {
     {"battle:no-enemy-floor", [] { return g_battle.noFloor != 0; }},
     {"battle:monster-magic", MonsterCastsMagic},
     {"battle:party-effect-cut-short", nullptr},  // seen across frames, in AfterFrame
     {"battle:animations-off", [] { return g_game.config[CFG_ANIMATIONS] == 0 && g_battle.turnCount > 0; }},
+    {"battle:pair-attack-from-item", PairAttackFromItem},
+    {"battle:normal-attack-sounds", nullptr},  // seen in OnSoundStarted
 };
-constexpr size_t kCutShort = 2;
+constexpr size_t kCutShort = 2, kAttackSounds = 5;
+
+bool IsAttackSound(const char* name) {
+    for (const AttackSoundRow& row : kAttackSoundRows)
+        for (const AttackCue& cue : row.cues)
+            if (cue.name && std::strcmp(cue.name, name) == 0) return true;
+    return false;
+}
 
 // A party magic effect that strikes: it ends only through its recovery, or
 // by a click.
@@ -96,6 +113,10 @@ void PathsTaken::AfterFrame() {
     taken_[kPartyBarrier] = taken_[kPartyBarrier] || g_battle.partyBarrier > 0;
     taken_[kTimeStop] = taken_[kTimeStop] || g_battle.timeStop > 0;
     open_ = true;
+}
+
+void PathsTaken::OnSoundStarted(int stageOnTop, const char* name) {
+    if (stageOnTop == kStageNormalAttack && name && IsAttackSound(name)) battleTaken_[kAttackSounds] = true;
 }
 
 std::vector<std::string> PathsTaken::NeverTaken() const {

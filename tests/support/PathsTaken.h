@@ -4,7 +4,8 @@
 // HUD's status icons shown on a unit panel; and ways into and through a
 // battle: a field without the enemies' floor, a monster casting a magic, a
 // party effect cut short by a click, a battle fought with the animations
-// off.
+// off, a pair attack called from an item, and a normal attack that sounds
+// its animation set's attack sounds (seen through the sounds that start).
 #pragma once
 
 #include <array>
@@ -16,6 +17,8 @@ namespace testing_support {
 class PathsTaken {
 public:
     void AfterFrame();
+    // A sound effect starts with that stage on top.
+    void OnSoundStarted(int stageOnTop, const char* name);
     // The paths' names that were never taken, in the table's order.
     std::vector<std::string> NeverTaken() const;
 
@@ -24,7 +27,7 @@ private:
     std::array<bool, kPaths> taken_{};
     std::array<int, 18> lastHp_{};
     // The ways into and through a battle (PathsTaken.cpp's kBattlePaths).
-    std::array<bool, 4> battleTaken_{};
+    std::array<bool, 6> battleTaken_{};
     int strikingEffect_ = -1;  // the party magic effect striking on the last frame
     bool open_ = false;
 };

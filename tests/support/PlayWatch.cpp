@@ -33,6 +33,7 @@ void OnSound(sound::SoundEvent event, const char* name, const void* player) {
     const int top = g_stageManager.GetTopStageId();
     if (event == sound::SoundEvent::SeLoaded) g_watch->sounds.OnLoaded(top, name, player);
     else g_watch->sounds.OnStarted(top, name, player, event == sound::SoundEvent::VoiceStarted, g_watch->frames);
+    if (event == sound::SoundEvent::SeStarted) g_watch->paths.OnSoundStarted(top, name);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The battle effects' assets: the barrier's collapse, the unit move and
-// barrier sounds, and the cast voices of the heroines' magic and specials.
-// The demo's units (animation sets 0..4, 13, 14 and 40) have no attack
-// sounds, so none are made.
+// barrier sounds, the normal attacks' sounds of every animation set that
+// has them, and the cast voices of the heroines' magic and specials.
 #include <string>
 
 #include "DemoData.h"
@@ -9,6 +8,7 @@
 #include "Placeholders.h"
 #include "battlefx/BarrierHitStage.h"
 #include "battlefx/CastVoiceTable.h"
+#include "battlefx/NormalAttackStage.h"
 
 namespace {
 
@@ -56,6 +56,13 @@ DEMODATA_GENERATOR(BattleFxAssets) {
     add("data\\audio\\se\\SEB_0000.ogg", {330.0, 392.0}, 0.25);
     add("data\\audio\\se\\SEB_0001.ogg", {196.0, 165.0}, 0.25);
     add("data\\audio\\se\\SEB_0029.ogg", {1318.5, 987.8, 659.3, 440.0}, 0.8);
+    // The normal attack's sounds, one short strike each, pitched by number.
+    for (const AttackSoundRow& row : kAttackSoundRows)
+        for (const AttackCue& cue : row.cues)
+            if (cue.name) {
+                const double pitch = 200.0 + 8.0 * (std::stoi(cue.name + 4) - 138);
+                add(std::string("data\\audio\\se\\") + cue.name + ".ogg", {pitch, pitch * 0.75}, 0.2);
+            }
     // The cast voices of every caster that has them (the five heroines
     // name every column, the guests their magic) and the heroines'
     // specials' voices.

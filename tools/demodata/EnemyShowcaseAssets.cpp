@@ -32,11 +32,16 @@ constexpr int kNormalBlow = 52;
 constexpr int kFirstPack[9] = {115, 116, 117, 118, 142, 120, 121, 122, kNormalBlow};  // stages 97..104, 120
 constexpr int kSecondPack[9] = {100, 124, 102, 103, 127, 105, 106, 130, 108};        // stages 105..113
 
+// The monster of the plain blow is a wolf whose animation set (44) has
+// attack sounds, three of them on the blow's after-cast frames.
+constexpr int kSoundingSet = 44;
+
 std::string Pack(const int (&skills)[9]) {
     std::string s = kEnemyTableHeader + "\r\n";
     for (int cell = 0; cell < 9; ++cell) {
-        const bool bat = cell % 2 == 1;
-        s += EnemyLine(cell, bat ? 2 : 1, bat ? 14 : 13, bat ? "コウモリ" : "スライム", kPackHp, kPackAr, 0,
+        const bool bat = cell % 2 == 1, wolf = skills[cell] == kNormalBlow;
+        const int id = wolf ? 3 : bat ? 2 : 1, set = wolf ? kSoundingSet : bat ? 14 : 13;
+        s += EnemyLine(cell, id, set, wolf ? "オオカミ" : bat ? "コウモリ" : "スライム", kPackHp, kPackAr, 0,
                        AlwaysActions(skills[cell]), kPackPower, kTeaches) +
              "\r\n";
     }
