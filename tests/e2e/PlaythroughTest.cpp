@@ -215,19 +215,12 @@ const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
      "found by the count of drawn pixels, not yet looked at"},
     {97, "world tiles data\\btl\\fx\\EFE00_002.til",
      "the sweep's demo tile has a card at each end, and its start lies left of the view"},
-    {102, "world tiles data\\btl\\fx\\EFA03_001.til",
-     "a wave-1 sprite at (-78, -100) from the corner of the party grid's cell (1, 2) stands left of the still view"},
     {119, "world tiles data\\btl\\fx\\EFE11_000.til",
      "found by the count of drawn pixels, not yet looked at"},
 };
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start, waiting for targets that reach them.
-const std::vector<std::string> kSoundCuesNotYetStarted = {
-    // Sprites 3 and 6 sound, on the fourth and seventh flagged cells: magic
-    // 43 reaches a column of three. On seven cells or more of a pack it
-    // would turn nearly every monster berserk, and none would strike the
-    // party's barrier.
-    "77:SEB_0036@1", "77:SEB_0036@2"};
+const std::vector<std::string> kSoundCuesNotYetStarted = {};
 // Paths of the battles (PathsTaken's names) the demo never takes.
 const std::vector<std::string> kPathsNotYetTaken = {};
 

@@ -282,8 +282,10 @@ DEMODATA_GENERATOR(BattleEnemyTables) {
     // The party's long battles in the hills: two slimes that cannot be
     // felled and seldom strike, so the party tries all it has (and wins
     // with an item). The second also knows a spell of the party's (magic
-    // 0), which it casts when its blow is not chosen.
-    const std::string casting = "100,0,0,0,-1,0,-1,0";
+    // 0), which it casts when its blow is not chosen, and magic 45 (which
+    // no member carries), which plays magic 43's effect on all nine cells
+    // of the party grid and sets no status.
+    const std::string casting = "100,0,0,0,45,0,-1,0";
     const std::string lasting = header + "\r\n" +
                                 EnemyLine(0, 1, 13, "スライム", 9999, 5, 0, seldom + "," + seldom, 1) + "\r\n" +
                                 empty(1) + EnemyLine(2, 1, 13, "スライム", 9999, 4, 0, casting + "," + casting, 1) +
