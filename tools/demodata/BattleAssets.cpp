@@ -168,9 +168,9 @@ std::vector<uint8_t> UnitSheet(int tileW, int tileH, int set) {
 struct UnitSheetSize {
     int set, tileW, tileH;
 };
-constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215}, {1, 268, 215},  {2, 268, 215},  {3, 268, 215},
-                                         {4, 268, 215}, {5, 268, 215},  {6, 268, 215},  {7, 268, 215},
-                                         {8, 268, 215}, {9, 268, 215},  {10, 268, 215}, {11, 268, 215},
+constexpr UnitSheetSize kUnitSheets[] = {{0, 268, 215},  {1, 268, 215},  {2, 268, 215},  {3, 268, 215},
+                                         {4, 268, 215},  {5, 268, 215},  {6, 268, 215},  {7, 268, 215},
+                                         {8, 268, 215},  {9, 268, 215},  {10, 268, 215}, {11, 268, 215},
                                          {13, 350, 348}, {14, 350, 348}, {44, 350, 348}, {40, 580, 316}};
 static_assert(kUnitTileWidths[0] == 268 && kUnitTileWidths[1] == 350 && kUnitTileWidths[2] == 580);
 // The large enemy's set, and the first enemy set (tile 0 of the enemy sheets).

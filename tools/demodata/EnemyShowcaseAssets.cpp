@@ -41,8 +41,8 @@ std::string Pack(const int (&skills)[9]) {
     for (int cell = 0; cell < 9; ++cell) {
         const bool bat = cell % 2 == 1, wolf = skills[cell] == kNormalBlow;
         const int id = wolf ? 3 : bat ? 2 : 1, set = wolf ? kSoundingSet : bat ? 14 : 13;
-        s += EnemyLine(cell, id, set, wolf ? "オオカミ" : bat ? "コウモリ" : "スライム", kPackHp, kPackAr, 0,
-                       AlwaysActions(skills[cell]), kPackPower, kTeaches) +
+        const char* name = wolf ? "オオカミ" : bat ? "コウモリ" : "スライム";
+        s += EnemyLine(cell, id, set, name, kPackHp, kPackAr, 0, AlwaysActions(skills[cell]), kPackPower, kTeaches) +
              "\r\n";
     }
     return s;
