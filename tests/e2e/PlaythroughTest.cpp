@@ -209,8 +209,6 @@ const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
      "found by the count of drawn pixels, not yet looked at"},
     {87, "world tiles data\\btl\\fx\\EFA26_000.til",
      "found by the count of drawn pixels, not yet looked at"},
-    {102, "world tiles data\\btl\\fx\\EFA03_001.til",
-     "a wave-1 sprite at (-78, -100) from the corner of the party grid's cell (1, 2) stands left of the still view"},
 };
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start, waiting for targets that reach them.
