@@ -160,7 +160,7 @@ Layout SheetLayout(std::string_view sheet) {
         return l;
     }
     // A sweep's cards lie a tile's width apart: placed from another track's
-    // cell, one of them would stand off the field. So a sheet that another
+    // cell, one of them may stand out of the view. So a sheet that another
     // track places too takes that track's tile.
     Layout sweep;
     for (const fx::EffectClass& c : fx::EffectClasses())
