@@ -2,14 +2,12 @@
 
 namespace {
 
-constexpr int kSprites = 9;
+constexpr int kSprites = CEffectStage119::kSprites;
 // World points before the view's corner (200, 200) is added: the hoverers
-// fly from kFrom to kHover in 16 frames, the swoopers from kSwoopFrom to
-// kSwoopTo in 8.
+// fly from kFrom to kHover (the class's) in 16 frames, the swoopers from
+// kSwoopFrom to kSwoopTo in 8.
 constexpr POINT kFrom[kSprites] = {{-72, -103}, {61, -108}, {197, -111}, {314, -108}, {429, -112},
                                    {614, -112}, {772, 11},  {770, 190},  {770, 372}};
-constexpr POINT kHover[kSprites] = {{122, 45},  {176, -3}, {239, -31}, {318, -37}, {390, -19},
-                                    {450, 27},  {486, 90}, {507, 156}, {512, 233}};
 constexpr POINT kSwoopFrom[kSprites] = {{182, 131}, {228, 95},  {270, 63},  {341, -41}, {394, 65},
                                         {447, 99},  {469, 156}, {489, 209}, {492, 284}};
 constexpr POINT kSwoopTo[kSprites] = {{340, 366}, {254, 397}, {177, 438}, {269, 308}, {184, 356},
@@ -40,7 +38,7 @@ bool CEffectStage119::Impact(int n) {
     for (Run& a : hover) {
         const int j = a.index;
         if (n < kHoverFrames) {
-            const POINT p = Flight(kFrom[j], kHover[j], kHoverFrames, kHoverFrames - 1 - n);
+            const POINT p = Flight(kFrom[j], CEffectStage119::kHover[j], kHoverFrames, kHoverFrames - 1 - n);
             a.sprite->SetPosXY(p.x, p.y);
         }
         if (n >= kFadeFrom) {

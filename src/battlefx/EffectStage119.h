@@ -11,6 +11,12 @@ public:
 
     enum : int { kHoverers, kSwoopers, kBursts };
 
+    static constexpr int kSprites = 9;
+    // Where the hoverers hover, as world points before the view's corner
+    // (200, 200) is added.
+    static constexpr POINT kHover[kSprites] = {{122, 45},  {176, -3}, {239, -31}, {318, -37}, {390, -19},
+                                               {450, 27},  {486, 90}, {507, 156}, {512, 233}};
+
 protected:
     bool Impact(int n) override;
 };

@@ -209,14 +209,6 @@ const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
      "found by the count of drawn pixels, not yet looked at"},
     {87, "world tiles data\\btl\\fx\\EFA26_000.til",
      "found by the count of drawn pixels, not yet looked at"},
-    {92, "world tiles data\\btl\\fx\\EFE00_002.til",
-     "the sweep's demo tile has a card at each end, and its start lies left of the view"},
-    {97, "world tiles data\\btl\\fx\\EFA21_000.til",
-     "found by the count of drawn pixels, not yet looked at"},
-    {97, "world tiles data\\btl\\fx\\EFE00_002.til",
-     "the sweep's demo tile has a card at each end, and its start lies left of the view"},
-    {119, "world tiles data\\btl\\fx\\EFE11_000.til",
-     "found by the count of drawn pixels, not yet looked at"},
 };
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start, waiting for targets that reach them.

@@ -13,6 +13,7 @@
 #include "OggWriter.h"
 #include "Placeholders.h"
 #include "battlefx/EffectStage111.h"
+#include "battlefx/EffectStage119.h"
 #include "battlefx/EffectStage91.h"
 #include "battlefx/EffectStage98.h"
 #include "battlefx/PairAttackStage87.h"
@@ -68,7 +69,7 @@ int CueTiles(std::string_view sheet) {
 // streak from the sky, bursts over the far corner) gets a tile reaching a
 // card's size into it from the highest and leftmost place. Other sheets are
 // the bare card. A sheet shown by several tracks takes the first of them
-// that places it so.
+// that places it so (a sweep's only when no other does).
 struct Layout {
     int tileW = kCardW, tileH = kCardH, cardX = 0, cardY = 0;
     bool cardAtStart = false;  // a second card at the tile's top-left
@@ -84,6 +85,13 @@ struct MovedOn {
     fx::Pt by;
 };
 constexpr MovedOn kMovedByTheirStage[] = {{"EFE07_001", {0, CEffectStage111::kBlockDrop}}};
+// Sprites their stage's own code places away from the track's places (world
+// points before the normal view's corner): the swarm hovers over the field.
+struct PlacedOn {
+    std::string_view sheet;
+    std::span<const POINT> at;
+};
+constexpr PlacedOn kPlacedByTheirStage[] = {{"EFE11_000", CEffectStage119::kHover}};
 Layout WithCardAt(int x, int y) {
     Layout l;
     l.cardX = x;
@@ -108,6 +116,12 @@ Layout LayoutOf(std::string_view sheet, const fx::Track* t) {
             left = std::min(left, p.x + shift.x);
             top = std::min(top, p.y + shift.y);
         }
+        for (const PlacedOn& placed : kPlacedByTheirStage)
+            if (placed.sheet == sheet)
+                for (const POINT& p : placed.at) {
+                    left = std::min<int>(left, p.x + kViewLeft);
+                    top = std::min<int>(top, p.y + kViewTop);
+                }
         if (left >= kViewLeft && top >= kViewTop) return {};
         return WithCardAt(left < kViewLeft ? kViewLeft + kCardW - left : 0, top < kViewTop ? kViewTop + kCardH - top : 0);
     }
@@ -145,11 +159,19 @@ Layout SheetLayout(std::string_view sheet) {
         l.tileW = CEffectStage98::kBeamW;
         return l;
     }
+    // A sweep's cards lie a tile's width apart: placed from another track's
+    // cell, one of them may stand out of the view. So a sheet that another
+    // track places too takes that track's tile.
+    Layout sweep;
     for (const fx::EffectClass& c : fx::EffectClasses())
         for (const fx::Track& t : c.def->tracks)
-            if (Shows(t, sheet))
-                if (const Layout l = LayoutOf(sheet, &t); !l.Bare()) return l;
-    return {};
+            if (Shows(t, sheet)) {
+                const Layout l = LayoutOf(sheet, &t);
+                if (l.Bare()) continue;
+                if (!l.cardAtStart) return l;
+                if (sweep.Bare()) sweep = l;
+            }
+    return sweep;
 }
 
 // The last pair attack's bursts stand above the normal view, up to a
