@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr POINT kBurstPoints[5] = {{451, 36}, {582, 77}, {274, 76}, {414, -82}, {436, 171}};
 struct PathPoint {
     POINT at;
     int tile;

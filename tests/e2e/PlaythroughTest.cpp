@@ -199,16 +199,6 @@ const std::vector<UnseenSprite> kUnseenSpritesToBeMended = {};
 // view on one frame, waiting for targets, formations or cameras that show
 // them (the entry goes when the mend lands).
 const std::vector<UnseenSprite> kSpritesMostlyOutOfViewToBeMended = {
-    {63, "world tiles data\\btl\\fx\\EFA13_001.til",
-     "the streak at (956, 274) stands past the right edge of the view that the hills' cast pans to from the back row"},
-    {86, "world tiles data\\btl\\fx\\EC003_02.til",
-     "found by the count of drawn pixels, not yet looked at"},
-    {86, "world tiles data\\btl\\fx\\EFA25_001.til",
-     "found by the count of drawn pixels, not yet looked at"},
-    {87, "world tiles data\\btl\\fx\\EC003_02.til",
-     "found by the count of drawn pixels, not yet looked at"},
-    {87, "world tiles data\\btl\\fx\\EFA26_000.til",
-     "found by the count of drawn pixels, not yet looked at"},
 };
 // Sound cues of effect and cut-in stages (as SoundLog names them) that
 // never start, waiting for targets that reach them.

@@ -107,6 +107,39 @@ TEST_F(DemoData, ThePairAttacksAndTheFourthHeroinesCutInsAreThere) {
     }
 }
 
+// The pair attacks place their strike and bursts from the normal view's
+// corner, some partly above and left of it: what each tile draws lies
+// mostly inside that view wherever a pair puts it.
+TEST_F(DemoData, ThePairAttacksStrikeAndBurstsDrawMostlyInTheNormalView) {
+    g_archiveManager.OpenArchive("data\\data01.pak", VELTRANE_TEST_KEY_DATA01, TRUE);
+    constexpr RECT kNormalView{200, 200, 1000, 800};
+    auto mostlyInView = [&](const char* sheet, POINT at) {
+        CTileSet tiles;
+        if (!tiles.Load((std::string("data\\btl\\fx\\") + sheet + ".til").c_str())) return false;
+        CCellImage image;
+        CAlphaPlane plane;
+        if (!tiles.ToImage(&image, &plane)) return false;
+        // The middle tile: a burst at half its swell.
+        const int w = tiles.TileWidth(), h = tiles.TileHeight(), x0 = w * (tiles.TileCount() / 2);
+        int drawn = 0, inView = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (plane.Get(x0 + x, y) == 0) continue;
+                ++drawn;
+                const POINT p{at.x + x, at.y + y};
+                inView += p.x >= kNormalView.left && p.x < kNormalView.right && p.y >= kNormalView.top &&
+                          p.y < kNormalView.bottom;
+            }
+        return 2 * inView > drawn;
+    };
+    for (const PairAttackRow& row : kPairAttackRows)
+        EXPECT_TRUE(mostlyInView("EC003_02", row.pose)) << row.pictureSheet;
+    for (const POINT& p : CPairAttackStage86::kBurstPoints)
+        EXPECT_TRUE(mostlyInView(CPairAttackStage86::kBurstSheet, POINT{p.x + 200, p.y + 200})) << p.x << "," << p.y;
+    for (const POINT& p : CPairAttackStage87::kBurstPoints)
+        EXPECT_TRUE(mostlyInView(CPairAttackStage87::kBurstSheet, POINT{p.x + 200, p.y + 200})) << p.x << "," << p.y;
+}
+
 // The emblems of the special cut-ins are badges: clear around their shape
 // (so that their flash to white is the emblem's outline, not its tile) and,
 // once they fade back, a picture apart from white.

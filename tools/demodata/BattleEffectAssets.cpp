@@ -174,18 +174,23 @@ Layout SheetLayout(std::string_view sheet) {
     return sweep;
 }
 
-// The last pair attack's bursts stand above the normal view, up to a
-// burst's height (they strike down into it), on a sheet that other tracks
-// place otherwise: its tile keeps a card at its top-left and its card goes
-// down into the view from the highest burst.
+// The last pair attack's bursts stand above the normal view (they strike
+// down into it) on a sheet that a monster skill places from the view's left
+// edge: one card that both show, half a card inside the view below the
+// highest pair burst and as far right as the rightmost one keeps it in view.
+constexpr int kViewRight = kViewLeft + 800;
 Layout WithPairBursts(std::string_view sheet, Layout l) {
     if (sheet != CPairAttackStage87::kBurstSheet) return l;
-    int top = 0;
-    for (const POINT& p : CPairAttackStage87::kBurstPoints) top = std::min<int>(top, p.y);
+    int top = 0, right = 0;
+    for (const POINT& p : CPairAttackStage87::kBurstPoints) {
+        top = std::min<int>(top, p.y);
+        right = std::max<int>(right, p.x);
+    }
     if (top >= 0) return l;
-    l.cardY = std::max(l.cardY, -top);
-    l.tileH = std::max(l.tileH, l.cardY + kCardH);
-    l.cardAtStart = true;
+    l.cardX = std::min(l.cardX, kViewRight - kCardW - (kViewLeft + right));
+    l.cardY = std::max(l.cardY, kCardH / 2 - top);
+    l.tileW = l.cardX + kCardW;
+    l.tileH = l.cardY + kCardH;
     return l;
 }
 

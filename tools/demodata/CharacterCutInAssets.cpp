@@ -59,9 +59,12 @@ DEMODATA_GENERATOR(CharacterCutInAssets) {
         AddSheet(sink, Named(c, "03_04.til"), 160, 160, 1, 0x00E0C040);
     }
     AddSheet(sink, std::string(kCutIn) + "CUA03_05.til", 96, 96, 30, 0x00F0F0A0);
-    // The first pair attack's strike: its first three tiles hold the pose
-    // the picture fades in with.
-    AddSheet(sink, "data\\btl\\fx\\EC003_02.til", 200, 160, 8, 0x00C0A040);
+    // The pair attacks' strike: its first three tiles hold the pose the
+    // picture fades in with. The last two pairs place it 86 pixels left
+    // of the normal view and 71 above it: the strike stands in
+    // the tile's lower right, clear of that corner.
+    const CutInSheet strike{"data\\btl\\fx\\EC003_02.til", 300, 240, 8, 0x00C0A040, false, false, 100, 80};
+    sink.Add(strike.path, kData01, PACK_LZSS, CutInSheetBytes(strike));
 
     static constexpr int kSounds[] = {198, 216, 217, 218, 219};
     for (int se : kSounds)

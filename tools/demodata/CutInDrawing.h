@@ -24,6 +24,9 @@ struct CutInSheet {
     // A picture laid over the field above the effects (a pair's picture):
     // its panel covers at five eighths, so what plays under it shows.
     bool seeThrough = false;
+    // Where the panel starts in its tile, clear above and left of it (a
+    // strike placed partly above and left of the view it plays in).
+    int panelX = 0, panelY = 0;
 };
 
 // The last part of a path, for the labels.
@@ -37,7 +40,7 @@ inline std::vector<uint8_t> CutInSheetBytes(const CutInSheet& s) {
         const int x0 = n * s.tileW;
         const std::string name = Leaf(s.path) + " " + std::to_string(n);
         if (!s.emblem) {
-            DrawPanel(sheet, &m, x0, 0, s.tileW, s.tileH, s.fill, name);
+            DrawPanel(sheet, &m, x0 + s.panelX, s.panelY, s.tileW - s.panelX, s.tileH - s.panelY, s.fill, name);
             if (s.seeThrough)
                 for (int y = 0; y < s.tileH; ++y)
                     for (int x = 0; x < s.tileW; ++x) m.At(x0 + x, y) = static_cast<uint8_t>(m.At(x0 + x, y) * 5 / 8);

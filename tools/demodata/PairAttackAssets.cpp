@@ -19,9 +19,9 @@ using namespace demodata;
 std::string EffectPath(const char* name) { return std::string("data\\btl\\fx\\") + name + ".til"; }
 
 // A sheet of frames of a round burst: it swells to the tile's edge and
-// fades as it goes, each frame numbered.
-std::vector<uint8_t> BurstSheet(const char* name, int w, int h, int tiles, uint32_t colour) {
-    Picture sheet(w * tiles, h, 0);
+// fades as it goes, each frame numbered; drop clear rows above it.
+std::vector<uint8_t> BurstSheet(const char* name, int w, int h, int drop, int tiles, uint32_t colour) {
+    Picture sheet(w * tiles, drop + h, 0);
     Mask m(sheet.width, sheet.height, 0);
     for (int n = 0; n < tiles; ++n) {
         const double grown = (n + 1.0) / tiles, fade = 1.0 - 0.7 * n / std::max(1, tiles - 1);
@@ -31,14 +31,15 @@ std::vector<uint8_t> BurstSheet(const char* name, int w, int h, int tiles, uint3
                 const double dx = (x + 0.5 - w / 2.0) / rx, dy = (y + 0.5 - h / 2.0) / ry;
                 const double r = std::sqrt(dx * dx + dy * dy);
                 if (r >= 1.0) continue;
-                sheet.At(n * w + x, y) = colour;
-                m.At(n * w + x, y) = static_cast<uint8_t>(255 * fade * (1.0 - 0.6 * r));
+                sheet.At(n * w + x, drop + y) = colour;
+                m.At(n * w + x, drop + y) = static_cast<uint8_t>(255 * fade * (1.0 - 0.6 * r));
             }
-        const RECT tile{n * w, 0, n * w + w, h};
-        DrawLabel(sheet, n * w + 4, h / 2 - 8, 14, std::string(name) + " " + std::to_string(n), 0x00FFFFFF, &m, &tile);
+        const RECT tile{n * w, drop, n * w + w, drop + h};
+        DrawLabel(sheet, n * w + 4, drop + h / 2 - 8, 14, std::string(name) + " " + std::to_string(n), 0x00FFFFFF, &m,
+                  &tile);
     }
     ApplyAlpha(sheet, m);
-    return EncodeTil(sheet, w, h);
+    return EncodeTil(sheet, w, drop + h);
 }
 
 struct EffectSheetSize {
@@ -47,17 +48,20 @@ struct EffectSheetSize {
     uint32_t colour;
     bool burst;  // a swelling burst; otherwise framed named panels
     bool picture = false;  // the pair's picture, over the field and its bursts
+    int drop = 0;          // clear rows above a burst
 };
 
 // Sizes as the stages place them: the cells' pillars rise 230 pixels from
 // 80 left of a cell's centre; the pictures of the fourth and fifth pairs
-// step through their tiles while the effect runs. The third pair's cross
+// step through their tiles while the effect runs; the fourth pair's
+// bursts stand from up to 82 pixels above the normal view: each strikes a
+// burst's height below its place. The third pair's cross
 // and the fifth pair's bursts are sheets of the spell effects, drawn with
 // them.
 const EffectSheetSize kEffectSheets[] = {
     {CPairAttackStage85::kCellSheet, 160, 260, 10, 0x0060C0F0, true},
     {kPairAttackRows[3].pictureSheet, 400, 300, 12, 0x0060A040, false, true},
-    {CPairAttackStage86::kBurstSheet, 120, 120, 10, 0x0080F080, true},
+    {CPairAttackStage86::kBurstSheet, 120, 120, 10, 0x0080F080, true, false, 120},
     {CPairAttackStage86::kFlyerSheet, 96, 96, CPairAttackStage86::kFlyerTiles, 0x00A0F0C0, false},
     {kPairAttackRows[4].pictureSheet, 400, 300, 8, 0x00A06080, false, true},
 };
@@ -68,7 +72,7 @@ DEMODATA_GENERATOR(PairAttackAssets) {
     for (const EffectSheetSize& s : kEffectSheets) {
         const std::string path = EffectPath(s.name);
         sink.Add(path, kData01, PACK_LZSS,
-                 s.burst ? BurstSheet(s.name, s.w, s.h, s.tiles, s.colour)
+                 s.burst ? BurstSheet(s.name, s.w, s.h, s.drop, s.tiles, s.colour)
                          : CutInSheetBytes(CutInSheet{path.c_str(), s.w, s.h, s.tiles, s.colour, false, s.picture}));
     }
     int pitch = 0;
