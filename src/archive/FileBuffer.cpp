@@ -1,10 +1,12 @@
 #include "archive/FileBuffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/LargeBlocks.h"
 #include "platform/Files.h"
 
 CFileBuffer::~CFileBuffer() { Free(); }
@@ -14,8 +16,8 @@ BOOL CFileBuffer::Alloc(unsigned newSize) {
         lastError = FB_ALREADY_ALLOCATED;
         return FALSE;
     }
-    // malloc(0) may return none; a zero-length file still gets a block.
-    void* block = std::malloc(newSize ? newSize : 1);
+    // A zero-length file still gets a block.
+    void* block = large_blocks::Take(newSize ? newSize : 1, false);
     if (!block) {
         lastError = FB_NO_MEMORY;
         return FALSE;
@@ -27,7 +29,7 @@ BOOL CFileBuffer::Alloc(unsigned newSize) {
 }
 
 void CFileBuffer::Free() {
-    std::free(data);
+    large_blocks::Give(data);
     data = nullptr;
     size = 0;
     lastError = FB_OK;
@@ -38,11 +40,13 @@ BOOL CFileBuffer::Grow(unsigned newSize) {
         lastError = FB_GROW_WITHOUT_DATA;
         return FALSE;
     }
-    void* block = std::realloc(data, newSize ? newSize : 1);
+    uint8_t* block = large_blocks::Take(newSize ? newSize : 1, false);
     if (!block) {
         lastError = FB_GROW_FAILED;
         return FALSE;
     }
+    std::memcpy(block, data, std::min(size, newSize));
+    large_blocks::Give(data);
     data = static_cast<unsigned char*>(block);
     size = newSize;
     lastError = FB_OK;

@@ -160,10 +160,9 @@ BOOL CDib::Build(const BITMAPINFO* info, int infoBytes, const BYTE* rows, size_t
         return FALSE;
     }
     std::unique_ptr<BYTE[]> header(new (std::nothrow) BYTE[size_t(infoBytes)]);
-    std::unique_ptr<BYTE[], PixelBlockDelete> block;
+    std::unique_ptr<BYTE[], large_blocks::Deleter> block;
     if (!rows) {
-        block.reset(cleared ? new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]()
-                            : new (kPixelAlignment, std::nothrow) BYTE[size_t(size)]);
+        block.reset(large_blocks::Take(size_t(size), cleared));
         if (!block) return refuse();
     }
     if (!header) return refuse();

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "base/LargeBlocks.h"
 #include "platform/Types.h"
 
 // The Windows bitmap headers, field by field (little-endian on disk and in
@@ -120,11 +121,7 @@ protected:
     // Pixel blocks start on a cache line (and with a stride of a whole number
     // of lines, so does every row): a vector store that straddles two lines
     // costs twice.
-    static constexpr std::align_val_t kPixelAlignment{64};
-    struct PixelBlockDelete {
-        void operator()(BYTE* p) const { ::operator delete[](p, kPixelAlignment); }
-    };
-    std::unique_ptr<BYTE[], PixelBlockDelete> pixelBlock_;
+    std::unique_ptr<BYTE[], large_blocks::Deleter> pixelBlock_;
     BYTE* pixels_ = nullptr;
     int32_t imageSize_ = 0;
     int32_t width_ = 0;

@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
+#include "base/LargeBlocks.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/AssetCache.h"
 #include "gfx/CellImage.h"
@@ -222,7 +223,8 @@ BOOL CTileSet::Parse(const BYTE* bytes, size_t size) {
     const int64_t maxRecords = int64_t(size - 20) / 16;
     if (count > maxRecords || count * th > maxRecords) return FALSE;
 
-    std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[(size + 3) / 4 + 1]());
+    std::unique_ptr<uint32_t[], large_blocks::Deleter> words(
+        reinterpret_cast<uint32_t*>(large_blocks::Take(((size + 3) / 4 + 1) * 4, true)));
     if (!words) return FALSE;
     CopyPixelBytes(words.get(), bytes, size);
     std::vector<uint32_t> index;
