@@ -1,10 +1,11 @@
 #include "base/LargeBlocks.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <new>
@@ -38,6 +39,9 @@ constexpr bool kOwnPages = true;
 constexpr bool kOwnPages = true;
 #endif
 
+class Kept;
+Kept& KeptBlocks();
+
 class Kept {
 public:
     // Pages for `bytes` (a multiple of the page size) from the smallest kept
@@ -64,34 +68,39 @@ public:
     // back to the system while the kept ones pass the budget (a large one
     // can be taken in pieces for small blocks, not the other way round).
     void Keep(Mapping m) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        bytes_ += m.bytes;
-        // Pieces of one mapping freed apart join again, so that the next
-        // block of the whole size finds its pages.
-        for (auto it = free_.begin(); it != free_.end();) {
-            if (it->base + it->bytes == m.base) {
-                m.base = it->base;
-                m.bytes += it->bytes;
-            } else if (m.base + m.bytes == it->base) {
-                m.bytes += it->bytes;
-            } else {
-                ++it;
-                continue;
+        std::vector<Mapping> unmapHere;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bytes_ += m.bytes;
+            // Pieces of one mapping freed apart join again, so that the next
+            // block of the whole size finds its pages.
+            for (auto it = free_.begin(); it != free_.end();) {
+                if (it->base + it->bytes == m.base) {
+                    m.base = it->base;
+                    m.bytes += it->bytes;
+                } else if (m.base + m.bytes == it->base) {
+                    m.bytes += it->bytes;
+                } else {
+                    ++it;
+                    continue;
+                }
+                it = free_.erase(it);
             }
-            it = free_.erase(it);
+            free_.push_front(m);
+            bool released = false;
+            while (bytes_ > kKeptBudget) {
+                auto smallest = free_.begin();
+                for (auto it = free_.begin(); it != free_.end(); ++it)
+                    if (it->bytes < smallest->bytes) smallest = it;
+                release_.push_back(*smallest);
+                bytes_ -= smallest->bytes;
+                free_.erase(smallest);
+                released = true;
+            }
+            if (released && forkedChild_) unmapHere.swap(release_);  // a forked child has no releaser thread
+            else if (released) wake_.notify_one();
         }
-        free_.push_front(m);
-        bool released = false;
-        while (bytes_ > kKeptBudget) {
-            auto smallest = free_.begin();
-            for (auto it = free_.begin(); it != free_.end(); ++it)
-                if (it->bytes < smallest->bytes) smallest = it;
-            release_.push_back(*smallest);
-            bytes_ -= smallest->bytes;
-            free_.erase(smallest);
-            released = true;
-        }
-        if (released) wake_.notify_one();
+        for (const Mapping& r : unmapHere) munmap(r.base, r.bytes);
     }
 
     size_t Bytes() {
@@ -100,6 +109,17 @@ public:
     }
 
     void Detach() { releaser_.detach(); }
+
+    // A fork while another thread holds the lock would leave it held in the
+    // child for good: the fork waits for it, and the child, which has no
+    // releaser thread, unmaps what it frees past the budget itself.
+    void HoldAcrossForks() {
+        pthread_atfork([] { KeptBlocks().mutex_.lock(); }, [] { KeptBlocks().mutex_.unlock(); },
+                       [] {
+                           KeptBlocks().forkedChild_ = true;
+                           KeptBlocks().mutex_.unlock();
+                       });
+    }
 
 private:
     // Unmapping stops every thread of the program for a moment while the
@@ -122,6 +142,7 @@ private:
     std::list<Mapping> free_;  // most recently freed first
     size_t bytes_ = 0;
     std::vector<Mapping> release_;
+    bool forkedChild_ = false;
     std::thread releaser_{[this] { Release(); }};
 };
 
@@ -130,6 +151,7 @@ Kept& KeptBlocks() {
     static Kept* kept = [] {
         auto* k = new Kept;
         k->Detach();
+        k->HoldAcrossForks();
         return k;
     }();
     return *kept;
@@ -151,8 +173,8 @@ uint8_t* Take(size_t bytes, bool cleared) {
     if (bytes > SIZE_MAX - kHeader) return nullptr;
     const size_t whole = bytes + kHeader;
     if (!kOwnPages || bytes < kOwnPagesFrom) {
-        auto* base = cleared ? new (kAlignment, std::nothrow) uint8_t[whole]()
-                             : new (kAlignment, std::nothrow) uint8_t[whole];
+        auto* base =
+            cleared ? new (kAlignment, std::nothrow) uint8_t[whole]() : new (kAlignment, std::nothrow) uint8_t[whole];
         return base ? Publish(base, 0) : nullptr;
     }
     const size_t mapped = PageRounded(whole);

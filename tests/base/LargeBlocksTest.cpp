@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,8 +35,8 @@ bool AllZero(const uint8_t* p, size_t n) {
 }
 
 TEST(LargeBlocks, SmallAndLargeBlocksAreAlignedClearedWhenAskedAndWritable) {
-    for (size_t bytes : {size_t(1), size_t(4000), large_blocks::kOwnPagesFrom - 1, large_blocks::kOwnPagesFrom,
-                         3 * kMB + 7}) {
+    for (size_t bytes :
+         {size_t(1), size_t(4000), large_blocks::kOwnPagesFrom - 1, large_blocks::kOwnPagesFrom, 3 * kMB + 7}) {
         SCOPED_TRACE(bytes);
         uint8_t* dirty = large_blocks::Take(bytes, false);
         ASSERT_NE(dirty, nullptr);
@@ -93,6 +98,31 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinTheBudget) {
     huge[large_blocks::kKeptBudget] = 1;
     large_blocks::Give(huge);
     EXPECT_LE(large_blocks::KeptBytes(), large_blocks::kKeptBudget);
+}
+
+// A forked child (a death test forks the whole program) takes and frees
+// blocks past the budget without the parent's releaser thread, and a fork
+// while another thread frees does not leave the child locked out.
+TEST(LargeBlocks, AForkedChildTakesAndFreesPastTheBudget) {
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        while (!stop) large_blocks::Give(large_blocks::Take(3 * kMB, false));
+    });
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<uint8_t*> blocks;
+            for (int i = 0; i < 12; ++i) blocks.push_back(large_blocks::Take(5 * kMB + size_t(i) * 4096, true));
+            for (uint8_t* block : blocks) large_blocks::Give(block);
+            _exit(large_blocks::KeptBytes() <= large_blocks::kKeptBudget ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    stop = true;
+    churn.join();
 }
 #endif
 
