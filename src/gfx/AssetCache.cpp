@@ -151,8 +151,8 @@ bool KeepAhead(const std::string& key, size_t bytes, std::function<void()> keep)
     return bytes >= kKeepAheadFromBytes && TheKeeper().Hand(key, bytes, std::move(keep));
 }
 
-bool MakeAhead(const std::string& key, size_t bytes, std::function<void()> make) {
-    return TheKeeper().Hand(key, bytes, std::move(make), true);
+bool MakeAhead(const std::string& key, std::function<void()> make) {
+    return TheKeeper().Hand(key, 0, std::move(make), true);
 }
 
 void AwaitKeep(const std::string& key) { TheKeeper().Await(key); }

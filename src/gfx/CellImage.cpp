@@ -73,16 +73,6 @@ void Keep(const std::string& key, const CImage32& picture) {
 // again there from the file's bytes (which it takes over) straight into its
 // block: the same decoder on the same bytes gives the same pixels, and the
 // screen's first frame waits for neither the block nor the copy.
-// A file's bytes taken over from its buffer, freed with the last holder.
-struct TakenBytes {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    TakenBytes(unsigned char* d, size_t n) : data(d), size(n) {}
-    TakenBytes(const TakenBytes&) = delete;
-    TakenBytes& operator=(const TakenBytes&) = delete;
-    ~TakenBytes() { std::free(data); }
-};
-
 // A decoded picture of the file's bytes for the cache, straight into its
 // block.
 void KeepDecoded(const std::string& key, const BYTE* data, size_t size) {
@@ -97,7 +87,15 @@ void KeepDecoded(const std::string& key, const BYTE* data, size_t size) {
 
 bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
     if (bytes < gfx_cache::kKeepAheadFromBytes || !gfx_cache::Pictures().Fits(bytes)) return false;
-    auto taken = std::make_shared<TakenBytes>(file->data, file->size);
+    struct Bytes {
+        unsigned char* data = nullptr;
+        size_t size = 0;
+        Bytes(unsigned char* d, size_t n) : data(d), size(n) {}
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes() { std::free(data); }
+    };
+    auto taken = std::make_shared<Bytes>(file->data, file->size);
     auto keep = [key, taken] { KeepDecoded(key, taken->data, taken->size); };
     if (!gfx_cache::KeepAhead(key, bytes, std::move(keep))) {
         taken->data = nullptr;  // still the file's: kept here instead
@@ -112,18 +110,15 @@ bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
 
 void CCellImage::DecodeAhead(const char* relPath) {
     if (!relPath) return;
-    CDataFile file(relPath);
+    CDataFile probe(relPath);
     std::string key;
-    if (!gfx_cache::KeyOf(file, &key) || gfx_cache::Pictures().Holds(key)) return;
-    // Read here: the set of archives may change on this thread alone.
-    if (!g_archiveManager.ReadFile(&file) || !file.data) return;
-    auto taken = std::make_shared<TakenBytes>(file.data, file.size);
-    if (!gfx_cache::MakeAhead(key, file.size, [key, taken] { KeepDecoded(key, taken->data, taken->size); })) {
-        taken->data = nullptr;  // still the file's
-        return;
-    }
-    file.data = nullptr;
-    file.size = 0;
+    if (!gfx_cache::KeyOf(probe, &key) || gfx_cache::Pictures().Holds(key)) return;
+    const std::string path = relPath;
+    gfx_cache::MakeAhead(key, [key, path] {
+        if (gfx_cache::Pictures().Holds(key)) return;
+        CDataFile file(path.c_str());
+        if (g_archiveManager.ReadFile(&file) && file.data) KeepDecoded(key, file.data, file.size);
+    });
 }
 
 BOOL CCellImage::LoadBmp(const char* relPath) {
