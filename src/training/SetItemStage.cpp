@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "adv/AdvScene.h"
-#include "gfx/CellImage.h"
 #include "stage/StageManager.h"
-#include "training/SetMagicGeometry.h"
 
 namespace ps = party_screen;
 namespace si = set_item_screen;
@@ -75,11 +73,6 @@ void CSetItemStage::Enter(const StageArgs* args) {
     ShowEquipped();
     screen.frameStep.Begin();
     list.dragging = 0;
-    // The magic tab is the one opened from here: its sheets are decoded
-    // ahead on the cache's thread while this screen is up.
-    for (const char* sheet : {set_magic_screen::kRowSheet, set_magic_screen::kIcons, set_magic_screen::kInfo,
-                              set_magic_screen::kCostDigits})
-        CCellImage::DecodeAhead(sheet);
 }
 
 void CSetItemStage::Leave() { screen.frameStep.End(); }

@@ -4,11 +4,9 @@
 #include <utility>
 
 #include "adv/AdvScene.h"
-#include "gfx/CellImage.h"
 #include "gfx/DrawHelpers.h"
 #include "stage/StageData.h"
 #include "stage/StageManager.h"
-#include "training/SetItemGeometry.h"
 
 namespace ps = party_screen;
 namespace sm = set_magic_screen;
@@ -108,9 +106,6 @@ void CSetMagicStage::Enter(const StageArgs* args) {
     ShowSlots();
     screen.frameStep.Begin();
     list.dragging = 0;
-    // The items tab is the one opened from here: its sheets are decoded
-    // ahead on the cache's thread while this screen is up.
-    for (const char* sheet : {set_item_screen::kRowSheet, set_item_screen::kInfo}) CCellImage::DecodeAhead(sheet);
 }
 
 void CSetMagicStage::Leave() {
