@@ -74,10 +74,9 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    bool Hand(const std::string& key, size_t bytes, std::function<void()> keep, bool once = false) {
+    bool Hand(const std::string& key, size_t bytes, std::function<void()> keep) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_ || !Ours() || pendingBytes_ + bytes > kMaxPendingKeepBytes) return false;
-        if (once && pending_.count(key)) return false;
         queue_.push_back({key, bytes, std::move(keep)});
         ++pending_[key];
         pendingBytes_ += bytes;
@@ -149,10 +148,6 @@ Keeper& TheKeeper() {
 
 bool KeepAhead(const std::string& key, size_t bytes, std::function<void()> keep) {
     return bytes >= kKeepAheadFromBytes && TheKeeper().Hand(key, bytes, std::move(keep));
-}
-
-bool MakeAhead(const std::string& key, std::function<void()> make) {
-    return TheKeeper().Hand(key, 0, std::move(make), true);
 }
 
 void AwaitKeep(const std::string& key) { TheKeeper().Await(key); }

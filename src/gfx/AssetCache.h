@@ -83,9 +83,6 @@ SharedCache<ParsedTiles>& Tiles();
 constexpr size_t kKeepAheadFromBytes = size_t(256) << 10;
 constexpr size_t kMaxPendingKeepBytes = size_t(16) << 20;
 bool KeepAhead(const std::string& key, size_t bytes, std::function<void()> keep);
-// Runs `make` (which reads, decodes and inserts the entry under `key`) on
-// the cache's thread, whatever its size, unless a keep of `key` is pending.
-bool MakeAhead(const std::string& key, std::function<void()> make);
 // Waits for the keep of `key` when one is handed over and not yet done, so
 // that a second load of a picture finds it rather than decoding it again.
 void AwaitKeep(const std::string& key);

@@ -73,18 +73,6 @@ void Keep(const std::string& key, const CImage32& picture) {
 // again there from the file's bytes (which it takes over) straight into its
 // block: the same decoder on the same bytes gives the same pixels, and the
 // screen's first frame waits for neither the block nor the copy.
-// A decoded picture of the file's bytes for the cache, straight into its
-// block.
-void KeepDecoded(const std::string& key, const BYTE* data, size_t size) {
-    std::shared_ptr<gfx_cache::DecodedPicture> decoded;
-    const BOOL ok = CImage32::DecodeBmp(data, size, [&](int w, int h) -> uint32_t* {
-        if (!gfx_cache::Pictures().Fits(size_t(w) * size_t(h) * 4)) return nullptr;
-        decoded = std::make_shared<gfx_cache::DecodedPicture>(w, h);
-        return static_cast<uint32_t*>(decoded->pixels.Data());
-    });
-    if (ok) gfx_cache::Pictures().Insert(key, std::move(decoded));
-}
-
 bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
     if (bytes < gfx_cache::kKeepAheadFromBytes || !gfx_cache::Pictures().Fits(bytes)) return false;
     struct Bytes {
@@ -96,7 +84,14 @@ bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
         ~Bytes() { std::free(data); }
     };
     auto taken = std::make_shared<Bytes>(file->data, file->size);
-    auto keep = [key, taken] { KeepDecoded(key, taken->data, taken->size); };
+    auto keep = [key, taken] {
+        std::shared_ptr<gfx_cache::DecodedPicture> decoded;
+        const BOOL ok = CImage32::DecodeBmp(taken->data, taken->size, [&](int w, int h) -> uint32_t* {
+            decoded = std::make_shared<gfx_cache::DecodedPicture>(w, h);
+            return static_cast<uint32_t*>(decoded->pixels.Data());
+        });
+        if (ok) gfx_cache::Pictures().Insert(key, std::move(decoded));
+    };
     if (!gfx_cache::KeepAhead(key, bytes, std::move(keep))) {
         taken->data = nullptr;  // still the file's: kept here instead
         return false;
@@ -107,19 +102,6 @@ bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
 }
 
 }  // namespace
-
-void CCellImage::DecodeAhead(const char* relPath) {
-    if (!relPath) return;
-    CDataFile probe(relPath);
-    std::string key;
-    if (!gfx_cache::KeyOf(probe, &key) || gfx_cache::Pictures().Holds(key)) return;
-    const std::string path = relPath;
-    gfx_cache::MakeAhead(key, [key, path] {
-        if (gfx_cache::Pictures().Holds(key)) return;
-        CDataFile file(path.c_str());
-        if (g_archiveManager.ReadFile(&file) && file.data) KeepDecoded(key, file.data, file.size);
-    });
-}
 
 BOOL CCellImage::LoadBmp(const char* relPath) {
     if (!relPath) return FALSE;

@@ -43,10 +43,6 @@ public:
     int CellRows() const { return rows_; }
     // Reads a .bmp through the archive manager (archive entry, else loose file).
     BOOL LoadBmp(const char* relPath);
-    // Reads and decodes an archive's .bmp into the shared cache on the
-    // cache's thread, for a screen about to open: its LoadBmp then finds it
-    // (or waits for it). Nothing when it is kept already.
-    static void DecodeAhead(const char* relPath);
     // The path of the last .bmp read, for diagnostics; empty for a picture
     // made in memory.
     const std::string& SourceName() const { return sourceName_; }

@@ -43,12 +43,6 @@ public:
         while (bytes_ > budget_) Drop(map_.find(Victim()));
     }
 
-    // Whether key is held, without counting it as asked for.
-    bool Holds(const std::string& key) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return map_.count(key) != 0;
-    }
-
     // Whether a value of that many bytes would be kept.
     bool Fits(size_t bytes) const { return bytes <= budget_; }
 

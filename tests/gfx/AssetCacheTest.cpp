@@ -146,26 +146,6 @@ TEST_F(AssetCacheTest, ALargePictureIsKeptBehindTheLoadAndFoundByTheNext) {
     EXPECT_EQ(gfx_cache::Pictures().Count(), 1u);
 }
 
-// A picture decoded ahead, for a screen about to open, is there for its
-// load (a load meanwhile waits for it); a missing one and a loose file are
-// left alone.
-TEST_F(AssetCacheTest, APictureDecodedAheadIsFoundByTheScreensLoad) {
-    demodata::Picture loose(1, 1, 0x010203);
-    testing_support::WriteFile(env.folder.File("data/loose.bmp"), demodata::EncodeBmp24(loose));
-    for (const char* path : {"data\\big.bmp", "data\\pic.bmp", "data\\missing.bmp", "data\\loose.bmp"})
-        CCellImage::DecodeAhead(path);
-    CCellImage big;
-    ASSERT_TRUE(big.LoadBmp("data\\big.bmp"));
-    EXPECT_EQ(At(big, 0, 0), 0x010203u);
-    EXPECT_EQ(At(big, 399, 299), 0xFFEEDDu);
-    gfx_cache::FinishKeeps();
-    EXPECT_EQ(gfx_cache::Pictures().Count(), 2u);
-    CCellImage small;
-    ASSERT_TRUE(small.LoadBmp("data\\pic.bmp"));
-    EXPECT_EQ(At(small, 2, 1), 0xFF00FFu);
-    EXPECT_EQ(gfx_cache::Pictures().Count(), 2u);
-}
-
 TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKeptWithoutTheWholeSheet) {
     CScreenAtlas atlas;
     const RECT right{1, 0, 3, 2};
