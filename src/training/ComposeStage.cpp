@@ -8,7 +8,6 @@
 #include "game/PresentRequest.h"
 #include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
-#include "gfx/LoadAhead.h"
 #include "platform/Messages.h"
 #include "stage/ScrollList.h"
 #include "stage/StageManager.h"
@@ -86,17 +85,6 @@ void CComposeStage::Enter(const StageArgs*) {
     scroll = 0;
     item = material = result = -1;
     dragging = 0;
-    // The six tile sets are read and parsed on a thread of their own while
-    // the pictures load here; nothing else touches them until the wait.
-    CLoadAhead tilesLoaded([this] {
-        itemIcons.Load(cs::kItemIcons);
-        materialIcons.Load(cs::kMaterialIcons);
-        itemInfo.Load(cs::kItemInfo);
-        materialInfo.Load(cs::kMaterialInfo);
-        resultInfo.Load(cs::kResultInfo);
-        effect.Load(cs::kEffect);
-        return true;
-    });
     ShowBackdrop(background, backgroundSprite, cs::kBackground, cs::kAnchor);
     CScreenAtlas loaded;
     CScreenAtlas* atlas = loaded.Load(cs::kAtlas) ? &loaded : nullptr;
@@ -152,7 +140,12 @@ void CComposeStage::Enter(const StageArgs*) {
     thumbButton.SetState(CUIButton::NORMAL);
     controls.Add(&thumbButton);
 
-    tilesLoaded.Wait();
+    itemIcons.Load(cs::kItemIcons);
+    materialIcons.Load(cs::kMaterialIcons);
+    itemInfo.Load(cs::kItemInfo);
+    materialInfo.Load(cs::kMaterialInfo);
+    resultInfo.Load(cs::kResultInfo);
+    effect.Load(cs::kEffect);
     PlaceTile(itemIcon, materialIcons, cs::kItemIconPos, cs::kTopAnchor);
     PlaceTile(itemText, materialInfo, cs::kItemInfoPos, cs::kAnchor);
     PlaceTile(materialIcon, materialIcons, cs::kMaterialIconPos, cs::kTopAnchor);
@@ -248,8 +241,7 @@ void CComposeStage::ShowMaterialList() {
 }
 
 void CComposeStage::BuildScrollbar() {
-    CScrollList::Measure(static_cast<int>(materialList.size()), cs::kVisibleMaterials, cs::kTrack, &scale,
-                         &thumbHeight);
+    CScrollList::Measure(static_cast<int>(materialList.size()), cs::kVisibleMaterials, cs::kTrack, &scale, &thumbHeight);
     // The thumb's four looks side by side: top, middle rows, bottom.
     thumbSprite.Remove();
     thumb.Destroy();

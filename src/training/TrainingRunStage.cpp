@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/DrawHelpers.h"
-#include "gfx/LoadAhead.h"
 #include "stage/StageManager.h"
 #include "training/ScreenSprites.h"
 #include "training/TrainingRoll.h"
@@ -125,33 +123,22 @@ bool CTrainingRunStage::SetupStep(int n) {
     if (rest) visit[0] = n - ts::kRestKind, visits = 1;
     else std::copy(std::begin(rn::kVisitOrder[n]), std::end(rn::kVisitOrder[n]), visit);
     const rn::FrameRun* runs = rn::kFrameRuns[rn::kStepGroup[n]];
-    // The visited figures' sheets are read and parsed side by side, each on
-    // a thread of its own, the first here.
-    bool loaded[ts::kGirls] = {};
-    {
-        std::unique_ptr<CLoadAhead> ahead[ts::kGirls];
-        for (int v = visits - 1; v >= 0; --v) {
-            const int g = visit[v];
-            auto load = [this, kind, g, &loaded] {
-                char name[32];
-                std::snprintf(name, sizeof name, rn::kSheetPattern[kind], rn::kGirlLetters[g]);
-                return loaded[g] = LoadTiles(figureTiles[g], name) != FALSE;
-            };
-            if (v > 0) ahead[v] = std::make_unique<CLoadAhead>(load);
-            else load();
-        }
-    }
     int shown = 0;
     for (int v = 0; v < visits; ++v) {
         const int g = visit[v];
+        char name[32];
+        std::snprintf(name, sizeof name, rn::kSheetPattern[kind], rn::kGirlLetters[g]);
         const rn::FrameList list = rn::ExpandFrames(runs[g]);
         std::copy(std::begin(list.tiles), std::end(list.tiles), frames[g]);
-        if (!Qualifies(g, n)) continue;
+        if (!Qualifies(g, n)) {
+            LoadTiles(figureTiles[g], name);
+            continue;
+        }
         CSpriteTileSV& prop = rest ? rests[g] : props[kind];
         const POINT base = rest ? rn::kRestPropPos[g] : rn::kScenePropPos[kind];
         const POINT off = rn::kStepOffsets[kind][rn::kOffsetByGirl[kind] ? g : shown];
         if (prop.tileSet) prop.Show(TRUE);
-        if (loaded[g] && figureTiles[g].TileCount() > 0) {
+        if (LoadTiles(figureTiles[g], name) && figureTiles[g].TileCount() > 0) {
             figures[g].SetTile(&figureTiles[g], 0);
             TileStyle(figures[g]);
             figures[g].SetPosXY(base.x + off.x, base.y + off.y);
@@ -237,8 +224,8 @@ void CTrainingRunStage::DrawGainPanels() {
             const bool fatigue = kShown[row] == STAT_ST;
             const int strip = gain == 0 ? 0 : (gain > 0) != fatigue ? 1 : 2;
             if (!digits[strip].image.HasPixels()) continue;
-            DrawNumber(&w.image, rn::kGainX, rn::GainY(row), shown[kShown[row]], 3, rn::kGainAdvance,
-                       &digits[strip].image, mask);
+            DrawNumber(&w.image, rn::kGainX, rn::GainY(row), shown[kShown[row]], 3, rn::kGainAdvance, &digits[strip].image,
+                       mask);
         }
         w.sprite.Invalidate();
     }
