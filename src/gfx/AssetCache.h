@@ -81,7 +81,7 @@ SharedCache<ParsedTiles>& Tiles();
 // pictures, and large ones while `kMaxPendingKeepBytes` are waiting, are
 // kept at once.
 constexpr size_t kKeepAheadFromBytes = size_t(256) << 10;
-constexpr size_t kMaxPendingKeepBytes = size_t(16) << 20;
+constexpr size_t kMaxPendingKeepBytes = size_t(4) << 20;
 bool KeepAhead(const std::string& key, size_t bytes, std::function<void()> keep);
 // Waits for the keep of `key` when one is handed over and not yet done, so
 // that a second load of a picture finds it rather than decoding it again.
