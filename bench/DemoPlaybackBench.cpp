@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -35,6 +36,7 @@ struct Pass {
     double composeUs;  // its longest composition (a pass that waits composes several frames)
     double holdUs;     // its longest stretch between two presents (or its start or end)
     int top;
+    double holdFrom, holdTo;  // the longest stretch, CLOCK_MONOTONIC us
 };
 
 // The screens whose first frame after the input that opens them is timed,
@@ -65,7 +67,7 @@ public:
     double composing = 0, composeStart = 0;
     // A pass runs from the end of the one before (its messages dispatched
     // first) to the end of its idle work.
-    double passStart = 0, lastMark = 0, holding = 0;
+    double passStart = 0, lastMark = 0, holding = 0, holdFrom = 0, holdTo = 0;
     double inputAt = 0, lastPresent = 0;
     int shownTop = -1;
     // Input to first frame, per timed screen, in the order opened.
@@ -75,11 +77,17 @@ public:
         const double start = NowUs();
         const BOOL more = CGameApp::OnIdle(count);
         const double end = NowUs();
-        holding = std::max(holding, end - lastMark);
-        passes.push_back({end - start, composing, holding, g_stageManager.GetTopStageId()});
+        Hold(lastMark, end);
+        passes.push_back({end - start, composing, holding, g_stageManager.GetTopStageId(), holdFrom, holdTo});
         passStart = lastMark = end;
         holding = 0;
         return more;
+    }
+    void Hold(double from, double to) {
+        if (to - from <= holding) return;
+        holding = to - from;
+        holdFrom = from;
+        holdTo = to;
     }
     void Observe(platform::HeadlessBackend* backend) {
         g_game.composeObserver = [this](bool begins) {
@@ -92,7 +100,7 @@ public:
         passStart = lastMark = NowUs();
         backend->onPresent = [this](const RECT&) {
             const double now = NowUs();
-            holding = std::max(holding, now - lastMark);
+            Hold(lastMark, now);
             lastMark = now;
             // The screen opened is timed from its input, or from the frame
             // before it when one came after the input (a transition's).
@@ -163,6 +171,12 @@ void ReportHolds(benchmark::State& state, std::vector<Pass> passes) {
     for (size_t i = 0; i < std::min<size_t>(10, passes.size()); ++i)
         std::printf(" %.0f@%d", passes[i].holdUs, passes[i].top);
     std::printf("\n");
+    // For a profiler run with a monotonic clock (perf record -k mono): the
+    // stretches above 16 ms, to cut its samples by.
+    if (std::getenv("VELTRANE_BENCH_HITCH_WINDOWS"))
+        for (const Pass& p : passes)
+            if (p.holdUs > 16000.0)
+                std::printf("hitch window: %.6f %.6f %.0f@%d\n", p.holdFrom / 1e6, p.holdTo / 1e6, p.holdUs, p.top);
 }
 
 // From the input to the first frame of each timed screen, its first and

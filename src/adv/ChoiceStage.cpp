@@ -6,6 +6,7 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "stage/StageManager.h"
 
@@ -157,7 +158,13 @@ int CChoiceStage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             // to the "Select" and offers the same choice again. Not from a
             // replayed scene, which is kept out of the saves: its state
             // would come back as the game's "last choice".
-            if (!g_game.replayMode) g_game.saveData.Save(kChoiceSlot);
+            if (!g_game.replayMode) {
+                // Nothing is told of this save's failure, so the next line
+                // need not wait for the disk: the files are flushed and put
+                // in place behind it.
+                platform::DeferredFileSyncs deferred;
+                g_game.saveData.Save(kChoiceSlot);
+            }
             CAdvScene& s = g_advScene;
             if (s.currentList >= 0 && s.currentList < 3) s.results[s.currentList] = static_cast<int32_t>(lParam);
             Return();

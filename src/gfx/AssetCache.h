@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,21 @@ constexpr size_t kTileBudget = size_t(8) << 20;
 SharedCache<DecodedPicture>& Pictures();
 SharedCache<DecodedPlane>& Planes();
 SharedCache<ParsedTiles>& Tiles();
+
+// Keeping a large picture (a fresh block of pages and a copy into it) costs
+// about as much as decoding it: a screen that opens with a few large sheets
+// hands that work to the cache's own thread rather than hold its first
+// frame for it. `keep` makes the entry and inserts it under `key`. Smaller
+// pictures, and large ones while `kMaxPendingKeepBytes` are waiting, are
+// kept at once.
+constexpr size_t kKeepAheadFromBytes = size_t(256) << 10;
+constexpr size_t kMaxPendingKeepBytes = size_t(4) << 20;
+bool KeepAhead(const std::string& key, size_t bytes, std::function<void()> keep);
+// Waits for the keep of `key` when one is handed over and not yet done, so
+// that a second load of a picture finds it rather than decoding it again.
+void AwaitKeep(const std::string& key);
+// Waits for every keep handed over so far.
+void FinishKeeps();
 
 // The key of an asset read from an archive; false for one that is not
 // (a loose file on disk, which may change under the program).

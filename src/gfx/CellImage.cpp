@@ -4,7 +4,9 @@
 #include "gfx/CellImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "archive/ArchiveManager.h"
@@ -67,6 +69,38 @@ void Keep(const std::string& key, const CImage32& picture) {
     gfx_cache::Pictures().Insert(key, std::move(decoded));
 }
 
+// The cache's copy of a large picture made on the cache's thread, decoded
+// again there from the file's bytes (which it takes over) straight into its
+// block: the same decoder on the same bytes gives the same pixels, and the
+// screen's first frame waits for neither the block nor the copy.
+bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
+    if (bytes < gfx_cache::kKeepAheadFromBytes || !gfx_cache::Pictures().Fits(bytes)) return false;
+    struct Bytes {
+        unsigned char* data = nullptr;
+        size_t size = 0;
+        Bytes(unsigned char* d, size_t n) : data(d), size(n) {}
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes() { std::free(data); }
+    };
+    auto taken = std::make_shared<Bytes>(file->data, file->size);
+    auto keep = [key, taken] {
+        std::shared_ptr<gfx_cache::DecodedPicture> decoded;
+        const BOOL ok = CImage32::DecodeBmp(taken->data, taken->size, [&](int w, int h) -> uint32_t* {
+            decoded = std::make_shared<gfx_cache::DecodedPicture>(w, h);
+            return static_cast<uint32_t*>(decoded->pixels.Data());
+        });
+        if (ok) gfx_cache::Pictures().Insert(key, std::move(decoded));
+    };
+    if (!gfx_cache::KeepAhead(key, bytes, std::move(keep))) {
+        taken->data = nullptr;  // still the file's: kept here instead
+        return false;
+    }
+    file->data = nullptr;
+    file->size = 0;
+    return true;
+}
+
 }  // namespace
 
 BOOL CCellImage::LoadBmp(const char* relPath) {
@@ -74,6 +108,7 @@ BOOL CCellImage::LoadBmp(const char* relPath) {
     CDataFile file(relPath);
     std::string key;
     const bool kept = gfx_cache::KeyOf(file, &key);
+    if (kept) gfx_cache::AwaitKeep(key);
     if (auto found = kept ? gfx_cache::Pictures().Find(key) : nullptr) {
         if (!TakeRows(this, found->Pixels(), found->width, found->height)) return FALSE;
     } else {
@@ -81,7 +116,7 @@ BOOL CCellImage::LoadBmp(const char* relPath) {
         if (!kept || !HasPixels()) {
             // A fresh image takes the picture itself.
             if (!LoadBmpMemory(file.data, file.size)) return FALSE;
-            if (kept) Keep(key, *this);
+            if (kept && !KeepAhead(key, &file, size_t(ImageSize()))) Keep(key, *this);
         } else {
             // An image that holds pixels takes the picture over them.
             CImage32 picture;

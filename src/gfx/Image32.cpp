@@ -62,7 +62,11 @@ BOOL CImage32::LoadBmpMemoryPart(const BYTE* file, size_t size, const RECT& part
     return LoadBmpRows(file, size, &part);
 }
 
-BOOL CImage32::LoadBmpRows(const BYTE* file, size_t size, const RECT* part) {
+namespace {
+
+// The file's rows as a source read where they lie, once each: every header
+// field and the stated size against the bytes present are checked first.
+BOOL OpenBmp(const BYTE* file, size_t size, CDib* source, std::vector<uint32_t>* info) {
     if (!file || size < 54) {
         DebugTrace("CImage32::LoadBmpMemory -> ファイルが短すぎます.\n");
         return FALSE;
@@ -84,14 +88,29 @@ BOOL CImage32::LoadBmpRows(const BYTE* file, size_t size, const RECT* part) {
     }
     int infoBytes = int(offset - 14);
     // The info block is copied out so that the header is read aligned.
-    std::vector<uint32_t> info((size_t(infoBytes) + 3) / 4);
-    std::memcpy(info.data(), file + 14, size_t(infoBytes));
-    // The file's rows are read where they lie, once each: every header
-    // field and the stated size against the bytes present are checked
-    // before this image is made.
+    info->assign((size_t(infoBytes) + 3) / 4, 0);
+    std::memcpy(info->data(), file + 14, size_t(infoBytes));
+    return source->Attach(reinterpret_cast<const BITMAPINFO*>(info->data()), infoBytes, file + offset, size - offset);
+}
+
+}  // namespace
+
+BOOL CImage32::DecodeBmp(const BYTE* file, size_t size, const std::function<uint32_t*(int width, int height)>& into) {
     CDib source;
-    if (!source.Attach(reinterpret_cast<const BITMAPINFO*>(info.data()), infoBytes, file + offset, size - offset))
-        return FALSE;
+    std::vector<uint32_t> info;
+    if (!OpenBmp(file, size, &source, &info)) return FALSE;
+    const int w = source.Width(), h = source.Height();
+    uint32_t* out = into(w, h);
+    if (!out) return FALSE;
+    for (int y = 0; y < h; ++y) source.ReadRow(0, y, w, out + int64_t(y) * w);
+    return TRUE;
+}
+
+BOOL CImage32::LoadBmpRows(const BYTE* file, size_t size, const RECT* part) {
+    CDib source;
+    std::vector<uint32_t> info;
+    // Checked before this image is made.
+    if (!OpenBmp(file, size, &source, &info)) return FALSE;
     if (!part)
         return LoadRows(source.Width(), source.Height(),
                         [&](int y, int count, uint32_t* out) { source.ReadRow(0, y, count, out); });

@@ -22,6 +22,10 @@ public:
     // the other rows are never converted. FALSE when the part does not lie
     // wholly inside the picture.
     BOOL LoadBmpMemoryPart(const BYTE* file, size_t size, const RECT& part);
+    // The same picture as LoadBmpMemory gives a fresh image, written to the
+    // width x height words that `into` hands out (none: FALSE), rows without
+    // padding. For a copy kept outside any image.
+    static BOOL DecodeBmp(const BYTE* file, size_t size, const std::function<uint32_t*(int width, int height)>& into);
     // A picture of width x height whose rows `row` writes (count pixels of
     // row y, 0x00RRGGBB), under LoadBmpMemory's rules for an image that
     // holds pixels already.

@@ -30,6 +30,10 @@ struct Library {
     bool fcReady = false;
     std::map<std::string, std::unique_ptr<FaceRecord>> facesByPath;
     std::map<std::string, std::string> addedFamilies;  // family (UTF-8, lower case) -> file
+    // Fontconfig's answers, by family and weight: a match walks the whole
+    // font set (some milliseconds), and screens make the same fonts at every
+    // opening. The set is read once at start, so an answer stays true.
+    std::map<std::pair<std::string, bool>, std::string> matches;
     std::string userDefinedPath;
     FaceRecord* userDefined = nullptr;
 
@@ -69,6 +73,9 @@ FaceRecord* OpenFace(const std::string& path) {
 std::string FontconfigMatch(const std::string& familyUtf8, bool bold) {
     Library& lib = Lib();
     if (!lib.fcReady) return {};
+    std::lock_guard<std::recursive_mutex> lock(lib.mutex);
+    auto known = lib.matches.find({familyUtf8, bold});
+    if (known != lib.matches.end()) return known->second;
     FcPattern* pattern = FcPatternCreate();
     if (!familyUtf8.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
@@ -85,6 +92,7 @@ std::string FontconfigMatch(const std::string& familyUtf8, bool bold) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    lib.matches.emplace(std::make_pair(familyUtf8, bold), path);
     return path;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "DemoSceneTest.h"
 #include "adv/AdvScene.h"
@@ -143,6 +145,29 @@ TEST_F(ChoiceStagesTest, ThreeEntriesArePlacedAndAPickIsSavedFirst) {
     g_game.loadReplay = 0;
     EXPECT_EQ(g_advScene.restore.lists[0].size(), 3u);
     EXPECT_EQ(g_advScene.restore.results[0], -1);
+}
+
+// The pick's save is flushed and put in place behind the next line: the
+// pass that takes the pick never waits for the disk.
+std::atomic<int> g_flushesHere{0}, g_flushes{0};
+std::thread::id g_pickThread;
+void CountFlush(const std::string&) {
+    ++g_flushes;
+    if (std::this_thread::get_id() == g_pickThread) ++g_flushesHere;
+}
+
+TEST_F(ChoiceStagesTest, ThePicksSaveIsFlushedBehindThePass) {
+    Offer({"North", "South", "Stay"});
+    ASSERT_EQ(Top(), kStageChoice);
+    g_pickThread = std::this_thread::get_id();
+    platform::SetFileSyncObserver(CountFlush);
+    Click(400, 200);
+    EXPECT_TRUE(platform::FinishFileWrites());
+    platform::SetFileSyncObserver(nullptr);
+    EXPECT_EQ(Top(), kStageScenario);
+    EXPECT_GT(g_flushes.load(), 0);
+    EXPECT_EQ(g_flushesHere.load(), 0);
+    EXPECT_TRUE(CSaveData::SlotExists(kChoiceSlot));
 }
 
 // A replayed scene is kept out of the saves: its pick writes no "last

@@ -3,6 +3,8 @@
 // kept within their budget.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "GfxTestUtil.h"
 #include "ImageWriters.h"
 #include "archive/ArchiveManager.h"
@@ -79,14 +81,19 @@ protected:
         demodata::Mask mask(3, 2, 0);
         mask.At(1, 1) = 200;
         demodata::Picture sheet(4, 2, 0xFF0000FF);
+        demodata::Picture big(400, 300, 0x204060);
+        big.At(0, 0) = 0x010203;
+        big.At(399, 299) = 0xFFEEDD;
         testing_support::WriteFile(env.folder.File("data/assets.pak"),
                                    archive_test::Build({{"pic.bmp", 0, demodata::EncodeBmp24(pic)},
                                                         {"pic.wm2", 0, demodata::EncodeWm2(mask)},
-                                                        {"fx.til", 0, demodata::EncodeTil(sheet, 2, 2)}},
+                                                        {"fx.til", 0, demodata::EncodeTil(sheet, 2, 2)},
+                                                        {"big.bmp", 0, demodata::EncodeBmp24(big)}},
                                                        true));
         g_archiveManager.OpenArchive("data\\assets.pak", "testkey1", TRUE);
     }
     void TearDown() override {
+        gfx_cache::FinishKeeps();
         g_archiveManager.Clear();
         gfx_cache::Pictures().Clear();
         gfx_cache::Planes().Clear();
@@ -114,6 +121,29 @@ TEST_F(AssetCacheTest, ArchivePicturesAreDecodedOnceAndHandedOutAsCopies) {
     EXPECT_EQ(larger.Height(), 1);
     EXPECT_EQ(At(larger, 0, 0), 0x123456u);
     EXPECT_EQ(At(larger, 3, 0), 0xFF0000u);
+}
+
+// A large picture's copy for the cache is made on the cache's thread: the
+// screen has its picture at once, a load meanwhile waits for the copy
+// rather than decoding it again, and what is kept is the same picture.
+TEST_F(AssetCacheTest, ALargePictureIsKeptBehindTheLoadAndFoundByTheNext) {
+    CCellImage first, second, third;
+    ASSERT_TRUE(first.LoadBmp("data\\big.bmp"));
+    ASSERT_GE(size_t(first.ImageSize()), gfx_cache::kKeepAheadFromBytes);
+    EXPECT_EQ(At(first, 0, 0), 0x010203u);
+    EXPECT_EQ(At(first, 399, 299), 0xFFEEDDu);
+    ASSERT_TRUE(second.LoadBmp("data\\big.bmp"));
+    gfx_cache::FinishKeeps();
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 1u);
+    first.Pixels()[0] = 0x00ABCDEF;  // the screen's own copy
+    ASSERT_TRUE(third.LoadBmp("data\\big.bmp"));
+    for (const CCellImage* image : {&second, &third}) {
+        ASSERT_EQ(image->Width(), 400);
+        ASSERT_EQ(image->Height(), 300);
+        EXPECT_EQ(std::memcmp(image->Pixels() + 1, first.Pixels() + 1, size_t(first.ImageSize()) - 4), 0);
+        EXPECT_EQ(At(*image, 0, 0), 0x010203u);
+    }
+    EXPECT_EQ(gfx_cache::Pictures().Count(), 1u);
 }
 
 TEST_F(AssetCacheTest, APartOfASheetIsLoadedWithItsMaskAndKeptWithoutTheWholeSheet) {
