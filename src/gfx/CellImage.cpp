@@ -75,15 +75,10 @@ void Keep(const std::string& key, const CImage32& picture) {
 // screen's first frame waits for neither the block nor the copy.
 bool KeepAhead(const std::string& key, CDataFile* file, size_t bytes) {
     if (bytes < gfx_cache::kKeepAheadFromBytes || !gfx_cache::Pictures().Fits(bytes)) return false;
-    struct Bytes {
-        unsigned char* data = nullptr;
-        size_t size = 0;
-        Bytes(unsigned char* d, size_t n) : data(d), size(n) {}
-        Bytes(const Bytes&) = delete;
-        Bytes& operator=(const Bytes&) = delete;
-        ~Bytes() { std::free(data); }
-    };
-    auto taken = std::make_shared<Bytes>(file->data, file->size);
+    // The file's bytes go with the work, freed as any file buffer's.
+    auto taken = std::make_shared<CFileBuffer>();
+    taken->data = file->data;
+    taken->size = file->size;
     auto keep = [key, taken] {
         std::shared_ptr<gfx_cache::DecodedPicture> decoded;
         const BOOL ok = CImage32::DecodeBmp(taken->data, taken->size, [&](int w, int h) -> uint32_t* {

@@ -104,9 +104,15 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinTheBudget) {
 // blocks past the budget without the parent's releaser thread, and a fork
 // while another thread frees does not leave the child locked out.
 TEST(LargeBlocks, AForkedChildTakesAndFreesPastTheBudget) {
+    // The kept blocks are set up before the thread starts: a fork in the
+    // middle of setting them up would leave the child waiting on it.
+    large_blocks::Give(large_blocks::Take(3 * kMB, false));
     std::atomic<bool> stop{false};
     std::thread churn([&] {
-        while (!stop) large_blocks::Give(large_blocks::Take(3 * kMB, false));
+        while (!stop) {
+            large_blocks::Give(large_blocks::Take(3 * kMB, false));
+            usleep(20);  // lets the fork take the lock
+        }
     });
     for (int round = 0; round < 20; ++round) {
         const pid_t child = fork();
