@@ -91,6 +91,9 @@ void CMagicLearnStage::Enter(const StageArgs*) {
         if (!help.Load(ml::kHelp)) return false;
         descriptionCut = description.CutPixels(&help, ml::kDescription, 1);
         bannerCut = banner.CutPixels(&help, ml::kBanner, 1);
+        // The whole sheet goes at once; its widgets keep what they show.
+        help.sheet.Destroy();
+        help.mask.Destroy();
         return true;
     });
     effectLoading = std::make_unique<CLoadAhead>([this] { return effect.LoadBmp(ml::kEffect) != FALSE; });
@@ -207,8 +210,6 @@ void CMagicLearnStage::TakeHelp(bool wait) {
         w->UseCellGrid(width, height);
         w->sprite.Show(FALSE);
     }
-    help.sheet.Destroy();
-    help.mask.Destroy();
 }
 
 void CMagicLearnStage::TakeEffect(bool wait) {

@@ -79,7 +79,8 @@ public:
     CTileSet portrait;
     CSpriteTileSV portraitSprite;
     CCellImage clickable;
-    // The help sheet (whole until its widgets are cut) and the loads that
+    // The help sheet (whole until its widgets are cut, then only whether it
+    // has a mask) and the loads that
     // run on from Enter; declared last, so that a load still running is
     // waited for before what it fills goes.
     CScreenAtlas help;
