@@ -17,6 +17,7 @@
 #include "game/DisplayManager.h"
 #include "gfx/DrawHelpers.h"
 #include "gfx/EudcFont.h"
+#include "gfx/LoadAhead.h"
 #include "gfx/ScreenOverlay.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
@@ -96,6 +97,13 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
     DetectCpu();
     config.Load();
+    // The battle's pictures decode on a thread while the rest starts up
+    // (the first frame waits for neither); their sprites are placed below,
+    // in their turn among the others.
+    CLoadAhead battleDecoded([] {
+        g_battle.DecodeGraphics();
+        return true;
+    });
 
     composeBuffer = std::make_unique<CCellImage>();
     oldFrame = std::make_unique<CCellImage>();
@@ -134,7 +142,8 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
 
     // Loading the battle graphics leaves the world layer out of the compose
     // until a battle opens.
-    g_battle.LoadGraphics();
+    battleDecoded.Wait();
+    g_battle.PlaceGraphics();
     SetSceneBattleHooks({[] { g_battle.Close(); }, [] { g_battle.ResumeFromSave(); }, [] { g_battle.UpdateUnits(); },
                          [] { g_battleFxPool.Clear(); }, [] { g_battleFxPool.RestoreSprites(); },
                          [] { return g_battle.open != 0; }, OpenMockBattle});

@@ -48,8 +48,14 @@ public:
     CBattle(const CBattle&) = delete;
     CBattle& operator=(const CBattle&) = delete;
 
-    // Set-up and tear-down.
+    // Set-up and tear-down. LoadGraphics is DecodeGraphics then
+    // PlaceGraphics: the decode touches only the battle's own pictures and
+    // tile sets (no sprite, no layer), so it may run on another thread
+    // while nothing else uses them; the sprites are placed on the thread
+    // that draws.
     void LoadGraphics();
+    void DecodeGraphics();
+    void PlaceGraphics();
     void Open();
     void Close();
     void SetMap(int map, int variant);

@@ -57,15 +57,12 @@ int StatusValue(const UnitStatus& s, int k) {
 }  // namespace
 
 void CBattle::LoadGraphics() {
-    argument = -1;
-    open = 0;
-    backdropImage.Create(1200, 800);
-    backdropSprite.SetImage(&backdropImage, 0);
-    backdropSprite.PlaceAboveQV(6);
-    backdropSprite.Show(FALSE);
-    g_game.skipWorldCompose = 1;
-    ResetRewards();
+    DecodeGraphics();
+    PlaceGraphics();
+}
 
+void CBattle::DecodeGraphics() {
+    backdropImage.Create(1200, 800);
     for (int k = SHEET_ALLY_PORTRAIT; k <= SHEET_TURN_ICONS; ++k) gfx.sheets[k].Load(kHudSheets[k].path);
 
     CCellImage sheet;
@@ -85,15 +82,27 @@ void CBattle::LoadGraphics() {
         CopyImageAndPlane(&pic.image, &sheet, piece.withPlane ? &pic.plane : nullptr, piece.withPlane ? &mask : nullptr,
                           &piece.rect, 0);
     }
+    gfx.counter.image.Create(147, 36);
+    gfx.counter.plane.Create(147, 36);
+    barrierTiles.Load(kBarrierSheet);
+    for (int k = SHEET_ALLY_PANEL; k <= SHEET_ENEMY_PANEL; ++k) gfx.sheets[k].Load(kHudSheets[k].path);
+}
+
+void CBattle::PlaceGraphics() {
+    argument = -1;
+    open = 0;
+    backdropSprite.SetImage(&backdropImage, 0);
+    backdropSprite.PlaceAboveQV(6);
+    backdropSprite.Show(FALSE);
+    g_game.skipWorldCompose = 1;
+    ResetRewards();
+
     BattlePicture& side = gfx.pieces[PIECE_SIDE_INDICATOR];
     gfx.sideIndicator.SetImage(&side.image, 0);
     ScreenSprite(gfx.sideIndicator, MaskedStyle(&side.plane), 750, 566, false);
-    gfx.counter.image.Create(147, 36);
-    gfx.counter.plane.Create(147, 36);
     gfx.counterSprite.SetImage(&gfx.counter.image, 0);
     ScreenSprite(gfx.counterSprite, MaskedStyle(&gfx.counter.plane), 660, 368, false);
 
-    barrierTiles.Load(kBarrierSheet);
     barrierSprite.SetTile(&barrierTiles, 0);
     barrierSprite.PlaceAboveQV(4);
     SpriteStyle tileStyle;
@@ -101,8 +110,6 @@ void CBattle::LoadGraphics() {
     barrierSprite.SetStyle(&tileStyle);
     barrierSprite.SetPosXY(465, 381);
     barrierSprite.Show(FALSE);
-
-    for (int k = SHEET_ALLY_PANEL; k <= SHEET_ENEMY_PANEL; ++k) gfx.sheets[k].Load(kHudSheets[k].path);
 }
 
 void CBattle::SetUpHud() {

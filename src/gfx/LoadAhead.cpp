@@ -21,3 +21,9 @@ bool CLoadAhead::Wait() {
     }
     return result_;
 }
+
+// (<future> brings the durations; <chrono> itself does not build with the
+// program's Shift-JIS literals.)
+bool CLoadAhead::Ready() const {
+    return done_ || running_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}

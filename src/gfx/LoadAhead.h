@@ -16,6 +16,8 @@ public:
 
     // Waits for the load and gives its result (again on later calls).
     bool Wait();
+    // Whether the load is over, so that Wait returns at once.
+    bool Ready() const;
 
 private:
     std::future<bool> running_;

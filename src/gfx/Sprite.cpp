@@ -141,8 +141,12 @@ BOOL CSprite::PlaceAboveSV(int n) {
     return TRUE;
 }
 
-BOOL CSprite::PlaceBeforeQV(CSprite* other) {
-    if (layer_ != &g_worldLayer || (other && (other->layer_ != layer_ || !other->inList_))) return FALSE;
+BOOL CSprite::PlaceBeforeQV(CSprite* other) { return PlaceBefore(&g_worldLayer, other); }
+
+BOOL CSprite::PlaceBeforeSV(CSprite* other) { return PlaceBefore(&g_screenLayer, other); }
+
+BOOL CSprite::PlaceBefore(const CSpriteLayer* layer, CSprite* other) {
+    if (layer_ != layer || (other && (other->layer_ != layer_ || !other->inList_))) return FALSE;
     // Before itself is where it already is; linking a node before itself
     // would close the draw list into a loop.
     if (other == this) return TRUE;

@@ -95,10 +95,12 @@ public:
 
     // Depth: just below world anchor n + 1 (n in -1..49; -1 does nothing),
     // just below screen anchor n + 1 (n in -1..15), or just below another
-    // world sprite (none: on top). Out-of-range anchors are refused.
+    // sprite of the same layer (none: on top). Out-of-range anchors are
+    // refused.
     BOOL PlaceAboveQV(int n);
     BOOL PlaceAboveSV(int n);
     BOOL PlaceBeforeQV(CSprite* other);
+    BOOL PlaceBeforeSV(CSprite* other);
 
     BOOL HitTest(POINT pt, BOOL exact) const;
     // Whether rendering the sprite writes every pixel of r with its own
@@ -138,6 +140,7 @@ protected:
     BOOL RenderImage(CCellImage* target, const RECT* clip, const char* badStyleLine);
     BOOL RenderTile(CCellImage* target, const RECT* clip, bool world, const char* badStyleLine);
     void InsertBefore(CSprite* anchor);
+    BOOL PlaceBefore(const CSpriteLayer* layer, CSprite* other);
     // Links the sprite in just below before (none: on top), unlinking it
     // first if it is in the list; the layer's kept visible sprites follow.
     void Relink(CSprite* before);

@@ -3,6 +3,7 @@
 #include "archive/ArchiveManager.h"
 #include "game/DisplayManager.h"
 #include "game/GameSystem.h"
+#include "gfx/LoadAhead.h"
 #include "gfx/SpriteLayer.h"
 #include "platform/Clock.h"
 #include "platform/MoviePlayer.h"
@@ -25,9 +26,13 @@ bool Elapsed(uint32_t start, uint32_t ms) { return static_cast<int32_t>(platform
 }  // namespace
 
 void CLogoStage::Enter(const StageArgs*) {
+    // The second logo decodes on a thread beside the first: the first frame
+    // of the run waits for the larger of the two rather than their sum.
+    CLoadAhead secondLoaded([this] { return logos[1].LoadBmp(title_screen::kLogos[1]) != FALSE; });
     g_displayManager.SetWindowed(g_game.config[CFG_WINDOWED] ? TRUE : FALSE);
+    const bool loaded[2] = {logos[0].LoadBmp(title_screen::kLogos[0]) != FALSE, secondLoaded.Wait()};
     for (int i = 0; i < 2; ++i) {
-        if (logos[i].LoadBmp(title_screen::kLogos[i])) {
+        if (loaded[i]) {
             logoSprites[i].SetImage(&logos[i], 0);
             logoSprites[i].Show(FALSE);
         }

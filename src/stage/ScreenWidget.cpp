@@ -97,25 +97,36 @@ BOOL CScreenAtlas::DecodePart(const char* bmpPath, const RECT& part) {
 
 BOOL CScreenWidget::Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor) {
     Release();
+    if (!CutPixels(atlas, rect, cells)) return FALSE;
+    Place(*atlas, x, y, anchor);
+    return TRUE;
+}
+
+BOOL CScreenWidget::CutPixels(CScreenAtlas* atlas, const RECT& rect, int cells) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!atlas || w <= 0 || h <= 0 || cells <= 0 || !image.Create(w, h)) return FALSE;
     image.SetCellSize(w / cells, h);
     atlas->sheet.Draw(&image, 0, 0, &rect, nullptr, static_cast<COLORREF>(-1));
-    SpriteStyle style;
     if (atlas->HasMask()) {
         plane.Create(w, h);
         CombinePlanes(0, &plane, 0, 0, &atlas->mask, &rect);
+    }
+    return TRUE;
+}
+
+void CScreenWidget::Place(const CScreenAtlas& atlas, int x, int y, int anchor) {
+    SpriteStyle style;
+    if (atlas.HasMask()) {
         style.style = SPRITE_MASKED;
         style.aux = &plane;
     } else {
         style.style = SPRITE_COPY;
-        style.colourKey = static_cast<int32_t>(atlas->key);
+        style.colourKey = static_cast<int32_t>(atlas.key);
     }
     sprite.SetImage(&image, 0);
     sprite.SetStyle(&style);
     sprite.SetPosXY(x, y);
     sprite.PlaceAboveSV(anchor);
-    return TRUE;
 }
 
 void CScreenWidget::UseCellGrid(int w, int h) {

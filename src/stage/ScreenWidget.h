@@ -44,6 +44,12 @@ public:
     // above `anchor`: through the plane when the atlas has a mask, else with
     // the atlas's colour key.
     BOOL Cut(CScreenAtlas* atlas, const RECT& rect, int cells, int x, int y, int anchor = kScreenWidgetAnchor);
+    // Cut in two steps: the copy of the pixels, which touches nothing but the
+    // widget's image and plane (a screen may run it on a thread of its own
+    // on a widget out of every layer), then the sprite's style, place and
+    // layer, on the thread that draws.
+    BOOL CutPixels(CScreenAtlas* atlas, const RECT& rect, int cells);
+    void Place(const CScreenAtlas& atlas, int x, int y, int anchor = kScreenWidgetAnchor);
     // Re-cuts the image into a grid of w x h cells (an atlas strip of rows
     // or a sheet of frames) and shows cell 0 at the same place, one cell
     // large.

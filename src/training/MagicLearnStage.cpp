@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "adv/AdvScene.h"
 #include "game/GameSystem.h"
@@ -57,6 +58,8 @@ void CutGrid(CScreenWidget& w, CScreenAtlas* atlas, const RECT& source, int cell
 
 CharacterRecord& Girl(int a) { return g_game.saveData.characters[a]; }
 
+std::string PortraitPath(int girl) { return std::string(ml::kPortraitFolder) + ml::kPortraits[girl]; }
+
 }  // namespace
 
 CMagicLearnStage::CMagicLearnStage() { stageId = kStageMagicLearn; }
@@ -66,10 +69,36 @@ bool CMagicLearnStage::Present(int girl) const {
 }
 
 void CMagicLearnStage::Enter(const StageArgs*) {
-    // The two largest sheets decode side by side with the others.
-    CScreenAtlas help;
-    CLoadAhead helpLoaded([&] { return help.Load(ml::kHelp) != FALSE; });
-    CLoadAhead effectLoaded([&] { return effect.LoadBmp(ml::kEffect) != FALSE; });
+    character = -1;
+    for (int k = 0; k < mt::kTrees && character < 0; ++k)
+        if (Present(k)) character = k;
+    // The two largest sheets, with the cuts of the help sheet, and the first
+    // girl's portrait load on threads of their own while the others load
+    // here. Nothing of the help sheet or the effect is shown on the first
+    // frame: they join the screen when their loads are over (TakeHelp,
+    // TakeEffect), or when first needed.
+    TakeHelp(true);
+    TakeEffect(true);
+    description.Release();
+    banner.Release();
+    effectSprite.Remove();
+    effect.Destroy();
+    help.sheet.Destroy();
+    help.mask.Destroy();
+    portraitSprite.Remove();
+    portrait.Release();
+    helpLoading = std::make_unique<CLoadAhead>([this] {
+        if (!help.Load(ml::kHelp)) return false;
+        descriptionCut = description.CutPixels(&help, ml::kDescription, 1);
+        bannerCut = banner.CutPixels(&help, ml::kBanner, 1);
+        // The whole sheet goes at once; its widgets keep what they show.
+        help.sheet.Destroy();
+        help.mask.Destroy();
+        return true;
+    });
+    effectLoading = std::make_unique<CLoadAhead>([this] { return effect.LoadBmp(ml::kEffect) != FALSE; });
+    const int firstGirl = character;
+    CLoadAhead portraitLoaded([this, firstGirl] { return firstGirl >= 0 && portrait.Load(PortraitPath(firstGirl).c_str()); });
     ShowBackdrop(background, backgroundSprite, ml::kBackground, ml::kAnchor);
     CCellImage frames;
     if (frames.LoadBmp(ml::kFrames)) {
@@ -111,17 +140,6 @@ void CMagicLearnStage::Enter(const StageArgs*) {
         numbersSprite.PlaceAboveSV(ml::kAnchor);
         numbersSprite.Show(TRUE);
     }
-    CScreenAtlas* helpAtlas = helpLoaded.Wait() ? &help : nullptr;
-    CutGrid(description, helpAtlas, ml::kDescription, ml::kDescriptionWidth, ml::kDescriptionHeight,
-            ml::kDescriptionPos, false);
-    CutGrid(banner, helpAtlas, ml::kBanner, ml::kBannerWidth, ml::kBannerHeight, ml::kBannerPos, false);
-    if (effectLoaded.Wait()) {
-        effect.SetCellSize(ml::kEffectSize, ml::kEffectSize);
-        effectSprite.SetImage(&effect, 0);
-        Style(effectSprite, SPRITE_ADD);
-        effectSprite.PlaceAboveSV(ml::kAnchor);
-        effectSprite.Show(FALSE);
-    }
     clickable.LoadBmp(ml::kClickable);
     portraitSprite.SetPos(&ml::kPortraitPos);
 
@@ -149,24 +167,19 @@ void CMagicLearnStage::Enter(const StageArgs*) {
         connectors[i].PlaceAboveSV(ml::kAnchor);
         connectors[i].Show(FALSE);
     }
-    // The icons, the overlays and the animation above the tree.
+    // The icons above the tree; the overlays and the animation above them
+    // (TakeHelp, TakeEffect, SelectCharacter).
     for (auto& icon : icons)
         if (icon.image.HasPixels()) icon.sprite.PlaceAboveSV(ml::kAnchor);
-    for (CSprite* s : {static_cast<CSprite*>(&description.sprite), static_cast<CSprite*>(&banner.sprite),
-                       static_cast<CSprite*>(&effectSprite)}) {
-        if (s->InList()) s->PlaceAboveSV(ml::kAnchor);
-    }
 
-    character = -1;
-    for (int k = 0; k < mt::kTrees && character < 0; ++k)
-        if (Present(k)) character = k;
     if (character >= 0) {
         tabs[character].SetChecked(TRUE);
         if (panel.image.HasPixels()) panel.sprite.SetCellIndex(character);
     } else {
         panel.sprite.Show(FALSE);
     }
-    SelectCharacter();
+    const BOOL firstPortrait = portraitLoaded.Wait() ? TRUE : FALSE;
+    SelectCharacter(&firstPortrait);
     ShowMagicInfo(-1);
     phase = PHASE_IDLE;
     counter = 0;
@@ -175,7 +188,43 @@ void CMagicLearnStage::Enter(const StageArgs*) {
     g_advScene.bgm.Play();
 }
 
-void CMagicLearnStage::SelectCharacter() {
+// The help sheet's widgets and the effect lie above the icons and below the
+// portrait, the description and the banner below the effect.
+void CMagicLearnStage::PlaceOverlay(CSprite& s, CSprite* below) {
+    if (below && below->InList()) s.PlaceBeforeSV(below);
+    else if (portraitSprite.InList()) s.PlaceBeforeSV(&portraitSprite);
+    else s.PlaceAboveSV(ml::kAnchor);
+}
+
+void CMagicLearnStage::TakeHelp(bool wait) {
+    if (!helpLoading || (!wait && !helpLoading->Ready())) return;
+    helpLoading->Wait();
+    helpLoading.reset();
+    for (auto [cut, w, width, height, at] : {std::tuple{descriptionCut, &description, ml::kDescriptionWidth,
+                                                        ml::kDescriptionHeight, ml::kDescriptionPos},
+                                             std::tuple{bannerCut, &banner, ml::kBannerWidth, ml::kBannerHeight,
+                                                        ml::kBannerPos}}) {
+        if (!cut) continue;
+        w->Place(help, at.x, at.y, ml::kAnchor);
+        PlaceOverlay(w->sprite, &effectSprite);
+        w->UseCellGrid(width, height);
+        w->sprite.Show(FALSE);
+    }
+}
+
+void CMagicLearnStage::TakeEffect(bool wait) {
+    if (!effectLoading || (!wait && !effectLoading->Ready())) return;
+    const bool loaded = effectLoading->Wait();
+    effectLoading.reset();
+    if (!loaded) return;
+    effect.SetCellSize(ml::kEffectSize, ml::kEffectSize);
+    effectSprite.SetImage(&effect, 0);
+    Style(effectSprite, SPRITE_ADD);
+    PlaceOverlay(effectSprite, nullptr);
+    effectSprite.Show(FALSE);
+}
+
+void CMagicLearnStage::SelectCharacter(const BOOL* portraitLoaded) {
     CMagicTree tree;
     if (character >= 0) {
         const CharacterRecord& girl = Girl(character);
@@ -187,9 +236,9 @@ void CMagicLearnStage::SelectCharacter() {
     }
     ApplyTree(tree);
     portraitSprite.Remove();
-    portrait.Release();
+    if (!portraitLoaded) portrait.Release();
     if (character < 0) return;
-    if (portrait.Load((std::string(ml::kPortraitFolder) + ml::kPortraits[character]).c_str())) {
+    if (portraitLoaded ? *portraitLoaded : portrait.Load(PortraitPath(character).c_str())) {
         portraitSprite.SetTile(&portrait, 0);
         Style(portraitSprite, SPRITE_MASKED);
         portraitSprite.SetPos(&ml::kPortraitPos);
@@ -322,6 +371,7 @@ void CMagicLearnStage::Learn(int kind) {
     } else {
         return;
     }
+    TakeHelp(true);
     if (banner.image.HasPixels()) banner.sprite.SetCellIndex(2 * kind + (upgraded ? 1 : 0));
 }
 
@@ -366,6 +416,7 @@ void CMagicLearnStage::ClickCell(int cell) {
     effectFrame = 0;
     effectShown = 1;
     const POINT at = ml::EffectPos(cell);
+    TakeEffect(true);
     effectSprite.SetPosXY(at.x, at.y);
     if (effect.HasPixels()) effectSprite.Show(TRUE);
     Learn(kind);
@@ -395,6 +446,7 @@ void CMagicLearnStage::HoverAt(POINT p) {
                             clickable.ReadPixel(x, y) != ml::kOutsideCell;
         if (!inside) break;
         if (!icons[c.kind].sprite.visible) break;
+        TakeHelp(true);
         if (description.image.HasPixels()) {
             description.sprite.SetCellIndex(GetCellFrame(c.kind));
             description.sprite.Show(TRUE);
@@ -413,6 +465,8 @@ void CMagicLearnStage::Advance(Cell& c) {
 }
 
 void CMagicLearnStage::Update() {
+    TakeHelp(false);
+    TakeEffect(false);
     switch (phase) {
     case PHASE_IDLE:
         if (--blinkCountdown > 0) break;

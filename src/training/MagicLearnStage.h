@@ -3,8 +3,11 @@
 // cells blink, and learning plays an effect, a banner and her voice.
 #pragma once
 
+#include <memory>
+
 #include "gfx/AlphaPlane.h"
 #include "gfx/CellImage.h"
+#include "gfx/LoadAhead.h"
 #include "gfx/Sprite.h"
 #include "gfx/TileSet.h"
 #include "stage/ScreenWidget.h"
@@ -34,7 +37,8 @@ public:
     void Update() override;
 
     // Shows a girl's tree; -1 (no girl present) shows none.
-    void SelectCharacter();
+    // Loads the girl's portrait, or takes the result of its load made ahead.
+    void SelectCharacter(const BOOL* portraitLoaded = nullptr);
     void ApplyTree(const CMagicTree& tree);
     // The next step of `kind` for the current girl: its cost, and whether
     // she has the AP for it.
@@ -75,8 +79,21 @@ public:
     CTileSet portrait;
     CSpriteTileSV portraitSprite;
     CCellImage clickable;
+    // The help sheet (whole until its widgets are cut, then only whether it
+    // has a mask) and the loads that
+    // run on from Enter; declared last, so that a load still running is
+    // waited for before what it fills goes.
+    CScreenAtlas help;
+    BOOL descriptionCut = FALSE, bannerCut = FALSE;
+    std::unique_ptr<CLoadAhead> helpLoading, effectLoading;
+
+    // Puts the help sheet's widgets or the effect on the screen once their
+    // load is over; wait: however long it takes, else only when it is.
+    void TakeHelp(bool wait);
+    void TakeEffect(bool wait);
 
 private:
+    void PlaceOverlay(CSprite& s, CSprite* below);
     bool Present(int girl) const;
     void ChooseTab(int girl);
     void ClickCell(int cell);

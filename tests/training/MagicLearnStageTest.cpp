@@ -112,6 +112,38 @@ TEST_F(MagicLearnStageTest, LearningAndUpgradingSpendAPAndPlayTheSequence) {
     EXPECT_FALSE(s->banner.sprite.visible);
 }
 
+// Whether a is drawn below b: b follows it in the screen layer's list.
+bool DrawnBelow(const CSprite& a, const CSprite& b) {
+    for (const LinkNode* n = a.node.next; n && n != &a.node; n = n->next)
+        if (n == &b.node) return true;
+    return false;
+}
+
+// The help sheet's widgets and the learn effect load on threads from the
+// screen's opening and join it when done: over the icons and under the
+// portrait, the description and the banner under the effect, in whichever
+// order the loads end (an opening again waits for the loads before it).
+TEST_F(MagicLearnStageTest, TheOverlaysJoinInTheirPlaceWhicheverLoadEndsFirst) {
+    CMagicLearnStage* s = Open({0});
+    ASSERT_NE(s, nullptr);
+    for (bool helpFirst : {true, false}) {
+        SCOPED_TRACE(helpFirst);
+        s->Enter(nullptr);
+        if (helpFirst) s->TakeHelp(true);
+        s->TakeEffect(true);
+        s->TakeHelp(true);
+        for (const CSprite* sprite : {&s->description.sprite, &s->banner.sprite, &s->effectSprite})
+            EXPECT_TRUE(sprite->InList() && !sprite->visible);
+        EXPECT_TRUE(s->description.image.HasPixels() && s->banner.image.HasPixels() && s->effect.HasPixels());
+        EXPECT_TRUE(DrawnBelow(s->icons[0].sprite, s->description.sprite));
+        EXPECT_TRUE(DrawnBelow(s->description.sprite, s->banner.sprite));
+        EXPECT_TRUE(DrawnBelow(s->banner.sprite, s->effectSprite));
+        EXPECT_TRUE(DrawnBelow(s->effectSprite, s->portraitSprite));
+        // The whole help sheet goes once its widgets are cut.
+        EXPECT_FALSE(s->help.sheet.HasPixels());
+    }
+}
+
 TEST_F(MagicLearnStageTest, AClickWithoutTheAPChangesNothing) {
     CharacterRecord& g = Girl(0);
     g.baseStats[STAT_AP] = 2;
