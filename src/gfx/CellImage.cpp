@@ -4,7 +4,6 @@
 #include "gfx/CellImage.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>

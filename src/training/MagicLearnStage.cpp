@@ -98,7 +98,8 @@ void CMagicLearnStage::Enter(const StageArgs*) {
     });
     effectLoading = std::make_unique<CLoadAhead>([this] { return effect.LoadBmp(ml::kEffect) != FALSE; });
     const int firstGirl = character;
-    CLoadAhead portraitLoaded([this, firstGirl] { return firstGirl >= 0 && portrait.Load(PortraitPath(firstGirl).c_str()); });
+    CLoadAhead portraitLoaded(
+        [this, firstGirl] { return firstGirl >= 0 && portrait.Load(PortraitPath(firstGirl).c_str()); });
     ShowBackdrop(background, backgroundSprite, ml::kBackground, ml::kAnchor);
     CCellImage frames;
     if (frames.LoadBmp(ml::kFrames)) {
@@ -200,10 +201,9 @@ void CMagicLearnStage::TakeHelp(bool wait) {
     if (!helpLoading || (!wait && !helpLoading->Ready())) return;
     helpLoading->Wait();
     helpLoading.reset();
-    for (auto [cut, w, width, height, at] : {std::tuple{descriptionCut, &description, ml::kDescriptionWidth,
-                                                        ml::kDescriptionHeight, ml::kDescriptionPos},
-                                             std::tuple{bannerCut, &banner, ml::kBannerWidth, ml::kBannerHeight,
-                                                        ml::kBannerPos}}) {
+    for (auto [cut, w, width, height, at] :
+         {std::tuple{descriptionCut, &description, ml::kDescriptionWidth, ml::kDescriptionHeight, ml::kDescriptionPos},
+          std::tuple{bannerCut, &banner, ml::kBannerWidth, ml::kBannerHeight, ml::kBannerPos}}) {
         if (!cut) continue;
         w->Place(help, at.x, at.y, ml::kAnchor);
         PlaceOverlay(w->sprite, &effectSprite);
@@ -371,7 +371,6 @@ void CMagicLearnStage::Learn(int kind) {
     } else {
         return;
     }
-    TakeHelp(true);
     if (banner.image.HasPixels()) banner.sprite.SetCellIndex(2 * kind + (upgraded ? 1 : 0));
 }
 
@@ -416,7 +415,10 @@ void CMagicLearnStage::ClickCell(int cell) {
     effectFrame = 0;
     effectShown = 1;
     const POINT at = ml::EffectPos(cell);
+    // The effect shows now, and the banner when it ends (whether or not a
+    // magic is learnt): both must have joined the screen.
     TakeEffect(true);
+    TakeHelp(true);
     effectSprite.SetPosXY(at.x, at.y);
     if (effect.HasPixels()) effectSprite.Show(TRUE);
     Learn(kind);
