@@ -69,6 +69,10 @@ public:
     // first) to the end of its idle work.
     double passStart = 0, lastMark = 0, holding = 0, holdFrom = 0, holdTo = 0;
     double inputAt = 0, lastPresent = 0;
+    // Until the first frame the program is starting up, which no player
+    // sees as a held picture: timed apart, from the start of the run.
+    bool presented = false;
+    double firstFrameUs = 0;
     int shownTop = -1;
     // Input to first frame, per timed screen, in the order opened.
     std::map<int, std::vector<double>> openings;
@@ -77,7 +81,7 @@ public:
         const double start = NowUs();
         const BOOL more = CGameApp::OnIdle(count);
         const double end = NowUs();
-        Hold(lastMark, end);
+        if (presented) Hold(lastMark, end);
         passes.push_back({end - start, composing, holding, g_stageManager.GetTopStageId(), holdFrom, holdTo});
         passStart = lastMark = end;
         holding = 0;
@@ -100,7 +104,9 @@ public:
         passStart = lastMark = NowUs();
         backend->onPresent = [this](const RECT&) {
             const double now = NowUs();
-            Hold(lastMark, now);
+            if (presented) Hold(lastMark, now);
+            else firstFrameUs = now - lastMark;
+            presented = true;
             lastMark = now;
             // The screen opened is timed from its input, or from the frame
             // before it when one came after the input (a transition's).
@@ -129,6 +135,7 @@ void WholeDemoPlayback(benchmark::State& state) {
     }
     std::vector<Pass> passes;
     std::map<int, std::vector<double>> openings;
+    double firstFrameUs = 0;
     bool passed = true;
     for (auto _ : state) {
         testing_support::HeadlessEnv env;
@@ -142,6 +149,7 @@ void WholeDemoPlayback(benchmark::State& state) {
         passed = platform::StopPlayback().passed && passed;
         passes = std::move(app.passes);
         openings = std::move(app.openings);
+        firstFrameUs = app.firstFrameUs;
     }
     if (!passed) state.SkipWithError("the playback came to a different frame");
     if (passes.empty()) return;
@@ -150,6 +158,7 @@ void WholeDemoPlayback(benchmark::State& state) {
     Report(state, passes, &Pass::composeUs, "compose", false);
     ReportHolds(state, passes);
     ReportOpenings(state, openings);
+    state.counters["first_frame_us"] = firstFrameUs;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;

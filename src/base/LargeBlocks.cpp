@@ -183,9 +183,11 @@ uint8_t* Take(size_t bytes, bool cleared) {
         if (cleared) std::memset(m.base + kHeader, 0, bytes);
         return Publish(m.base, m.bytes);
     }
-    // A fresh mapping is zeroed; its pages are made in one call, as every
-    // byte is about to be written.
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // A fresh mapping is zeroed. Its pages are faulted in as they are
+    // written: made in one call (MAP_POPULATE), they would hold the address
+    // space's lock for the whole fill, and every other thread's mapping
+    // (a screen's pictures loading beside its loader threads) waited for it.
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     return Publish(static_cast<uint8_t*>(p), mapped);
 }

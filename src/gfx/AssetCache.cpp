@@ -17,9 +17,10 @@ namespace gfx_cache {
 
 PageBlock::PageBlock(size_t bytes) {
     if (bytes == 0) return;
-    // Every byte is written at once: the pages are made in one call rather
-    // than one fault at a time.
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // Faulted in as the bytes are written, not made in one call: that call
+    // would hold the address space's lock, which every other thread's
+    // mapping waits for, through the whole fill.
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return;
     data_ = p;
     size_ = bytes;
