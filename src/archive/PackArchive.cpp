@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "archive/PackCrypt.h"
 #include "archive/Unpack.h"
+#include "base/LargeBlocks.h"
 
 namespace {
 
@@ -221,6 +223,17 @@ BOOL CPackArchive::ReadStored(int i, void* dst, int length, int start) {
     return std::fread(dst, 1, static_cast<size_t>(length), file_) == static_cast<size_t>(length) ? TRUE : FALSE;
 }
 
+namespace {
+
+// An entry's stored bytes, read whole before they are unpacked: not cleared,
+// as the read fills every byte, and a large one takes pages freed by an
+// earlier read rather than fresh ones.
+using StoredBytes = std::unique_ptr<unsigned char[], large_blocks::Deleter>;
+
+StoredBytes TakeStored(uint32_t packed) { return StoredBytes(large_blocks::Take(packed, false)); }
+
+}  // namespace
+
 BOOL CPackArchive::ReadEntry(int i, void* dst) {
     if (!EntryIsReadable(i)) return FALSE;
     const uint32_t method = GetMethod(i);
@@ -244,10 +257,11 @@ BOOL CPackArchive::ReadEntry(int i, void* dst) {
     case PACK_LZSS: {
         // The stored bytes are read holding the file, and unpacked without:
         // another thread's read need not wait for the unpacking.
-        std::vector<unsigned char> stored(packed);
-        if (packed > 0 && !ReadStored(i, stored.data(), static_cast<int>(packed), 0)) return FALSE;
-        return method == PACK_LZ ? UnpackLz(stored.data(), packed, dst, unpacked)
-                                 : UnpackLzss(stored.data(), packed, dst, unpacked);
+        const StoredBytes stored = TakeStored(packed);
+        if (!stored) return FALSE;
+        if (packed > 0 && !ReadStored(i, stored.get(), static_cast<int>(packed), 0)) return FALSE;
+        return method == PACK_LZ ? UnpackLz(stored.get(), packed, dst, unpacked)
+                                 : UnpackLzss(stored.get(), packed, dst, unpacked);
     }
     default: return FALSE;
     }
@@ -258,19 +272,20 @@ BOOL CPackArchive::ReadEnciphered(int i, void* dst) {
     if (!EntryIsReadable(i) || !IsEnciphered(GetMethod(i))) return FALSE;
     const uint32_t packed = GetPackedSize(i);
     const uint32_t unpacked = GetEntrySize(i);
-    std::vector<unsigned char> block(packed);
-    if (packed == 0 || !ReadStored(i, block.data(), static_cast<int>(packed), 0)) return FALSE;
+    const StoredBytes stored = TakeStored(packed);
+    unsigned char* block = stored.get();
+    if (packed == 0 || !block || !ReadStored(i, block, static_cast<int>(packed), 0)) return FALSE;
     int length = 0;
-    if (!DecipherLeadingPart(static_cast<int>(packed), block.data(), key_, &length, kPackCipherWhole)) return FALSE;
+    if (!DecipherLeadingPart(static_cast<int>(packed), block, key_, &length, kPackCipherWhole)) return FALSE;
     const unsigned payload = static_cast<unsigned>(length);
     switch (GetMethod(i)) {
     case PACK_DES_PLAIN:
         if (payload < unpacked) return FALSE;
-        if (unpacked > 0) std::memcpy(dst, block.data(), unpacked);
+        if (unpacked > 0) std::memcpy(dst, block, unpacked);
         return TRUE;
-    case PACK_DES_RLE: return UnpackRle(block.data(), payload, dst, unpacked);
-    case PACK_DES_LZ: return UnpackLz(block.data(), payload, dst, unpacked);
-    case PACK_DES_LZSS: return UnpackLzss(block.data(), payload, dst, unpacked);
+    case PACK_DES_RLE: return UnpackRle(block, payload, dst, unpacked);
+    case PACK_DES_LZ: return UnpackLz(block, payload, dst, unpacked);
+    case PACK_DES_LZSS: return UnpackLzss(block, payload, dst, unpacked);
     default: return FALSE;
     }
 }

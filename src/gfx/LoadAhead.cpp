@@ -4,7 +4,13 @@
 
 CLoadAhead::CLoadAhead(std::function<bool()> load) {
     try {
-        running_ = std::async(std::launch::async, load);
+        running_ = platform::SpareThreadRun([this, load] {
+            try {
+                result_ = load && load();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the load runs here.
         result_ = load && load();
@@ -12,18 +18,15 @@ CLoadAhead::CLoadAhead(std::function<bool()> load) {
     }
 }
 
-CLoadAhead::~CLoadAhead() { Wait(); }
+CLoadAhead::~CLoadAhead() { running_.Join(); }
 
 bool CLoadAhead::Wait() {
     if (!done_) {
-        result_ = running_.get();
+        running_.Join();
         done_ = true;
+        if (failure_) std::rethrow_exception(failure_);
     }
     return result_;
 }
 
-// (<future> brings the durations; <chrono> itself does not build with the
-// program's Shift-JIS literals.)
-bool CLoadAhead::Ready() const {
-    return done_ || running_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
+bool CLoadAhead::Ready() const { return done_ || running_.Done(); }

@@ -1,11 +1,13 @@
-// A load started on a thread of its own, for a screen that opens with a few
+// A load started on a thread of its own (a spare one), for a screen that opens with a few
 // large sheets: decoded side by side, the screen waits for the largest of
 // them rather than for their sum. What the load fills must not be touched
 // until Wait (or the destructor) returns.
 #pragma once
 
+#include <exception>
 #include <functional>
-#include <future>
+
+#include "platform/SpareThreads.h"
 
 class CLoadAhead {
 public:
@@ -20,7 +22,8 @@ public:
     bool Ready() const;
 
 private:
-    std::future<bool> running_;
+    platform::SpareThreadRun running_;
     bool done_ = false;
-    bool result_ = false;
+    bool result_ = false;         // written by the load, read once it is joined
+    std::exception_ptr failure_;  // what the load threw, thrown again by Wait
 };

@@ -14,9 +14,13 @@
 #include "platform/MovieModule.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Recorder.h"
+#include "platform/SpareThreads.h"
 
 namespace platform {
 namespace {
+
+// A music stream and two loads ahead.
+constexpr int kSparesForTheLoad = 3;
 
 std::string ExecutableFolder() {
     char path[PATH_MAX];
@@ -72,6 +76,10 @@ uint32_t Answer(Ask ask, uint32_t* code = nullptr) {
 }  // namespace
 
 void PreloadMovieModule() {
+    // No thread can be made while the module's libraries load: the threads
+    // that the title's music and a screen's load take meanwhile are made
+    // first.
+    ReserveSpareThreads(kSparesForTheLoad);
     // Joined at exit: the process must not end while the loader thread is
     // still running the initialisers of the module's libraries (it would
     // tear down what they are building). The wait is at most the rest of

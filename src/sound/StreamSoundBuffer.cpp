@@ -231,12 +231,12 @@ void CStreamSoundBuffer::PauseBuffer() {
 
 BOOL CStreamSoundBuffer::IsThreadRunning() {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return thread_.joinable() && !threadEnded_;
+    return thread_.Joinable() && !threadEnded_;
 }
 
 BOOL CStreamSoundBuffer::StartThread() {
     // A thread that ended by itself is collected first.
-    if (thread_.joinable()) thread_.join();
+    thread_.Join();
     events_.ResetAll();
     {
         std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -244,7 +244,7 @@ BOOL CStreamSoundBuffer::StartThread() {
     }
     events_.Attach();
     try {
-        thread_ = std::thread(&CStreamSoundBuffer::ThreadProc, this);
+        thread_ = platform::SpareThreadRun([this] { ThreadProc(); });
     } catch (const std::system_error&) {
         events_.Detach();
         std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -256,9 +256,9 @@ BOOL CStreamSoundBuffer::StartThread() {
 
 void CStreamSoundBuffer::StopThread() {
     // Not under the lock: the thread may need it to finish.
-    if (!thread_.joinable()) return;
+    if (!thread_.Joinable()) return;
     events_.Set(EVENT_STOP);
-    thread_.join();
+    thread_.Join();
 }
 
 void CStreamSoundBuffer::ThreadProc() {

@@ -1,5 +1,5 @@
 // Music of any length through a 512 KB ring of two 256 KB halves. A refill
-// thread of its own decodes the first two halves when a play starts (the
+// thread of its own (a spare one, kept between plays) decodes the first two halves when a play starts (the
 // mixer waits for them; the starting call does not), then, woken by position
 // notifications, the next half from the source while the other half plays. Three events wake it: a half
 // has been played (refill it), the play cursor has passed the start of the
@@ -10,8 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
-
+#include "platform/SpareThreads.h"
 #include "sound/SoundBuffer.h"
 
 class CStreamSoundBuffer : public CSoundBuffer {
@@ -60,7 +59,7 @@ private:
 
     std::unique_ptr<CWaveSource> source_;
     std::recursive_mutex lock_;
-    std::thread thread_;
+    platform::SpareThreadRun thread_;
     platform::EventGroup events_;
     int32_t delivered_ = 0;
     int32_t played_ = 0;
