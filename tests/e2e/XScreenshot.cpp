@@ -1,7 +1,7 @@
 #include "XScreenshot.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 bool XDisplayAvailable() {
@@ -47,6 +47,18 @@ double BlendedShareOfScreen() {
 
 namespace {
 
+// A window can go between the listing of the windows and a question about
+// it: the error that brings is no failure of a search or a grab, and Xlib's
+// own handler would end the test there (leaving the program and the display
+// holding the test's output open, so that it ran into its time limit).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* OpenForQueries() {
+    static const bool ignoring = (XSetErrorHandler(IgnoreXError), true);
+    (void)ignoring;
+    return XOpenDisplay(nullptr);
+}
+
 // The process that owns the window, 0 when it does not say.
 long WindowPid(Display* display, ::Window window) {
     Atom type = 0;
@@ -66,7 +78,7 @@ long WindowPid(Display* display, ::Window window) {
 // The topmost mapped top-level window that `wanted` accepts.
 template <class Wanted>
 bool FindTopLevel(Wanted wanted, XWindowBox* out, long pid = 0) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenForQueries();
     if (!display) return false;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -98,7 +110,7 @@ bool FindTopLevelWindow(int width, int height, XWindowBox* out, long pid) {
 
 std::vector<uint32_t> GrabWindow(const XWindowBox& window) {
     std::vector<uint32_t> pixels;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenForQueries();
     if (!display) return pixels;
     XImage* image = XGetImage(display, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
     if (image) {
