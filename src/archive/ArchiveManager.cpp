@@ -188,6 +188,20 @@ ArchiveEntry* CArchiveManager::FindEntry(const char* path) {
     return at->entry;
 }
 
+BOOL CArchiveManager::ArchivedSize(const char* path, unsigned* size) {
+    ArchiveEntry* entry = path && path[0] ? FindEntry(path) : nullptr;
+    CPackArchive* archive = entry ? GetArchive(entry->archiveIndex) : nullptr;
+    if (!archive || !archive->EntryIsReadable(entry->entryIndex)) return FALSE;
+    *size = archive->GetEntrySize(entry->entryIndex);
+    return TRUE;
+}
+
+BOOL CArchiveManager::ReadFileSpans(const char* path, const UnpackSpan* spans, int count) {
+    ArchiveEntry* entry = path && path[0] ? FindEntry(path) : nullptr;
+    CPackArchive* archive = entry ? GetArchive(entry->archiveIndex) : nullptr;
+    return archive && archive->ReadEntrySpans(entry->entryIndex, spans, count);
+}
+
 BOOL CArchiveManager::ReadFile(CDataFile* file) {
     BOOL ok = FALSE;
     if (file->path[0] != '\0') {

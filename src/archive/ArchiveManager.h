@@ -44,6 +44,8 @@ public:
     std::unique_ptr<CPackArchive> archive;
 };
 
+struct UnpackSpan;
+
 class CArchiveManager {
 public:
     CArchiveManager();
@@ -57,6 +59,11 @@ public:
     // absolute native path.
     void OpenArchive(const char* path, const char* key, BOOL scrambled);
     BOOL ReadFile(CDataFile* file);
+    // For a part of a large archived file: its unpacked size, then runs of
+    // its bytes (see CPackArchive::ReadEntrySpans). FALSE for a loose file
+    // and an entry of another packing, which are read whole.
+    BOOL ArchivedSize(const char* path, unsigned* size);
+    BOOL ReadFileSpans(const char* path, const UnpackSpan* spans, int count);
     ArchiveEntry* FindEntry(const char* path);
     CPackArchive* GetArchive(int index);
 

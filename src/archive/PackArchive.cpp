@@ -267,6 +267,32 @@ BOOL CPackArchive::ReadEntry(int i, void* dst) {
     }
 }
 
+BOOL CPackArchive::ReadEntrySpans(int i, const UnpackSpan* spans, int count) {
+    if (!EntryIsReadable(i) || count < 0) return FALSE;
+    const uint32_t method = GetMethod(i);
+    const uint32_t unpacked = GetEntrySize(i);
+    const uint32_t packed = GetPackedSize(i);
+    if (method == PACK_PLAIN) {
+        for (int k = 0; k < count; ++k) {
+            const UnpackSpan& s = spans[k];
+            if (s.from > s.to || s.to > unpacked || (k > 0 && s.from < spans[k - 1].to)) return FALSE;
+            if (s.to > s.from && !ReadStored(i, s.dst, static_cast<int>(s.to - s.from), static_cast<int>(s.from)))
+                return FALSE;
+        }
+        return TRUE;
+    }
+    if (method != PACK_LZSS && method != PACK_DES_LZSS) return FALSE;
+    const StoredBytes stored = TakeStored(packed);
+    if (!stored || packed == 0 || !ReadStored(i, stored.get(), static_cast<int>(packed), 0)) return FALSE;
+    unsigned payload = packed;
+    if (method == PACK_DES_LZSS) {
+        int length = 0;
+        if (!DecipherLeadingPart(static_cast<int>(packed), stored.get(), key_, &length, kPackCipherWhole)) return FALSE;
+        payload = static_cast<unsigned>(length);
+    }
+    return UnpackLzssSpans(stored.get(), payload, unpacked, spans, count);
+}
+
 BOOL CPackArchive::ReadEnciphered(int i, void* dst) {
     std::lock_guard<std::recursive_mutex> hold(fileMutex_);
     if (!EntryIsReadable(i) || !IsEnciphered(GetMethod(i))) return FALSE;

@@ -18,6 +18,8 @@
 
 #include "platform/Types.h"
 
+struct UnpackSpan;
+
 constexpr uint32_t kPackMagic = 0x4B434150;  // "PACK"
 constexpr int kPackHeaderSize = 12;
 constexpr int kPackEntryFixedSize = 16;  // the four u32 before the name
@@ -91,6 +93,10 @@ public:
     // `length` stored bytes from stored byte `start` (-1: to the end).
     BOOL ReadStored(int i, void* dst, int length, int start);
     BOOL ReadEnciphered(int i, void* dst);
+    // Runs of the entry's unpacked bytes (in order, apart), unpacking only as
+    // far as the last: for a part of a large picture. Plain and LZSS entries
+    // only; FALSE for the others, which are read whole.
+    BOOL ReadEntrySpans(int i, const UnpackSpan* spans, int count);
 
 private:
     uint32_t Field(int i, int offset) const;

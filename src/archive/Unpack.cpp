@@ -259,3 +259,80 @@ BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, un
     }
     return op >= unpackedSize ? TRUE : FALSE;
 }
+
+BOOL UnpackLzssSpans(const void* source, unsigned packedLength, unsigned unpackedSize, const UnpackSpan* spans,
+                     int count) {
+    if (count <= 0) return TRUE;
+    for (int k = 0; k < count; ++k)
+        if (spans[k].from > spans[k].to || spans[k].to > unpackedSize || (k > 0 && spans[k].from < spans[k - 1].to))
+            return FALSE;
+    const int64_t end = spans[count - 1].to;
+    const unsigned char* in = static_cast<const unsigned char*>(source);
+    // The output goes through a scratch: the window's 4096 bytes (zeros
+    // before the stream's start, as the window starts), then a chunk. A full
+    // chunk hands its bytes to the spans and leaves its last 4096 bytes as
+    // the window. Every match lies in the scratch, so every copy takes the
+    // fast way, and the slack holds what a group or a copy writes past it.
+    constexpr size_t kChunk = size_t(64) << 10;
+    constexpr size_t kFlushAt = kWindow + kChunk;
+    constexpr size_t kCapacity = kFlushAt + 8 * 18 + 24 + 32;
+    std::vector<unsigned char> scratch(kCapacity);
+    unsigned char* out = scratch.data();
+    size_t op = kWindow;
+    int64_t base = -int64_t(kWindow);  // the stream position of out[0]
+    int64_t handed = 0;
+    int span = 0;
+    auto handOut = [&] {
+        const int64_t upTo = std::min<int64_t>(base + int64_t(op), end);
+        for (; span < count; ++span) {
+            const UnpackSpan& s = spans[span];
+            const int64_t a = std::max<int64_t>(handed, s.from), b = std::min<int64_t>(upTo, s.to);
+            if (a < b) std::memcpy(s.dst + (a - s.from), out + (a - base), size_t(b - a));
+            if (s.to > upTo) break;
+        }
+        handed = upTo;
+    };
+    auto match = [&](unsigned b1, unsigned b2) {
+        const unsigned distance = MatchDistance(kWindow - 18, size_t(base + int64_t(op)), b1 | ((b2 & 0xF0u) << 4));
+        const unsigned length = (b2 & 0x0Fu) + 3;
+        CopyMatch(out, op, distance, length, kCapacity - op);
+        op += length;
+    };
+    size_t ip = 0;
+    unsigned flags = 0;
+    while (base + int64_t(op) < end) {
+        if (op >= kFlushAt) {
+            handOut();
+            std::memmove(out, out + op - kWindow, kWindow);
+            base += int64_t(op - kWindow);
+            op = kWindow;
+        }
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            while (ip + 17 <= packedLength && op < kFlushAt && base + int64_t(op) < end) {
+                unsigned group = in[ip++];
+                for (int k = 0; k < 8; ++k, group >>= 1) {
+                    if (group & 1) {
+                        out[op++] = in[ip++];
+                    } else {
+                        ip += 2;
+                        match(in[ip - 2], in[ip - 1]);
+                    }
+                }
+            }
+            if (op >= kFlushAt || base + int64_t(op) >= end) continue;  // flags stay 0: a group is next
+            if (ip >= packedLength) break;
+            flags = in[ip++] | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (ip >= packedLength) break;
+            out[op++] = in[ip++];
+            continue;
+        }
+        if (ip + 1 >= packedLength) break;
+        ip += 2;
+        match(in[ip - 2], in[ip - 1]);
+    }
+    handOut();
+    return base + int64_t(op) >= end ? TRUE : FALSE;
+}

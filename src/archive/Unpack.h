@@ -24,3 +24,18 @@ BOOL UnpackLz(const void* source, unsigned packedLength, void* destination, unsi
 
 // Memory only. Output beyond the unpacked size is dropped.
 BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize);
+
+// A run of an entry's unpacked bytes, [from, to), wanted at dst.
+struct UnpackSpan {
+    unsigned from;
+    unsigned to;
+    unsigned char* dst;
+};
+
+// Unpacks an LZSS stream only as far as the last span and hands each span
+// its bytes, holding no more than a small piece of the output at a time:
+// for a part of a large picture. The spans come in order and do not
+// overlap; FALSE when one reaches past the unpacked size or the stream ends
+// before the last span's end.
+BOOL UnpackLzssSpans(const void* source, unsigned packedLength, unsigned unpackedSize, const UnpackSpan* spans,
+                     int count);

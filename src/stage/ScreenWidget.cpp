@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
+#include "gfx/ArchivedBmpPart.h"
 #include "gfx/AssetCache.h"
 
 namespace {
@@ -76,19 +77,24 @@ bool LoadPlaneOnce(const std::string& path, CNamedAlphaPlane* plane) {
 
 }  // namespace
 
+// The sheet read whole, for a part that cannot be read from its rows alone.
+BOOL CScreenAtlas::DecodeWholeSheetPart(const char* bmpPath, const RECT& part, int w, int h) {
+    CDataFile file(bmpPath);
+    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
+    if (sheet.LoadBmpMemoryPart(file.data, file.size, part)) return TRUE;
+    // A part reaching outside the sheet: what lies inside, over black.
+    CCellImage whole;
+    if (!whole.LoadBmpMemory(file.data, file.size) || !sheet.Create(w, h)) return FALSE;
+    whole.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
+    return TRUE;
+}
+
 // The part's rows alone are converted, and neither the whole sheet nor its
 // mask is kept: either would push the pictures that every visit to a screen
 // asks for again out of the cache.
 BOOL CScreenAtlas::DecodePart(const char* bmpPath, const RECT& part) {
     const int w = part.right - part.left, h = part.bottom - part.top;
-    CDataFile file(bmpPath);
-    if (!g_archiveManager.ReadFile(&file) || !file.data) return FALSE;
-    if (!sheet.LoadBmpMemoryPart(file.data, file.size, part)) {
-        // A part reaching outside the sheet: what lies inside, over black.
-        CCellImage whole;
-        if (!whole.LoadBmpMemory(file.data, file.size) || !sheet.Create(w, h)) return FALSE;
-        whole.Draw(&sheet, 0, 0, &part, nullptr, static_cast<COLORREF>(-1));
-    }
+    if (!LoadArchivedBmpPart(bmpPath, part, &sheet) && !DecodeWholeSheetPart(bmpPath, part, w, h)) return FALSE;
     const auto masks = MaskPathsOf(bmpPath);
     CNamedAlphaPlane wholeMask;
     hasMask = LoadPlaneOnce(masks[0], &wholeMask) || LoadPlaneOnce(masks[1], &wholeMask);

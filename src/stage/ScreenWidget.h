@@ -34,6 +34,7 @@ public:
 
 private:
     BOOL DecodePart(const char* bmpPath, const RECT& part);
+    BOOL DecodeWholeSheetPart(const char* bmpPath, const RECT& part, int w, int h);
 };
 
 class CScreenWidget {

@@ -269,3 +269,72 @@ TEST(Packers, RoundTripAndCompress) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spans of an LZSS stream unpack to the same bytes as the whole stream:
+// across the unpacker's 64 KB pieces, with matches that reach before the
+// stream's start (the window starts zeroed), up to the last byte.
+TEST(UnpackLzssSpans, GiveTheWholeStreamsBytes) {
+    // Any bytes are an LZSS stream; random ones hold matches of every
+    // distance from the first group on.
+    std::vector<uint8_t> randomStream(400000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : randomStream) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::vector<uint8_t> sample = archive_test::SampleData(300000);
+    const std::vector<uint8_t> packedSample = PackLzss(sample.data(), sample.size());
+    struct Stream {
+        const std::vector<uint8_t>* packed;
+        unsigned size;
+    };
+    const Stream streams[] = {{&randomStream, 200000}, {&packedSample, unsigned(sample.size())}};
+    constexpr unsigned k64 = 65536;
+    const std::vector<std::vector<std::pair<unsigned, unsigned>>> spanSets = {
+        {{0, 10}},
+        {{0, 4096}, {4096, 4097}},
+        {{k64 - 5, k64 + 70000}},
+        {{100, 100}, {5000, 9000}, {k64 + 4090, k64 + 4200}, {3 * k64 + 1, 3 * k64 + 2}},
+        {{150000, 199999}, {199999, 200000}},
+        {{0, 200000}},
+    };
+    for (const Stream& st : streams) {
+        std::vector<uint8_t> whole(st.size);
+        ASSERT_TRUE(UnpackLzss(st.packed->data(), unsigned(st.packed->size()), whole.data(), st.size));
+        for (const auto& set : spanSets) {
+            std::vector<std::vector<uint8_t>> got;
+            std::vector<UnpackSpan> spans;
+            for (const auto& [from, to] : set) got.emplace_back(to - from, 0xEE);
+            for (size_t k = 0; k < set.size(); ++k) spans.push_back({set[k].first, set[k].second, got[k].data()});
+            ASSERT_TRUE(UnpackLzssSpans(st.packed->data(), unsigned(st.packed->size()), st.size, spans.data(),
+                                        int(spans.size())));
+            for (size_t k = 0; k < set.size(); ++k)
+                EXPECT_TRUE(std::equal(got[k].begin(), got[k].end(), whole.begin() + set[k].first))
+                    << "span " << set[k].first << ".." << set[k].second;
+        }
+    }
+}
+
+// Spans out of order, overlapping or past the unpacked size are refused,
+// and a stream cut short fails a span past its end but serves one before it.
+TEST(UnpackLzssSpans, RefuseBadSpansAndShortStreams) {
+    const std::vector<uint8_t> sample = archive_test::SampleData(100000);
+    const std::vector<uint8_t> packed = PackLzss(sample.data(), sample.size());
+    const unsigned size = unsigned(sample.size());
+    std::vector<uint8_t> a(200000), b(200000);
+    const UnpackSpan pastEnd[] = {{size - 10, size + 1, a.data()}};
+    const UnpackSpan backwards[] = {{500, 600, a.data()}, {100, 200, b.data()}};
+    const UnpackSpan overlapping[] = {{100, 600, a.data()}, {500, 700, b.data()}};
+    const UnpackSpan reversed[] = {{600, 500, a.data()}};
+    for (const auto* spans : {pastEnd, backwards, overlapping, reversed}) {
+        const int n = spans == pastEnd || spans == reversed ? 1 : 2;
+        EXPECT_FALSE(UnpackLzssSpans(packed.data(), unsigned(packed.size()), size, spans, n));
+    }
+    const unsigned cut = unsigned(packed.size() / 2);
+    const UnpackSpan late[] = {{size - 100, size, a.data()}};
+    EXPECT_FALSE(UnpackLzssSpans(packed.data(), cut, size, late, 1));
+    const UnpackSpan early[] = {{10, 2000, a.data()}};
+    ASSERT_TRUE(UnpackLzssSpans(packed.data(), cut, size, early, 1));
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 1990, sample.begin() + 10));
+}
+
+}  // namespace

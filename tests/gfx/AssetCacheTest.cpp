@@ -9,6 +9,8 @@
 #include "ImageWriters.h"
 #include "archive/ArchiveManager.h"
 #include "archive/ArchiveTestUtil.h"
+#include "archive/PackArchive.h"
+#include "gfx/ArchivedBmpPart.h"
 #include "gfx/AssetCache.h"
 #include "gfx/TileSet.h"
 #include "platform/Files.h"
@@ -70,6 +72,13 @@ TEST(SharedCache, ANewBudgetIsMetAtOnce) {
 
 class AssetCacheTest : public ::testing::Test {
 protected:
+    // A sheet whose every pixel tells its place.
+    static demodata::Picture Tall() {
+        demodata::Picture tall(5, 300, 0);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 5; ++x) tall.At(x, y) = uint32_t(y << 8 | x);
+        return tall;
+    }
     void SetUp() override {
         gfx_cache::Pictures().Clear();
         gfx_cache::Planes().Clear();
@@ -88,7 +97,10 @@ protected:
                                    archive_test::Build({{"pic.bmp", 0, demodata::EncodeBmp24(pic)},
                                                         {"pic.wm2", 0, demodata::EncodeWm2(mask)},
                                                         {"fx.til", 0, demodata::EncodeTil(sheet, 2, 2)},
-                                                        {"big.bmp", 0, demodata::EncodeBmp24(big)}},
+                                                        {"big.bmp", 0, demodata::EncodeBmp24(big)},
+                                                        {"tall0.bmp", PACK_PLAIN, demodata::EncodeBmp24(Tall())},
+                                                        {"tall6.bmp", PACK_LZSS, demodata::EncodeBmp24(Tall())},
+                                                        {"tall7.bmp", PACK_DES_LZSS, demodata::EncodeBmp24(Tall())}},
                                                        true));
         g_archiveManager.OpenArchive("data\\assets.pak", "testkey1", TRUE);
     }
@@ -217,4 +229,27 @@ TEST_F(AssetCacheTest, LooseFilesAndANewSetOfArchivesAreReadAgain) {
     ASSERT_TRUE(after.LoadBmp("data\\pic.bmp"));
     EXPECT_EQ(after.Width(), 1);
     EXPECT_EQ(At(after, 0, 0), 0x445566u);
+}
+
+// A part of an archived sheet is read from its rows alone, stored plain,
+// packed or enciphered, from either end of the sheet; what cannot be read so
+// is left to the whole sheet's read.
+TEST_F(AssetCacheTest, APartOfAnArchivedSheetIsReadFromItsRowsAlone) {
+    for (const char* path : {"data\\tall0.bmp", "data\\tall6.bmp", "data\\tall7.bmp"}) {
+        for (const RECT& part : {RECT{1, 0, 4, 3}, RECT{0, 297, 5, 300}, RECT{2, 150, 3, 151}, RECT{0, 0, 5, 300}}) {
+            CCellImage image;
+            ASSERT_TRUE(LoadArchivedBmpPart(path, part, &image)) << path;
+            ASSERT_EQ(image.Width(), part.right - part.left);
+            ASSERT_EQ(image.Height(), part.bottom - part.top);
+            for (int y = 0; y < image.Height(); ++y)
+                for (int x = 0; x < image.Width(); ++x)
+                    ASSERT_EQ(At(image, x, y), uint32_t((part.top + y) << 8 | (part.left + x))) << path;
+        }
+        CCellImage image;
+        EXPECT_FALSE(LoadArchivedBmpPart(path, RECT{3, 10, 6, 12}, &image));  // past the right edge
+        EXPECT_FALSE(LoadArchivedBmpPart(path, RECT{0, 299, 5, 301}, &image));
+    }
+    CCellImage image;
+    EXPECT_FALSE(LoadArchivedBmpPart("data\\missing.bmp", RECT{0, 0, 1, 1}, &image));
+    EXPECT_FALSE(LoadArchivedBmpPart("data\\fx.til", RECT{0, 0, 1, 1}, &image));
 }
