@@ -214,6 +214,27 @@ BOOL UnpackLz(const void* source, unsigned packedLength, void* destination, unsi
     return UnpackLzMemory(source, packedLength, destination, unpackedSize);
 }
 
+namespace {
+
+// One whole LZSS group, a flag byte and its eight codes (a literal byte, or
+// a match of two bytes that `match` copies), unchecked: the caller has made
+// sure that the input holds the longest group and the output its longest
+// output.
+template <class Match>
+inline void LzssGroup(const unsigned char* in, size_t& ip, unsigned char* out, size_t& op, Match&& match) {
+    unsigned group = in[ip++];
+    for (int k = 0; k < 8; ++k, group >>= 1) {
+        if (group & 1) {
+            out[op++] = in[ip++];
+        } else {
+            ip += 2;
+            match(in[ip - 2], in[ip - 1]);
+        }
+    }
+}
+
+}  // namespace
+
 BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
     const unsigned char* in = static_cast<const unsigned char*>(source);
     unsigned char* out = static_cast<unsigned char*>(destination);
@@ -234,17 +255,8 @@ BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, un
             // Whole groups (a flag byte and its eight codes) while the input
             // holds the longest group and the output has room for its
             // longest output: no checks per code.
-            while (ip + 17 <= packedLength && unpackedSize - op >= 8 * 18 + 24) {
-                unsigned group = in[ip++];
-                for (int k = 0; k < 8; ++k, group >>= 1) {
-                    if (group & 1) {
-                        out[op++] = in[ip++];
-                    } else {
-                        ip += 2;
-                        match(in[ip - 2], in[ip - 1], unpackedSize - op);
-                    }
-                }
-            }
+            while (ip + 17 <= packedLength && unpackedSize - op >= 8 * 18 + 24)
+                LzssGroup(in, ip, out, op, [&](unsigned b1, unsigned b2) { match(b1, b2, unpackedSize - op); });
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
         }
@@ -309,17 +321,8 @@ BOOL UnpackLzssSpans(const void* source, unsigned packedLength, unsigned unpacke
         }
         flags >>= 1;
         if ((flags & 0x100) == 0) {
-            while (ip + 17 <= packedLength && op < kFlushAt && base + int64_t(op) < end) {
-                unsigned group = in[ip++];
-                for (int k = 0; k < 8; ++k, group >>= 1) {
-                    if (group & 1) {
-                        out[op++] = in[ip++];
-                    } else {
-                        ip += 2;
-                        match(in[ip - 2], in[ip - 1]);
-                    }
-                }
-            }
+            while (ip + 17 <= packedLength && op < kFlushAt && base + int64_t(op) < end)
+                LzssGroup(in, ip, out, op, match);
             if (op >= kFlushAt || base + int64_t(op) >= end) continue;  // flags stay 0: a group is next
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
