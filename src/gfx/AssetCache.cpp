@@ -12,11 +12,21 @@
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
+#include "base/LargeBlocks.h"
 
 namespace gfx_cache {
 
 PageBlock::PageBlock(size_t bytes) {
     if (bytes == 0) return;
+    // A large block takes the pages that a freed picture or file left kept,
+    // rather than fresh ones that fault in one by one as the copy is
+    // written (some 0.6 ns a byte here: 5 ms for a full screen's picture).
+    if (bytes >= large_blocks::kOwnPagesFrom) {
+        data_ = large_blocks::Take(bytes, false);
+        if (data_) size_ = bytes;
+        pooled_ = true;
+        return;
+    }
     // Faulted in as the bytes are written, not made in one call: that call
     // would hold the address space's lock, which every other thread's
     // mapping waits for, through the whole fill.
@@ -27,7 +37,8 @@ PageBlock::PageBlock(size_t bytes) {
 }
 
 PageBlock::~PageBlock() {
-    if (data_) munmap(data_, size_);
+    if (pooled_) large_blocks::Give(static_cast<uint8_t*>(data_));
+    else if (data_) munmap(data_, size_);
 }
 
 SharedCache<DecodedPicture>& Pictures() {

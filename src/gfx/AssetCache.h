@@ -17,9 +17,9 @@ class CDataFile;
 
 namespace gfx_cache {
 
-// A block of pages of its own, outside the heap: kept blocks live long and
-// would otherwise leave holes among the screens' pictures that the heap
-// never gives back.
+// A block of pages outside the heap: kept blocks live long and would
+// otherwise leave holes among the screens' pictures that the heap never
+// gives back. A large one is a large block (see base/LargeBlocks.h).
 class PageBlock {
 public:
     explicit PageBlock(size_t bytes);
@@ -32,6 +32,7 @@ public:
 private:
     void* data_ = nullptr;
     size_t size_ = 0;
+    bool pooled_ = false;  // from the large blocks, else a mapping of its own
 };
 
 // A decoded picture, 0x00RRGGBB words with high bytes 0, width x height.
