@@ -233,6 +233,23 @@ inline void LzssGroup(const unsigned char* in, size_t& ip, unsigned char* out, s
     }
 }
 
+// The code that the flags' lowest bit marks, checked against the input's
+// end: a literal byte, or a match of two bytes that `match` copies. False
+// when the input ends first.
+template <class Match>
+inline bool LzssCode(const unsigned char* in, size_t packedLength, size_t& ip, unsigned flags, unsigned char* out,
+                     size_t& op, Match&& match) {
+    if (flags & 1) {
+        if (ip >= packedLength) return false;
+        out[op++] = in[ip++];
+        return true;
+    }
+    if (ip + 1 >= packedLength) return false;
+    ip += 2;
+    match(in[ip - 2], in[ip - 1]);
+    return true;
+}
+
 }  // namespace
 
 BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, unsigned unpackedSize) {
@@ -260,14 +277,9 @@ BOOL UnpackLzss(const void* source, unsigned packedLength, void* destination, un
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
         }
-        if (flags & 1) {
-            if (ip >= packedLength) break;
-            out[op++] = in[ip++];
-            continue;
-        }
-        if (ip + 1 >= packedLength) break;
-        ip += 2;
-        match(in[ip - 2], in[ip - 1], unpackedSize - op);
+        if (!LzssCode(in, packedLength, ip, flags, out, op,
+                      [&](unsigned b1, unsigned b2) { match(b1, b2, unpackedSize - op); }))
+            break;
     }
     return op >= unpackedSize ? TRUE : FALSE;
 }
@@ -327,14 +339,7 @@ BOOL UnpackLzssSpans(const void* source, unsigned packedLength, unsigned unpacke
             if (ip >= packedLength) break;
             flags = in[ip++] | 0xFF00u;
         }
-        if (flags & 1) {
-            if (ip >= packedLength) break;
-            out[op++] = in[ip++];
-            continue;
-        }
-        if (ip + 1 >= packedLength) break;
-        ip += 2;
-        match(in[ip - 2], in[ip - 1]);
+        if (!LzssCode(in, packedLength, ip, flags, out, op, match)) break;
     }
     handOut();
     return base + int64_t(op) >= end ? TRUE : FALSE;
