@@ -127,7 +127,9 @@ TEST(XvfbDeveloperTools, F12OpensTheToolWindowBesideAnUnchangedGame) {
     EXPECT_EQ(tool.width, kToolWidth);
     EXPECT_EQ(tool.height, kToolHeight);
     EXPECT_GE(tool.x, game.x + game.width) << "the tool window is not beside the game";
-    std::vector<uint32_t> shot = SettledPicture(tool, 20s);
+    // As long as the game's: under a loaded machine forty grabs of the
+    // larger window can take more than twenty seconds.
+    std::vector<uint32_t> shot = SettledPicture(tool, 60s);
     ASSERT_EQ(shot.size(), static_cast<size_t>(tool.width) * tool.height);
     // The dialogs' captions and labels are drawn (white text on the dark
     // theme), and the first flag's box (the flag dialog's top left) is
