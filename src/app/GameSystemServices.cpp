@@ -108,11 +108,13 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     composeBuffer = std::make_unique<CCellImage>();
     oldFrame = std::make_unique<CCellImage>();
     newFrame = std::make_unique<CCellImage>();
+    // All three are written black here: the first frame's transition reads
+    // the frame copies, and their fresh pages would fault in during it.
     for (CCellImage* frame : {composeBuffer.get(), oldFrame.get(), newFrame.get()}) {
         frame->Create(width, height);
         frame->GetMemDC();
+        frame->Fill(RGB(0, 0, 0), nullptr);
     }
-    composeBuffer->Fill(RGB(0, 0, 0), nullptr);
 
     tables.Load();
     DebugTrace(

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,6 +18,11 @@ namespace {
 constexpr int kMaxThreads = 4;
 // Rows per band at the least, so that a band is worth a hand-over.
 constexpr int64_t kMinBandRows = 16;
+// Bands per thread: a frame's rows are seldom equally busy (a battle's
+// lower half holds most of its sprites), and a thread done with its own
+// rows takes the bands the others have not reached.
+constexpr int kBandsPerThread = 3;
+static_assert(kMaxThreads * kBandsPerThread <= 32, "a claim holds one bit per band below the tag");
 // A worker that has drawn its bands spins this long for the next blit
 // before it sleeps: a frame's large blits come in runs, and waking a
 // sleeping thread costs tens of microseconds.
@@ -48,6 +52,7 @@ struct Job {
     void* context = nullptr;
     int64_t rows = 0;
     int bands = 0;
+    int threads = 1;
 };
 
 class BandPool {
@@ -71,8 +76,9 @@ public:
 
     void Run(int64_t rows, int64_t pixelsPerRow, BandFn draw, void* context, int64_t minBandPixels) {
         const int64_t byPixels = std::max<int64_t>(rows * pixelsPerRow / minBandPixels, 1);
-        const int bands = int(std::min<int64_t>({Threads(), rows / kMinBandRows, byPixels}));
-        if (bands <= 1) {
+        const int threads = Threads();
+        const int bands = int(std::min<int64_t>({threads * kBandsPerThread, rows / kMinBandRows, byPixels}));
+        if (threads <= 1 || bands <= 1) {
             draw(context, 0, rows);
             return;
         }
@@ -81,29 +87,30 @@ public:
             draw(context, 0, rows);
             return;
         }
-        Job job{draw, context, rows, bands};
+        Job job{draw, context, rows, bands, threads};
         uint32_t tag;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = job;
-            tag = uint32_t(++generation_);
+            tag = ++generation_;
             done_.store(0);
             claims_.store(uint64_t(tag) << 32, std::memory_order_release);
         }
-        if (sleepers_.load() > 0) wake_.notify_all();
+        if (sleepers_.load() > 0) generation_.notify_all();
         DrawBands(job, tag, 0);
         while (done_.load(std::memory_order_acquire) < bands) _mm_pause();
     }
 
 private:
     // Draws the bands of the job tagged tag that no other thread has taken,
-    // its home band first: thread k (the caller is 0) starts with band k, so
-    // the rows of one target that a run of blits draws stay in one core's
-    // cache. The tag keeps a worker that picked a job up late from taking
-    // bands of the next one.
+    // its home bands first: thread k of n (the caller is 0) starts k n-ths
+    // of the way down the rows, so the rows of one target that a run of
+    // blits draws stay in one core's cache. The tag keeps a worker that
+    // picked a job up late from taking bands of the next one.
     void DrawBands(const Job& job, uint32_t tag, int home) {
+        const int first = home * job.bands / job.threads;
         for (int i = 0; i < job.bands; ++i) {
-            const int band = (home + i) % job.bands;
+            const int band = (first + i) % job.bands;
             const uint64_t bit = uint64_t(1) << band;
             uint64_t claim = claims_.load(std::memory_order_acquire);
             for (;;) {
@@ -121,7 +128,7 @@ private:
 
     void Work(int home) {
         t_worker = home;
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         for (;;) {
             // Spin a while for the next job, then sleep until one comes.
             const double until = NowUs() + kSpinUs;
@@ -129,18 +136,21 @@ private:
                 _mm_pause();
                 if (i % 64 == 0 && NowUs() > until) break;
             }
+            // Sleep on the generation word itself: a condition variable's
+            // broadcast can wait for sleepers woken by the last one to run
+            // again, which held the drawing thread for milliseconds.
+            if (generation_.load() == seen) {
+                ++sleepers_;
+                while (generation_.load() == seen) generation_.wait(seen);
+                --sleepers_;
+            }
             Job job;
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (generation_.load() == seen) {
-                    ++sleepers_;
-                    wake_.wait(lock, [&] { return generation_.load() != seen; });
-                    --sleepers_;
-                }
+                const std::lock_guard<std::mutex> lock(mutex_);
                 seen = generation_.load();
                 job = job_;
             }
-            DrawBands(job, uint32_t(seen), home);
+            DrawBands(job, seen, home);
         }
     }
 
@@ -148,11 +158,10 @@ private:
     std::vector<std::thread> workers_;
     std::mutex dispatch_;  // one blit at a time uses the workers
     std::mutex mutex_;     // guards job_; generation_ changes under it
-    std::condition_variable wake_;
     Job job_;
     // The workers spin reading generation_; the bands' claims and counts
     // that change while they draw sit on cache lines of their own.
-    alignas(64) std::atomic<uint64_t> generation_{0};
+    alignas(64) std::atomic<uint32_t> generation_{0};
     alignas(64) std::atomic<uint64_t> claims_{0};  // the job's tag above one bit per band taken
     alignas(64) std::atomic<int> done_{0};
     std::atomic<int> sleepers_{0};

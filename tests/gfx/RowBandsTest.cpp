@@ -154,7 +154,8 @@ TEST(RowBands, HowManyBandsARunIsDrawnIn) {
     BandThreadsFor all(4);
     if (BandThreads() < 4) GTEST_SKIP() << "fewer than four cores";
     EXPECT_EQ(BandsOf(300), 1);  // 240,000 pixels: fewer than a blit's least
-    EXPECT_EQ(BandsOf(800), 4);
+    EXPECT_EQ(BandsOf(800), 6);    // 640,000 pixels at 96 Ki a band: more bands than threads
+    EXPECT_EQ(BandsOf(2000), 12);  // three a thread at the most
     {
         const gfx_detail::BlitBandsFrom sooner(100 * 1000);
         EXPECT_EQ(BandsOf(300), 2);  // at least 96 Ki pixels a band
