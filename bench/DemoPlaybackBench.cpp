@@ -32,9 +32,10 @@
 namespace {
 
 struct Pass {
-    double us;         // the whole pass
-    double composeUs;  // its longest composition (a pass that waits composes several frames)
-    double holdUs;     // its longest stretch between two presents (or its start or end)
+    double us;          // the whole pass
+    double composeUs;   // its longest composition (a pass that waits composes several frames)
+    bool composeTaken;  // whether the system took the processor from it during that composition
+    double holdUs;      // its longest stretch between two presents (or its start or end)
     int top;
     double holdFrom, holdTo;  // the longest stretch, CLOCK_MONOTONIC us
 };
@@ -61,10 +62,24 @@ double NowUs() {
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
+// How often the system has taken the processor from this thread for
+// another: a composition it happened in was not held up by its own work.
+long InvoluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+// The goal for a pass's work and for one composition: 3% of the 33 ms
+// frame step.
+constexpr double kGoalUs = 33000.0 * 0.03;
+
 class TimedApp : public CGameApp {
 public:
     std::vector<Pass> passes;
     double composing = 0, composeStart = 0;
+    bool composeTaken = false;
+    long switchesBefore = 0;
     // A pass runs from the end of the one before (its messages dispatched
     // first) to the end of its idle work.
     double passStart = 0, lastMark = 0, holding = 0, holdFrom = 0, holdTo = 0;
@@ -78,11 +93,13 @@ public:
     std::map<int, std::vector<double>> openings;
     BOOL OnIdle(LONG count) override {
         composing = 0;
+        composeTaken = false;
         const double start = NowUs();
         const BOOL more = CGameApp::OnIdle(count);
         const double end = NowUs();
         if (presented) Hold(lastMark, end);
-        passes.push_back({end - start, composing, holding, g_stageManager.GetTopStageId(), holdFrom, holdTo});
+        passes.push_back(
+            {end - start, composing, composeTaken, holding, g_stageManager.GetTopStageId(), holdFrom, holdTo});
         passStart = lastMark = end;
         holding = 0;
         return more;
@@ -95,8 +112,15 @@ public:
     }
     void Observe(platform::HeadlessBackend* backend) {
         g_game.composeObserver = [this](bool begins) {
-            if (begins) composeStart = NowUs();
-            else composing = std::max(composing, NowUs() - composeStart);
+            if (begins) {
+                switchesBefore = InvoluntarySwitches();
+                composeStart = NowUs();
+                return;
+            }
+            const double took = NowUs() - composeStart;
+            if (took <= composing) return;
+            composing = took;
+            composeTaken = InvoluntarySwitches() != switchesBefore;
         };
         dispatchObserver = [this](const platform::MSG& msg) {
             if (IsInput(msg.message)) inputAt = NowUs();
@@ -156,6 +180,9 @@ void WholeDemoPlayback(benchmark::State& state) {
     Report(state, passes, &Pass::us, "frame", true);
     // A pass's longest composition is no rate.
     Report(state, passes, &Pass::composeUs, "compose", false);
+    int taken = 0;
+    for (const Pass& p : passes) taken += p.composeUs > kGoalUs && p.composeTaken;
+    state.counters["compose_above_goal_taken"] = taken;
     ReportHolds(state, passes);
     ReportOpenings(state, openings);
     state.counters["first_frame_us"] = firstFrameUs;
@@ -202,8 +229,6 @@ void ReportOpenings(benchmark::State& state, const std::map<int, std::vector<dou
             state.counters[std::string(name) + "_open" + std::to_string(i + 1) + "_us"] = times[i];
     }
 }
-
-constexpr double kGoalUs = 33000.0 * 0.03;
 
 // The median and the slowest time of one measure (and, asked, its passes per
 // second), and the stages on top during its ten slowest passes.
