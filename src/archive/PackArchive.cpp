@@ -1,5 +1,6 @@
 #include "archive/PackArchive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -282,9 +283,19 @@ BOOL CPackArchive::ReadEntrySpans(int i, const UnpackSpan* spans, int count) {
         return TRUE;
     }
     if (method != PACK_LZSS && method != PACK_DES_LZSS) return FALSE;
-    const StoredBytes stored = TakeStored(packed);
-    if (!stored || packed == 0 || !ReadStored(i, stored.get(), static_cast<int>(packed), 0)) return FALSE;
-    unsigned payload = packed;
+    if (count == 0) return TRUE;
+    // A plain LZSS stream spends at most nine bytes on eight of output (a
+    // flag byte and eight literals), so only the stored bytes that can reach
+    // the last span are read: a sheet's header costs its own bytes, not the
+    // sheet's. An enciphered one is deciphered whole.
+    uint32_t reading = packed;
+    if (method == PACK_LZSS) {
+        const uint64_t reach = spans[count - 1].to;
+        reading = static_cast<uint32_t>(std::min<uint64_t>(packed, reach + reach / 8 + 64));
+    }
+    const StoredBytes stored = TakeStored(reading);
+    if (!stored || reading == 0 || !ReadStored(i, stored.get(), static_cast<int>(reading), 0)) return FALSE;
+    unsigned payload = reading;
     if (method == PACK_DES_LZSS) {
         int length = 0;
         if (!DecipherLeadingPart(static_cast<int>(packed), stored.get(), key_, &length, kPackCipherWhole)) return FALSE;

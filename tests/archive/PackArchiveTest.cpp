@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "ArchiveTestUtil.h"
 #include "archive/PackArchive.h"
 #include "archive/PackCrypt.h"
+#include "archive/Unpack.h"
 
 namespace {
 
@@ -274,6 +276,33 @@ TEST_F(PackArchiveTest, StreamsCutShortFail) {
         std::vector<uint8_t> out;
         EXPECT_FALSE(Read(0, &out)) << method;
         EXPECT_TRUE(Read(1, &out)) << method;
+    }
+}
+
+// Spans of an entry give its bytes whatever the packing, up to its last
+// byte: random bytes, which an LZSS packer stores nearly all as literals
+// (nine stored bytes for eight), need the most of the stored stream.
+TEST_F(PackArchiveTest, SpansGiveTheEntrysBytes) {
+    std::vector<uint8_t> data(100000);
+    uint32_t seed = 99;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    const uint32_t methods[] = {PACK_PLAIN, PACK_LZSS, PACK_DES_LZSS};
+    const char* const names[] = {"plain.bin", "lzss.bin", "des_lzss.bin"};
+    std::vector<PackWriterEntry> entries;
+    for (int i = 0; i < 3; ++i) entries.push_back({names[i], methods[i], data});
+    ASSERT_TRUE(OpenImage(Build(entries, false), false));
+    archive.SetKey(kKey);
+    const unsigned n = unsigned(data.size());
+    const std::vector<std::pair<unsigned, unsigned>> cases = {{0, 54}, {0, 1}, {40000, 40100}, {n - 300, n}, {0, n}};
+    for (int i = 0; i < 3; ++i) {
+        for (const auto& [from, to] : cases) {
+            std::vector<uint8_t> got(to - from, 0xEE);
+            const UnpackSpan span{from, to, got.data()};
+            ASSERT_TRUE(archive.ReadEntrySpans(i, &span, 1)) << methods[i] << " " << from << ".." << to;
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin() + from)) << methods[i] << " " << from;
+        }
+        const UnpackSpan past{n - 10, n + 1, nullptr};
+        EXPECT_FALSE(archive.ReadEntrySpans(i, &past, 1)) << methods[i];
     }
 }
 
