@@ -1,7 +1,7 @@
-// A load started on a thread of its own (a spare one), for a screen that opens with a few
-// large sheets: decoded side by side, the screen waits for the largest of
-// them rather than for their sum. What the load fills must not be touched
-// until Wait (or the destructor) returns.
+// A load started on a spare thread, for a screen that opens with a few large
+// sheets: decoded side by side, the screen waits for the largest of them
+// rather than for their sum. What the load fills must not be touched until
+// Wait (or the destructor) returns.
 #pragma once
 
 #include <exception>

@@ -1,15 +1,17 @@
 // Music of any length through a 512 KB ring of two 256 KB halves. A refill
-// thread of its own (a spare one, kept between plays) decodes the first two halves when a play starts (the
-// mixer waits for them; the starting call does not), then, woken by position
-// notifications, the next half from the source while the other half plays. Three events wake it: a half
-// has been played (refill it), the play cursor has passed the start of the
-// ring or the end of the data (a stream without loop that has played all
-// its bytes stops and the thread ends), and stop.
+// thread (a spare one, kept between plays) decodes the first two halves when
+// a play starts (the mixer waits for them; the starting call does not), then,
+// woken by position notifications, the next half from the source while the
+// other half plays. Three events wake it: a half has been played (refill it),
+// the play cursor has passed the start of the ring or the end of the data (a
+// stream without loop that has played all its bytes stops and the thread
+// ends), and stop.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+
 #include "platform/SpareThreads.h"
 #include "sound/SoundBuffer.h"
 
