@@ -5,6 +5,7 @@
 
 #include "adv/AdvScene.h"
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class Reader {
 public:
     Reader(const uint8_t* p) : p_(p) {}
     int32_t Int() {
-        const int32_t v = static_cast<int32_t>(uint32_t(p_[0]) | uint32_t(p_[1]) << 8 | uint32_t(p_[2]) << 16 |
-                                               uint32_t(p_[3]) << 24);
+        const int32_t v = LoadLeInt32(p_);
         p_ += 4;
         return v;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 #include "game/DamagedFile.h"
 #include "platform/Files.h"
 
@@ -39,8 +40,7 @@ bool GameDatRecord::Load(const std::string& path) {
     size_t at = 0;
     EachWord(*this, [&](uint32_t& w) {
         if (at + 4 > bytes.size()) return;
-        w = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-            uint32_t(bytes[at + 3]) << 24;
+        w = LoadLe32(&bytes[at]);
         at += 4;
     });
     return true;

@@ -9,13 +9,9 @@
 #include "archive/PackCrypt.h"
 #include "archive/Unpack.h"
 #include "base/LargeBlocks.h"
+#include "base/LittleEndian.h"
 
 namespace {
-
-uint32_t LoadU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 unsigned char RotateLeft8(unsigned char v, unsigned r) {
     r &= 7;
@@ -69,9 +65,9 @@ BOOL ReadScrambledHeader(FILE* f, long fileLength, PackHeader* out) {
     if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(stored, 1, 12, f) != 12) return FALSE;
     unsigned char clear[12];
     UnscrambleHeader(stored, k, rotation, clear);
-    out->magic = LoadU32(clear);
-    out->count = LoadU32(clear + 4);
-    out->entrySize = LoadU32(clear + 8);
+    out->magic = LoadLe32(clear);
+    out->count = LoadLe32(clear + 4);
+    out->entrySize = LoadLe32(clear + 8);
     if (out->magic != kPackMagic) return FALSE;
     return std::fseek(f, kPackHeaderSize, SEEK_SET) == 0;
 }
@@ -96,7 +92,7 @@ BOOL DecipherLeadingPart(int packedLength, unsigned char* bytes, const unsigned 
     DesSchedule schedule;
     DesKeySchedule(key, &schedule);
     DesEcb(schedule, bytes, scratch.data(), static_cast<size_t>(n), true);
-    const int32_t length = static_cast<int32_t>(LoadU32(scratch.data() + n - 4));
+    const int32_t length = LoadLeInt32(scratch.data() + n - 4);
     if (length < 0 || length > n - 4) return FALSE;
     std::memcpy(bytes, scratch.data(), static_cast<size_t>(length));
     std::memmove(bytes + length, bytes + n, static_cast<size_t>(packedLength - n));
@@ -131,11 +127,11 @@ BOOL CPackArchive::OpenFile(FILE* f, BOOL scrambled) {
         }
     } else {
         unsigned char raw[12];
-        if (std::fread(raw, 1, 12, f) != 12 || LoadU32(raw) != kPackMagic) {
+        if (std::fread(raw, 1, 12, f) != 12 || LoadLe32(raw) != kPackMagic) {
             Close();
             return FALSE;
         }
-        header = {LoadU32(raw), LoadU32(raw + 4), LoadU32(raw + 8)};
+        header = {LoadLe32(raw), LoadLe32(raw + 4), LoadLe32(raw + 8)};
     }
     // The table must fit the file, and every record must hold the four
     // fields and at least a terminator.
@@ -184,7 +180,7 @@ void CPackArchive::SetKey(const unsigned char key[8]) {
 
 uint32_t CPackArchive::Field(int i, int offset) const {
     if (!ValidIndex(i)) return 0;
-    return LoadU32(table_.data() + static_cast<size_t>(i) * entrySize_ + offset);
+    return LoadLe32(table_.data() + static_cast<size_t>(i) * entrySize_ + offset);
 }
 
 const char* CPackArchive::GetEntryName(int i) const {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/LittleEndian.h"
+
 namespace block_bytes {
 
 class Writer {
@@ -36,9 +38,9 @@ class Reader {
 public:
     explicit Reader(const uint8_t* p) : p_(p) {}
     int32_t Int() {
-        const uint32_t v = uint32_t(p_[0]) | uint32_t(p_[1]) << 8 | uint32_t(p_[2]) << 16 | uint32_t(p_[3]) << 24;
+        const int32_t v = LoadLeInt32(p_);
         p_ += 4;
-        return static_cast<int32_t>(v);
+        return v;
     }
     void Ints(int32_t* v, size_t n) {
         for (size_t i = 0; i < n; ++i) v[i] = Int();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 #include "game/DamagedFile.h"
 #include "game/GameSystem.h"
 #include "platform/Files.h"
@@ -43,8 +44,7 @@ void CConfig::Load() {
     }
     for (int i = 0; i < CFG_COUNT && (static_cast<size_t>(i) + 1) * 4 <= bytes.size(); ++i) {
         const uint8_t* p = &bytes[static_cast<size_t>(i) * 4];
-        values_[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        values_[i] = LoadLeInt32(p);
         if (values_[i] < 0 || values_[i] > kRows[i].maxValue)
             DebugTrace("CConfig::Load // value %d is %d, outside 0..%d; it is used as %d\n", i, values_[i],
                        kRows[i].maxValue, Held(i));

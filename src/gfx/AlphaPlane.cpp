@@ -8,14 +8,11 @@
 
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
+#include "base/LittleEndian.h"
 #include "gfx/AssetCache.h"
 #include "gfx/Image32.h"
 
 namespace {
-
-int32_t Le32(const BYTE* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
 
 bool PlaneSizeOk(int64_t w, int64_t h) {
     return w >= 0 && h >= 0 && w <= kMaxPlaneBytes && h <= kMaxPlaneBytes && w * h <= kMaxPlaneBytes;
@@ -49,8 +46,8 @@ BOOL CAlphaPlane::Parse(const BYTE* file, size_t size) {
     int64_t w, h;
     if (std::memcmp(file, "2.0\0", 4) == 0) {
         if (size < 12) return FALSE;
-        w = uint32_t(Le32(file + 4));
-        h = uint32_t(Le32(file + 8));
+        w = LoadLe32(file + 4);
+        h = LoadLe32(file + 8);
         if (!PlaneSizeOk(w, h) || w > INT32_MAX || h > INT32_MAX) return FALSE;
         // The row records and the span bytes that follow them.
         if (uint64_t(h) * 16 > size - 12) return FALSE;
@@ -61,15 +58,15 @@ BOOL CAlphaPlane::Parse(const BYTE* file, size_t size) {
         if (!bytes) return FALSE;
         for (int64_t i = 0; i < h; ++i) {
             const BYTE* rec = records + i * 16;
-            if (Le32(rec) == 0) continue;
-            int64_t start = Le32(rec + 4), count = Le32(rec + 8), offset = Le32(rec + 12);
+            if (LoadLeInt32(rec) == 0) continue;
+            int64_t start = LoadLeInt32(rec + 4), count = LoadLeInt32(rec + 8), offset = LoadLeInt32(rec + 12);
             if (start < 0 || count < 0 || offset < 0 || start + count > w) return FALSE;
             if (uint64_t(offset) + uint64_t(count) > spanBytes) return FALSE;
             std::memcpy(bytes.get() + i * w + start, file + spanBase + offset, size_t(count));
         }
     } else {
-        w = Le32(file);
-        h = Le32(file + 4);
+        w = LoadLeInt32(file);
+        h = LoadLeInt32(file + 4);
         if (!PlaneSizeOk(w, h)) return FALSE;
         if (uint64_t(w * h) > size - 8) return FALSE;
         bytes.reset(new (std::nothrow) BYTE[size_t(w * h) + 1]);

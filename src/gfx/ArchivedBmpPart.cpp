@@ -8,13 +8,10 @@
 
 #include "archive/ArchiveManager.h"
 #include "archive/Unpack.h"
+#include "base/LittleEndian.h"
 #include "gfx/Image32.h"
 
 namespace {
-
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void PutLe32(unsigned char* p, uint32_t v) {
     for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(v >> (8 * k));
@@ -31,13 +28,13 @@ BOOL LoadArchivedBmpPart(const char* path, const RECT& part, CImage32* image) {
     std::vector<unsigned char> head(std::min(size, kHeadBytes));
     const UnpackSpan headSpan{0, unsigned(head.size()), head.data()};
     if (!g_archiveManager.ReadFileSpans(path, &headSpan, 1)) return FALSE;
-    const uint32_t offset = Le32(&head[10]);
-    const int64_t width = int32_t(Le32(&head[18]));
-    const int64_t height = int32_t(Le32(&head[22]));
+    const uint32_t offset = LoadLe32(&head[10]);
+    const int64_t width = LoadLeInt32(&head[18]);
+    const int64_t height = LoadLeInt32(&head[22]);
     const unsigned bits = head[28] | (head[29] << 8);
     // Plain rows of whole bytes a pixel or a palette index: each row lies
     // where the header says, so the part's rows can be found alone.
-    if (head[0] != 'B' || head[1] != 'M' || Le32(&head[14]) < 40 || Le32(&head[30]) != 0 || offset < 54 ||
+    if (head[0] != 'B' || head[1] != 'M' || LoadLe32(&head[14]) < 40 || LoadLe32(&head[30]) != 0 || offset < 54 ||
         offset > head.size() || (bits != 8 && bits != 24 && bits != 32) || width <= 0 || height == 0)
         return FALSE;
     const int64_t rows = std::llabs(height);

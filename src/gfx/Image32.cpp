@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 #include "gfx/PixelOps.h"
 #include "platform/Files.h"
 
 using namespace gfx_detail;
 
 namespace {
-
-uint32_t Le32(const BYTE* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // The rectangle (NULL: the whole image) cut to the image; false when empty.
 bool ClipToImage(const CImage32* img, const RECT* rect, RECT* out) {
@@ -71,7 +68,7 @@ BOOL OpenBmp(const BYTE* file, size_t size, CDib* source, std::vector<uint32_t>*
         DebugTrace("CImage32::LoadBmpMemory -> ファイルが短すぎます.\n");
         return FALSE;
     }
-    uint32_t offset = Le32(file + 10);
+    uint32_t offset = LoadLe32(file + 10);
     if (offset < 54 || offset > size || offset - 14 > uint32_t(INT_MAX)) {
         DebugTrace("CImage32::LoadBmpMemory -> 画素データの位置が不正です.\n");
         return FALSE;
@@ -79,8 +76,8 @@ BOOL OpenBmp(const BYTE* file, size_t size, CDib* source, std::vector<uint32_t>*
     // The rows the header states must all be in the file before anything is
     // allocated for them (a few bytes may claim a picture of a gigabyte).
     // Sides past the limit are refused below; here they count as the limit.
-    const int64_t statedWidth = std::min<int64_t>(int32_t(Le32(file + 18)), kMaxBitmapSide);
-    const int64_t statedHeight = std::min<int64_t>(std::llabs(int32_t(Le32(file + 22))), kMaxBitmapSide);
+    const int64_t statedWidth = std::min<int64_t>(LoadLeInt32(file + 18), kMaxBitmapSide);
+    const int64_t statedHeight = std::min<int64_t>(std::llabs(LoadLeInt32(file + 22)), kMaxBitmapSide);
     const int64_t rowBytes = (statedWidth * (file[28] | file[29] << 8) + 31) / 32 * 4;
     if (rowBytes * statedHeight > int64_t(size - offset)) {
         DebugTrace("CImage32::LoadBmpMemory -> 画素データが足りません.\n");

@@ -9,6 +9,7 @@
 #include "archive/ArchiveManager.h"
 #include "archive/FileBuffer.h"
 #include "base/LargeBlocks.h"
+#include "base/LittleEndian.h"
 #include "gfx/AlphaPlane.h"
 #include "gfx/AssetCache.h"
 #include "gfx/CellImage.h"
@@ -17,10 +18,6 @@
 using namespace gfx_detail;
 
 namespace {
-
-int32_t Le32(const BYTE* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
 
 // Record layout, in words.
 constexpr int kRecSize = 0, kRecUsed = 1, kRecStart = 2, kRecCount = 3, kRecPixels = 4;
@@ -207,7 +204,7 @@ BOOL CTileSet::Load(const char* relPath) {
     sourceName_ = relPath;
     if (kept) {
         auto parsed = std::make_shared<gfx_cache::ParsedTiles>();
-        *parsed = gfx_cache::ParsedTiles{file_,      fileSize_,   rowIndex_,  sheetWidth_,
+        *parsed = gfx_cache::ParsedTiles{file_,        fileSize_,  rowIndex_,   sheetWidth_,
                                          sheetHeight_, tileWidth_, tileHeight_, tileCount_};
         gfx_cache::Tiles().Insert(key, std::move(parsed));
     }
@@ -216,7 +213,8 @@ BOOL CTileSet::Load(const char* relPath) {
 
 BOOL CTileSet::Parse(const BYTE* bytes, size_t size) {
     if (!bytes || size < 20 || size > size_t(INT32_MAX)) return FALSE;
-    int64_t sw = Le32(bytes + 4), sh = Le32(bytes + 8), tw = Le32(bytes + 12), th = Le32(bytes + 16);
+    int64_t sw = LoadLeInt32(bytes + 4), sh = LoadLeInt32(bytes + 8), tw = LoadLeInt32(bytes + 12),
+            th = LoadLeInt32(bytes + 16);
     if (sw < 0 || sh < 0 || tw <= 0 || th <= 0) return FALSE;
     int64_t count = (sw / tw) * (sh / th);
     // Every row record takes at least 16 bytes.

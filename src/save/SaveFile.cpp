@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/TextHelpers.h"
@@ -59,7 +60,7 @@ public:
     int32_t I32() {
         const uint8_t* p = Here();
         pos_ += 4;
-        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        return LoadLeInt32(p);
     }
     uint16_t U16() {
         const uint8_t* p = Here();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DebugTrace.h"
+#include "base/LittleEndian.h"
 #include "script/CommandRegistry.h"
 #include "script/ScriptLibrary.h"
 
@@ -20,11 +21,6 @@ void Put32(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
-int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
 void PutJob(std::vector<uint8_t>& out, const ScriptJob& job) {
     Put32(out, job.kind);
     for (const char* field : {job.name, job.text1, job.text2, job.text3}) out.insert(out.end(), field, field + 256);
@@ -34,7 +30,7 @@ void PutJob(std::vector<uint8_t>& out, const ScriptJob& job) {
 // bytes and terminated, whatever the file held.
 ScriptJob GetJob(const uint8_t* p) {
     ScriptJob job;
-    job.kind = Get32(p);
+    job.kind = LoadLeInt32(p);
     char* fields[] = {job.name, job.text1, job.text2, job.text3};
     for (int i = 0; i < 4; ++i) {
         std::memcpy(fields[i], p + 4 + 256 * i, 255);
@@ -142,7 +138,7 @@ std::vector<uint8_t> CScriptHost::SaveBlock() const {
 
 BOOL CScriptHost::LoadBlock(const uint8_t* data, size_t size, size_t* used) {
     if (size < kBlockHead) return FALSE;
-    const int32_t count = Get32(data + 4 + kScriptJobBytes);
+    const int32_t count = LoadLeInt32(data + 4 + kScriptJobBytes);
     if (count < 0 || count > kMaxSavedJobs) return FALSE;
     const size_t total = kBlockHead + static_cast<size_t>(count) * kScriptJobBytes;
     if (size < total) return FALSE;
@@ -168,7 +164,7 @@ BOOL CScriptHost::ReadState(FILE* file) {
     if (!file) return FALSE;
     std::vector<uint8_t> block(kBlockHead);
     if (std::fread(block.data(), 1, block.size(), file) != block.size()) return FALSE;
-    const int32_t count = Get32(block.data() + 4 + kScriptJobBytes);
+    const int32_t count = LoadLeInt32(block.data() + 4 + kScriptJobBytes);
     if (count < 0 || count > kMaxSavedJobs) return FALSE;
     block.resize(kBlockHead + static_cast<size_t>(count) * kScriptJobBytes);
     const size_t rest = block.size() - kBlockHead;
