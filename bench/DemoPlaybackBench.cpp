@@ -32,12 +32,15 @@
 namespace {
 
 struct Pass {
-    double us;          // the whole pass
-    double composeUs;   // its longest composition (a pass that waits composes several frames)
-    bool composeTaken;  // whether the system took the processor from it during that composition
-    double holdUs;      // its longest stretch between two presents (or its start or end)
+    double us;           // the whole pass
+    double composeUs;    // its longest composition (a pass that waits composes several frames)
+    bool composeTaken;   // whether the system took the processor from it during that composition
+    long composeFaults;  // the pages its compositions faulted in on the composing thread
+    double holdUs;       // its longest stretch between two presents (or its start or end)
     int top;
     double holdFrom, holdTo;  // the longest stretch, CLOCK_MONOTONIC us
+    double composeFrom;       // the start of the longest composition, CLOCK_MONOTONIC us
+    size_t index;             // the pass's place in the run
 };
 
 // The screens whose first frame after the input that opens them is timed,
@@ -63,11 +66,13 @@ double NowUs() {
 }
 
 // How often the system has taken the processor from this thread for
-// another: a composition it happened in was not held up by its own work.
-long InvoluntarySwitches() {
+// another (a composition it happened in was not held up by its own work),
+// and how many pages the thread has faulted in (a composition that draws
+// into or from pages never touched before pays for each).
+rusage ThreadUsage() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
+    return usage;
 }
 
 // The goal for a pass's work and for one composition: 3% of the 33 ms
@@ -77,9 +82,10 @@ constexpr double kGoalUs = 33000.0 * 0.03;
 class TimedApp : public CGameApp {
 public:
     std::vector<Pass> passes;
-    double composing = 0, composeStart = 0;
+    double composing = 0, composeStart = 0, composingFrom = 0;
     bool composeTaken = false;
-    long switchesBefore = 0;
+    long composeFaults = 0;
+    rusage usageBefore{};
     // A pass runs from the end of the one before (its messages dispatched
     // first) to the end of its idle work.
     double passStart = 0, lastMark = 0, holding = 0, holdFrom = 0, holdTo = 0;
@@ -94,12 +100,13 @@ public:
     BOOL OnIdle(LONG count) override {
         composing = 0;
         composeTaken = false;
+        composeFaults = 0;
         const double start = NowUs();
         const BOOL more = CGameApp::OnIdle(count);
         const double end = NowUs();
         if (presented) Hold(lastMark, end);
-        passes.push_back(
-            {end - start, composing, composeTaken, holding, g_stageManager.GetTopStageId(), holdFrom, holdTo});
+        passes.push_back({end - start, composing, composeTaken, composeFaults, holding, g_stageManager.GetTopStageId(),
+                          holdFrom, holdTo, composingFrom, passes.size()});
         passStart = lastMark = end;
         holding = 0;
         return more;
@@ -113,14 +120,17 @@ public:
     void Observe(platform::HeadlessBackend* backend) {
         g_game.composeObserver = [this](bool begins) {
             if (begins) {
-                switchesBefore = InvoluntarySwitches();
+                usageBefore = ThreadUsage();
                 composeStart = NowUs();
                 return;
             }
             const double took = NowUs() - composeStart;
+            const rusage after = ThreadUsage();
+            composeFaults += after.ru_minflt + after.ru_majflt - usageBefore.ru_minflt - usageBefore.ru_majflt;
             if (took <= composing) return;
             composing = took;
-            composeTaken = InvoluntarySwitches() != switchesBefore;
+            composingFrom = composeStart;
+            composeTaken = after.ru_nivcsw != usageBefore.ru_nivcsw;
         };
         dispatchObserver = [this](const platform::MSG& msg) {
             if (IsInput(msg.message)) inputAt = NowUs();
@@ -148,6 +158,7 @@ public:
 void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
             bool perSecond);
 void ReportHolds(benchmark::State& state, std::vector<Pass> passes);
+void ReportComposeFaults(benchmark::State& state, std::vector<Pass> passes);
 void ReportOpenings(benchmark::State& state, const std::map<int, std::vector<double>>& openings);
 
 void WholeDemoPlayback(benchmark::State& state) {
@@ -183,12 +194,32 @@ void WholeDemoPlayback(benchmark::State& state) {
     int taken = 0;
     for (const Pass& p : passes) taken += p.composeUs > kGoalUs && p.composeTaken;
     state.counters["compose_above_goal_taken"] = taken;
+    ReportComposeFaults(state, passes);
+    if (std::getenv("VELTRANE_BENCH_HITCH_WINDOWS"))
+        for (const Pass& p : passes)
+            if (p.composeUs > kGoalUs)
+                std::printf("compose window: %.6f %.6f %.0f@%d pass %zu, %ld pages faulted in\n", p.composeFrom / 1e6,
+                            (p.composeFrom + p.composeUs) / 1e6, p.composeUs, p.top, p.index, p.composeFaults);
     ReportHolds(state, passes);
     ReportOpenings(state, openings);
     state.counters["first_frame_us"] = firstFrameUs;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// Pages the compositions faulted in: each costs about a microsecond, so a
+// composition drawing into a large image's untouched pages overruns its goal.
+void ReportComposeFaults(benchmark::State& state, std::vector<Pass> passes) {
+    long total = 0;
+    for (const Pass& p : passes) total += p.composeFaults;
+    state.counters["compose_pages_faulted"] = double(total);
+    std::sort(passes.begin(), passes.end(),
+              [](const Pass& a, const Pass& b) { return a.composeFaults > b.composeFaults; });
+    std::printf("compose: the ten passes faulting in the most pages (pages @ stage on top):");
+    for (size_t i = 0; i < std::min<size_t>(10, passes.size()) && passes[i].composeFaults > 0; ++i)
+        std::printf(" %ld@%d", passes[i].composeFaults, passes[i].top);
+    std::printf("\n");
 }
 
 // Hitches: passes that held one picture on the screen for more than a 60 Hz

@@ -160,6 +160,10 @@ void CGameSystem::Init(HWND windowHandle, int frameWidth, int frameHeight) {
     viewport.Init(800, 600, 1200, 800);
     worldSurface = std::make_unique<CCellImage>();
     worldSurface->Create(1200, 800);
+    // Written black here, as the frames are: the world layer draws only what
+    // the view shows, and a view moving onto rows never drawn would fault
+    // their fresh pages in during a composition.
+    worldSurface->Fill(RGB(0, 0, 0), nullptr);
     worldSprite = std::make_unique<CSpriteImageSV>();
     worldSprite->SetImageRect(worldSurface.get(), &viewport.view);
     worldSprite->SetDestRect(&kFullScreen);
