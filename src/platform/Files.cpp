@@ -7,8 +7,8 @@
 
 #include <strings.h>
 #include <atomic>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -133,6 +133,11 @@ bool IsLink(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool StatOf(const std::string& path, struct stat* out) {
+    WaitForQueuedWritesOf(path);
+    return lstat(path.c_str(), out) == 0;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     out->clear();
     // Never through a link, and only a plain file: a pipe or a device put
@@ -231,9 +236,7 @@ void SetFileSyncObserver(void (*observer)(const std::string& path)) { g_syncObse
 
 void SetFileWriteRefusal(bool (*refused)(const std::string& path)) { g_refusedWrite = refused; }
 
-void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size)) {
-    g_writeStep = step ? step : ::write;
-}
+void SetFileWriteStep(ssize_t (*step)(int fd, const void* data, size_t size)) { g_writeStep = step ? step : ::write; }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
     // Temporary files still being made whole are not the caller's to see.

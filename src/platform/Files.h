@@ -4,6 +4,7 @@
 // ("save\\config.dat"); NativePath turns them into this system's form.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -31,6 +32,9 @@ bool DeleteFile(const std::string& path);
 
 // Whether `path` itself is a symbolic link.
 bool IsLink(const std::string& path);
+// The status of `path` itself (a link's own, not its target's), as lstat
+// gives it. False with errno when there is none.
+bool StatOf(const std::string& path, struct stat* out);
 
 // Reads a whole plain file. False when it cannot be opened or read, when it
 // is no plain file, and when `path` is a link (errno ELOOP): the player's

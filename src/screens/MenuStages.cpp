@@ -8,6 +8,7 @@
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "screens/TitleReturn.h"
 #include "stage/StageManager.h"
@@ -38,7 +39,9 @@ FileStamp g_refusedChoiceSave;
 
 bool StampOf(const std::string& path, FileStamp* out) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return false;
+    // Through the platform, which waits for a write of the slot still on
+    // its way to the disk: a pick's save is put in place behind the pass.
+    if (!platform::StatOf(path, &st)) return false;
     *out = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     return true;
 }

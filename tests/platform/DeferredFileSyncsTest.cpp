@@ -4,6 +4,7 @@
 // program's end, and fail as loudly as before.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,34 @@ TEST(DeferredFileSyncs, WritesReturnBeforeTheDiskAndKeepTheirOrder) {
     EXPECT_NE(g_synced[0], g_synced[2]);
     EXPECT_EQ(g_synced[3], dir.path());
     EXPECT_EQ(platform::ListFiles(dir.path()), (std::vector<std::string>{"slot.dat"}));
+}
+
+// A file that stands nowhere until its write is renamed into place: a look
+// at its status waits for it rather than find nothing.
+TEST(DeferredFileSyncs, ANewFilesStatusWaitsForItsWrite) {
+    testing_support::TempFolder dir;
+    const std::string path = dir.File("choice.dat");
+    g_synced.clear();
+    g_hold = true;
+    platform::SetFileSyncObserver(HoldingObserver);
+    {
+        platform::DeferredFileSyncs deferred;
+        ASSERT_TRUE(platform::WriteFileAtomic(path, "picked", 6));
+    }
+    while (SyncCount() == 0) usleep(1000);
+    struct stat st;
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << "held at its flush, the file is not in place yet";
+    std::thread release([] {
+        usleep(50000);
+        g_hold = false;
+    });
+    ASSERT_TRUE(platform::StatOf(path, &st));
+    release.join();
+    EXPECT_EQ(st.st_size, 6);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(platform::FinishFileWrites());
+    platform::SetFileSyncObserver(nullptr);
+    EXPECT_FALSE(platform::StatOf(dir.File("none.dat"), &st));
 }
 
 TEST(DeferredFileSyncs, FailuresAreStillTold) {

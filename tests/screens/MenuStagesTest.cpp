@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "DemoScreenTest.h"
 #include "game/GameSystem.h"
 #include "game/SaveData.h"
 #include "gfx/SpriteLayer.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "save/SaveLoadStage.h"
@@ -191,6 +194,19 @@ TEST_F(MenuStagesTest, ADamagedLastChoiceIsToldOnceAndStaysGrey) {
     EXPECT_FALSE(LastChoiceOffered());
     ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
     EXPECT_TRUE(LastChoiceOffered());
+}
+
+// A pick's save is put in place behind the pass: the menu opened before its
+// rename has ended still offers it.
+TEST_F(MenuStagesTest, LastChoiceOfferedWhileItsSaveIsOnItsWayToTheDisk) {
+    platform::SetFileSyncObserver([](const std::string&) { usleep(50000); });
+    {
+        platform::DeferredFileSyncs deferred;
+        ASSERT_TRUE(g_game.saveData.Save(kChoiceSlot));
+    }
+    EXPECT_TRUE(LastChoiceOffered());
+    EXPECT_TRUE(platform::FinishFileWrites());
+    platform::SetFileSyncObserver(nullptr);
 }
 
 TEST_F(MenuStagesTest, ReplayTitleAndQuitActAtOnce) {
