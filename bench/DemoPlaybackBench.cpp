@@ -158,7 +158,7 @@ public:
 void Report(benchmark::State& state, std::vector<Pass> passes, double Pass::*measure, const std::string& name,
             bool perSecond);
 void ReportHolds(benchmark::State& state, std::vector<Pass> passes);
-void ReportComposeFaults(benchmark::State& state, std::vector<Pass> passes);
+void ReportComposeStalls(benchmark::State& state, std::vector<Pass> passes);
 void ReportOpenings(benchmark::State& state, const std::map<int, std::vector<double>>& openings);
 
 void WholeDemoPlayback(benchmark::State& state) {
@@ -191,15 +191,7 @@ void WholeDemoPlayback(benchmark::State& state) {
     Report(state, passes, &Pass::us, "frame", true);
     // A pass's longest composition is no rate.
     Report(state, passes, &Pass::composeUs, "compose", false);
-    int taken = 0;
-    for (const Pass& p : passes) taken += p.composeUs > kGoalUs && p.composeTaken;
-    state.counters["compose_above_goal_taken"] = taken;
-    ReportComposeFaults(state, passes);
-    if (std::getenv("VELTRANE_BENCH_HITCH_WINDOWS"))
-        for (const Pass& p : passes)
-            if (p.composeUs > kGoalUs)
-                std::printf("compose window: %.6f %.6f %.0f@%d pass %zu, %ld pages faulted in\n", p.composeFrom / 1e6,
-                            (p.composeFrom + p.composeUs) / 1e6, p.composeUs, p.top, p.index, p.composeFaults);
+    ReportComposeStalls(state, passes);
     ReportHolds(state, passes);
     ReportOpenings(state, openings);
     state.counters["first_frame_us"] = firstFrameUs;
@@ -208,9 +200,20 @@ void WholeDemoPlayback(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-// Pages the compositions faulted in: each costs about a microsecond, so a
-// composition drawing into a large image's untouched pages overruns its goal.
-void ReportComposeFaults(benchmark::State& state, std::vector<Pass> passes) {
+// What held the compositions up besides their own work: the system taking
+// the processor away, and the pages they faulted in (each about a
+// microsecond, so a composition drawing into a large image's untouched
+// pages overruns its goal).
+void ReportComposeStalls(benchmark::State& state, std::vector<Pass> passes) {
+    int taken = 0;
+    for (const Pass& p : passes) taken += p.composeUs > kGoalUs && p.composeTaken;
+    state.counters["compose_above_goal_taken"] = taken;
+    // For a profiler run with a monotonic clock, as the hitch windows below.
+    if (std::getenv("VELTRANE_BENCH_HITCH_WINDOWS"))
+        for (const Pass& p : passes)
+            if (p.composeUs > kGoalUs)
+                std::printf("compose window: %.6f %.6f %.0f@%d pass %zu, %ld pages faulted in\n", p.composeFrom / 1e6,
+                            (p.composeFrom + p.composeUs) / 1e6, p.composeUs, p.top, p.index, p.composeFaults);
     long total = 0;
     for (const Pass& p : passes) total += p.composeFaults;
     state.counters["compose_pages_faulted"] = double(total);

@@ -127,15 +127,14 @@ bool DeleteFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }
 
-bool IsLink(const std::string& path) {
-    WaitForQueuedWritesOf(path);
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool StatOf(const std::string& path, struct stat* out) {
     WaitForQueuedWritesOf(path);
     return lstat(path.c_str(), out) == 0;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return StatOf(path, &st) && S_ISLNK(st.st_mode);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
